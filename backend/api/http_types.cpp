@@ -26,6 +26,12 @@ HttpResponse HttpResponse::json(int status, const nlohmann::json& value) {
           {}};
 }
 
+HttpResponse HttpResponse::json(int status, const nlohmann::ordered_json& value) {
+  return {status, "application/json",
+          value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::strict),
+          {}};
+}
+
 HttpResponse HttpResponse::no_content() { return {204, "", "", {}}; }
 
 HttpResponse HttpResponse::bytes(int status, std::string content_type, std::string body) {

@@ -31,8 +31,9 @@ struct HttpResponse {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
 
-  // Compact UTF-8 JSON.
+  // Compact UTF-8 JSON; records answer ordered JSON so their fields keep the declared order.
   static HttpResponse json(int status, const nlohmann::json& value);
+  static HttpResponse json(int status, const nlohmann::ordered_json& value);
   static HttpResponse no_content();
   static HttpResponse bytes(int status, std::string content_type, std::string body);
 };

@@ -1,0 +1,91 @@
+#include "api/application.h"
+
+#include <optional>
+#include <spdlog/spdlog.h>
+
+#include "api/api_error.h"
+#include "api/cors.h"
+#include "api/docs_page.h"
+#include "api/openapi.h"
+#include "api/routes.h"
+#include "database/engine.h"
+#include "logging.h"
+#include "schemas/validation_error.h"
+
+namespace vellora::api {
+namespace {
+
+HttpResponse detail_answer(int status, const std::string& detail) {
+  return HttpResponse::json(status, {{"detail", detail}});
+}
+
+HttpResponse validation_answer(const schemas::ValidationError& error) {
+  nlohmann::json detail = nlohmann::json::array();
+  for (const auto& field : error.errors())
+    detail.push_back({{"loc", field.loc}, {"msg", field.msg}, {"type", field.type}});
+  return HttpResponse::json(422, {{"detail", detail}});
+}
+
+HttpResponse unexpected_failure(const HttpRequest& request, std::string_view what) {
+  log_channel("vellora.api")
+      ->error("Unhandled failure in {} {}: {}", request.method, request.path, what);
+  return HttpResponse::bytes(500, "text/plain; charset=utf-8", "Internal Server Error");
+}
+
+std::string join(const std::vector<std::string>& items, std::string_view separator) {
+  std::string out;
+  for (const auto& item : items) {
+    if (!out.empty()) out += separator;
+    out += item;
+  }
+  return out;
+}
+
+}  // namespace
+
+Application::Application(ApplicationInfo info, database::Engine& engine,
+                         std::filesystem::path docs_assets_dir)
+    : info_(std::move(info)), engine_(engine), docs_assets_dir_(std::move(docs_assets_dir)) {
+  const std::string prefix = api_prefix();
+  add_health_routes(router_, prefix, info_);
+  openapi_ = build_openapi(info_, router_, nlohmann::json::object());
+}
+
+HttpResponse Application::handle(HttpRequest& request) const {
+  HttpResponse response;
+  try {
+    response = dispatch(request);
+  } catch (const ApiError& error) {
+    response = detail_answer(error.status(), error.detail());
+  } catch (const schemas::ValidationError& error) {
+    response = validation_answer(error);
+  } catch (const std::exception& error) {
+    response = unexpected_failure(request, error.what());
+  } catch (...) {
+    response = unexpected_failure(request, "unknown failure");
+  }
+  add_cors_headers(request, response);
+  return response;
+}
+
+HttpResponse Application::dispatch(HttpRequest& request) const {
+  if (auto preflight = answer_preflight(request)) return *preflight;
+  if (request.path == kOpenApiPath && request.method == "GET")
+    return HttpResponse::json(200, openapi_);
+  if (auto docs = answer_docs(request, docs_assets_dir_, info_.title)) return *docs;
+
+  auto matched = router_.match(request);
+  if (std::holds_alternative<NoRouteForPath>(matched)) return detail_answer(404, "Not Found");
+  if (const auto* not_allowed = std::get_if<MethodNotAllowed>(&matched)) {
+    HttpResponse response = detail_answer(405, "Method Not Allowed");
+    response.headers.emplace_back("Allow", join(not_allowed->allowed, ", "));
+    return response;
+  }
+  const Route& route = *std::get<RouteMatch>(matched).route;
+  std::optional<database::Session> session;
+  if (route.uses_database) session.emplace(engine_.session());
+  RequestContext context(request, session ? &*session : nullptr);
+  return route.handler(context);
+}
+
+}  // namespace vellora::api

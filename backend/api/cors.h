@@ -1,0 +1,16 @@
+#pragma once
+// Cross-origin permissions for the desktop web view's origins and the UI development server.
+#include <optional>
+
+#include "api/http_types.h"
+
+namespace vellora::api {
+
+// Answers a CORS preflight (OPTIONS with Access-Control-Request-Method) itself; any other request
+// gets std::nullopt and goes on to routing.
+std::optional<HttpResponse> answer_preflight(const HttpRequest& request);
+
+// Adds the permission headers to an answer when the request's origin is allowed.
+void add_cors_headers(const HttpRequest& request, HttpResponse& response);
+
+}  // namespace vellora::api

@@ -1,0 +1,224 @@
+#include "api/http_server.h"
+
+#include <fcntl.h>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/url/parse.hpp>
+#include <boost/url/url_view.hpp>
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vellora::api {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+constexpr std::size_t kReadBufferReserve = 64 * 1024;
+constexpr unsigned kHttp11 = 11;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+http::response<http::string_body> transport_refusal(http::status status, std::string_view detail,
+                                                    unsigned version) {
+  http::response<http::string_body> response{status, version};
+  response.set(http::field::content_type, "application/json");
+  response.body() = nlohmann::json{{"detail", detail}}.dump();
+  response.keep_alive(false);
+  response.prepare_payload();
+  return response;
+}
+
+// Splits the request target into a decoded path and decoded query pairs.
+std::optional<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> split_target(
+    std::string_view target) {
+  auto parsed = boost::urls::parse_origin_form(target);
+  if (!parsed) return std::nullopt;
+  const boost::urls::url_view& url = *parsed;
+  std::vector<std::pair<std::string, std::string>> query;
+  for (auto param : url.params()) query.emplace_back(param.key, param.has_value ? param.value : "");
+  return std::make_pair(std::string(url.path()), std::move(query));
+}
+
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(tcp::socket socket, const HttpServerOptions& options, asio::thread_pool& workers)
+      : stream_(std::move(socket)), options_(options), workers_(workers) {
+    buffer_.reserve(kReadBufferReserve);
+    beast::error_code ignored;
+    auto endpoint = stream_.socket().remote_endpoint(ignored);
+    peer_ = endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+  }
+
+  void start() { read_next(); }
+
+ private:
+  void read_next() {
+    parser_.emplace();
+    parser_->body_limit(options_.body_limit);
+    parser_->header_limit(static_cast<std::uint32_t>(options_.header_limit));
+    stream_.expires_after(options_.read_timeout);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code error, std::size_t) {
+                       self->on_read(error);
+                     });
+  }
+
+  void on_read(beast::error_code error) {
+    if (error == http::error::end_of_stream || error == asio::error::connection_reset ||
+        error == asio::error::eof) {
+      return close();
+    }
+    if (error == beast::error::timeout) {
+      if (parser_->got_some())
+        return refuse(http::status::request_timeout, "The request did not arrive in time.");
+      return close();
+    }
+    if (error == http::error::body_limit) {
+      return refuse(http::status::payload_too_large, "The request body is too large.");
+    }
+    if (error == http::error::header_limit) {
+      return refuse(http::status::request_header_fields_too_large,
+                    "The request headers are too large.");
+    }
+    if (error) return refuse(http::status::bad_request, "The request is not valid HTTP.");
+
+    stream_.expires_never();
+    auto request = parser_->release();
+    keep_alive_ = request.keep_alive();
+    version_ = request.version();
+
+    auto target = split_target(request.target());
+    if (!target) return refuse(http::status::bad_request, "The request target is not valid.");
+
+    HttpRequest plain;
+    plain.method = std::string(request.method_string());
+    plain.path = std::move(target->first);
+    plain.query = std::move(target->second);
+    for (const auto& field : request) plain.headers[lower(field.name_string())] = field.value();
+    plain.body = std::move(request.body());
+
+    asio::post(workers_, [self = shared_from_this(), plain = std::move(plain)]() mutable {
+      HttpResponse answer = self->options_.handler(plain);
+      if (self->options_.on_answered) self->options_.on_answered(plain, answer.status, self->peer_);
+      asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
+        self->write(std::move(answer));
+      });
+    });
+  }
+
+  void write(HttpResponse answer) {
+    auto response = std::make_shared<http::response<http::string_body>>(
+        static_cast<http::status>(answer.status), version_);
+    if (!answer.content_type.empty()) response->set(http::field::content_type, answer.content_type);
+    for (const auto& [name, value] : answer.headers) response->set(name, value);
+    response->body() = std::move(answer.body);
+    response->keep_alive(keep_alive_);
+    response->prepare_payload();
+    http::async_write(stream_, *response,
+                      [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+                        if (error || !response->keep_alive()) return self->close();
+                        self->read_next();
+                      });
+  }
+
+  void refuse(http::status status, std::string_view detail) {
+    auto response = std::make_shared<http::response<http::string_body>>(
+        transport_refusal(status, detail, version_));
+    stream_.expires_after(std::chrono::seconds(5));
+    http::async_write(stream_, *response,
+                      [self = shared_from_this(), response](beast::error_code, std::size_t) {
+                        self->close();
+                      });
+  }
+
+  void close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.socket().close(ignored);
+  }
+
+  beast::tcp_stream stream_;
+  const HttpServerOptions& options_;
+  asio::thread_pool& workers_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  bool keep_alive_ = true;
+  unsigned version_ = kHttp11;
+  std::string peer_;
+};
+
+}  // namespace
+
+struct HttpServer::Impl {
+  explicit Impl(HttpServerOptions opts)
+      : options(std::move(opts)),
+        io(static_cast<int>(options.io_threads)),
+        workers(options.worker_threads),
+        acceptor(io) {}
+
+  void accept() {
+    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
+      if (error == asio::error::operation_aborted) return;
+      if (!error) {
+        socket.set_option(tcp::no_delay(true), error);
+        std::make_shared<Connection>(std::move(socket), options, workers)->start();
+      }
+      accept();
+    });
+  }
+
+  HttpServerOptions options;
+  asio::io_context io;
+  asio::thread_pool workers;
+  tcp::acceptor acceptor;
+};
+
+HttpServer::HttpServer(HttpServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+HttpServer::~HttpServer() {
+  stop();
+  impl_->workers.join();
+}
+
+void HttpServer::bind() {
+  auto address = asio::ip::make_address(impl_->options.host);
+  tcp::endpoint endpoint(address, impl_->options.port);
+  auto& acceptor = impl_->acceptor;
+  acceptor.open(endpoint.protocol());
+  acceptor.set_option(asio::socket_base::reuse_address(true));
+  acceptor.bind(endpoint);
+  acceptor.listen(asio::socket_base::max_listen_connections);
+  // A development-mode restart replaces the program image; the listening socket must not survive it.
+  ::fcntl(acceptor.native_handle(), F_SETFD, FD_CLOEXEC);
+}
+
+std::uint16_t HttpServer::bound_port() const { return impl_->acceptor.local_endpoint().port(); }
+
+void HttpServer::run() {
+  impl_->accept();
+  std::vector<std::thread> extra;
+  for (std::size_t i = 1; i < impl_->options.io_threads; ++i)
+    extra.emplace_back([this] { impl_->io.run(); });
+  impl_->io.run();
+  for (auto& thread : extra) thread.join();
+}
+
+void HttpServer::stop() { impl_->io.stop(); }
+
+}  // namespace vellora::api

@@ -1,0 +1,52 @@
+#pragma once
+// The HTTP/1.1 transport: accepts connections on I/O threads and runs every request's handler on a
+// worker pool, so no I/O thread ever waits on the database or the renderer.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "api/http_types.h"
+
+namespace vellora::api {
+
+struct HttpServerOptions {
+  std::string host;
+  std::uint16_t port = 0;  // 0 picks a free port (tests)
+  std::size_t io_threads = 2;
+  std::size_t worker_threads = 4;
+  // The largest legitimate body is an import whose `data` holds 20,000,000 characters; JSON-escaped
+  // that can take up to 12 bytes per character, so the limit leaves room for all of it to reach
+  // validation and get its own answer.
+  std::size_t body_limit = 256u * 1024u * 1024u;
+  std::size_t header_limit = 64u * 1024u;
+  // Time allowed for one whole request to arrive (headers and body); also the idle keep-alive time.
+  std::chrono::seconds read_timeout{60};
+  // Called on a worker thread; must not throw (the application maps every failure to an answer).
+  std::function<HttpResponse(HttpRequest&)> handler;
+  // Called after each answer, for development mode's request log; may be empty.
+  std::function<void(const HttpRequest&, int status, const std::string& peer)> on_answered;
+};
+
+class HttpServer {
+ public:
+  explicit HttpServer(HttpServerOptions options);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds and listens; throws std::system_error when the address cannot be used.
+  void bind();
+  std::uint16_t bound_port() const;
+  // Serves until stop(); blocks the calling thread.
+  void run();
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vellora::api

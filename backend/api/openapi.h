@@ -1,0 +1,14 @@
+#pragma once
+// The OpenAPI 3.1 document generated from the route table and the record schemas.
+#include <nlohmann/json.hpp>
+
+#include "api/router.h"
+
+namespace vellora::api {
+
+struct ApplicationInfo;
+
+nlohmann::json build_openapi(const ApplicationInfo& info, const Router& router,
+                             const nlohmann::json& record_schemas);
+
+}  // namespace vellora::api

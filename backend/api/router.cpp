@@ -1,0 +1,66 @@
+#include "api/router.h"
+
+#include <stdexcept>
+
+namespace vellora::api {
+namespace {
+
+std::vector<std::string> split_path(std::string_view path) {
+  std::vector<std::string> segments;
+  if (path.empty() || path.front() != '/') return segments;
+  std::size_t start = 1;
+  while (true) {
+    std::size_t end = path.find('/', start);
+    segments.emplace_back(path.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return segments;
+}
+
+bool is_parameter(const std::string& segment) {
+  return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
+}
+
+}  // namespace
+
+database::Session& RequestContext::session() {
+  if (session_ == nullptr) throw std::logic_error("route does not use the database");
+  return *session_;
+}
+
+void Router::add(Route route) {
+  compiled_.push_back({split_path(route.path)});
+  routes_.push_back(std::move(route));
+}
+
+std::variant<RouteMatch, NoRouteForPath, MethodNotAllowed> Router::match(
+    HttpRequest& request) const {
+  const std::vector<std::string> segments = split_path(request.path);
+  MethodNotAllowed path_matched;
+  std::map<std::string, std::string> params;
+  for (std::size_t i = 0; i < routes_.size(); ++i) {
+    const auto& pattern = compiled_[i].segments;
+    if (pattern.size() != segments.size()) continue;
+    params.clear();
+    bool matches = true;
+    for (std::size_t s = 0; s < pattern.size() && matches; ++s) {
+      if (is_parameter(pattern[s])) {
+        if (segments[s].empty()) matches = false;
+        else params[pattern[s].substr(1, pattern[s].size() - 2)] = segments[s];
+      } else if (pattern[s] != segments[s]) {
+        matches = false;
+      }
+    }
+    if (!matches) continue;
+    if (routes_[i].method == request.method) {
+      request.path_params = std::move(params);
+      return RouteMatch{&routes_[i]};
+    }
+    path_matched.allowed.push_back(routes_[i].method);
+  }
+  if (!path_matched.allowed.empty()) return path_matched;
+  return NoRouteForPath{};
+}
+
+}  // namespace vellora::api

@@ -1,0 +1,92 @@
+#include "server_main.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <spdlog/spdlog.h>
+#include <thread>
+
+#include "api/application.h"
+#include "api/http_server.h"
+#include "database/engine.h"
+#include "database/migrations/runner.h"
+#include "development_mode.h"
+#include "generators/pdf_renderer.h"
+#include "logging.h"
+#include "settings.h"
+
+namespace vellora {
+namespace {
+
+constexpr int kStartFailureStatus = 3;
+constexpr int kBindFailureStatus = 1;
+constexpr std::size_t kMinimumWorkers = 4;
+constexpr std::size_t kIoThreads = 2;
+constexpr const char* kDevelopmentEnvironment = "development";
+
+// Everything that must succeed before the port is bound.
+void lifespan(const Settings& settings) {
+  settings.paths.initialize();
+  configure_logging(settings.paths.logs_dir);
+  database::run_migrations({settings.paths.database_path(), settings.paths.backups_dir,
+                            settings.schema_version});
+}
+
+std::size_t worker_count() {
+  return std::max<std::size_t>(kMinimumWorkers, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+int run_server(const Settings& settings, char** argv) {
+  const bool development = settings.environment == kDevelopmentEnvironment;
+  try {
+    lifespan(settings);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    std::fflush(stderr);
+    if (development) wait_for_program_change_and_restart(argv);
+    return kStartFailureStatus;
+  }
+
+  generators::configure_renderer({.fonts_dir = settings.paths.builtin_assets_dir() / "fonts",
+                                  .temp_root = settings.paths.temp_dir});
+  database::Engine engine(settings.paths.database_path());
+  const api::Application application(
+      {settings.app_name, settings.app_version, settings.api_version, settings.schema_version},
+      engine, settings.paths.builtin_assets_dir() / "api-docs");
+
+  api::HttpServerOptions options;
+  options.host = settings.api_host;
+  options.port = static_cast<std::uint16_t>(settings.api_port);
+  options.io_threads = kIoThreads;
+  options.worker_threads = worker_count();
+  options.handler = [&application](api::HttpRequest& request) {
+    return application.handle(request);
+  };
+  if (development) {
+    auto log = log_channel("vellora.access");
+    options.on_answered = [log](const api::HttpRequest& request, int status,
+                                const std::string& peer) {
+      log->info("{} - \"{} {}\" {}", peer, request.method, request.path, status);
+    };
+  }
+
+  api::HttpServer server(std::move(options));
+  auto server_log = log_channel("vellora.server");
+  try {
+    server.bind();
+  } catch (const std::exception& error) {
+    server_log->error("Cannot listen on {}:{}: {}", settings.api_host, settings.api_port,
+                      error.what());
+    return kBindFailureStatus;
+  }
+  server_log->info("Serving HTTP on http://{}:{}", settings.api_host, server.bound_port());
+  generators::warm_up_renderer_in_background();
+  if (development) restart_when_program_changes(argv);
+  server.run();
+  generators::shutdown_renderer();
+  return 0;
+}
+
+}  // namespace vellora

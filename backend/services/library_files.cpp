@@ -1,0 +1,143 @@
+#include "services/library_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace vellora::services {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kIndent = 2;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool is_valid_utf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800) ||
+                          (length == 4 && code < 0x10000);
+    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+// One lock per library file path, for the writers of this process.
+std::mutex& writer_lock(const fs::path& file) {
+  static std::mutex table_mutex;
+  static std::map<fs::path, std::mutex> locks;
+  std::lock_guard guard(table_mutex);
+  return locks[file];
+}
+
+// Writes `text` to a temporary file beside `target` and renames it over the target.
+void replace_file(const fs::path& target, const std::string& text) {
+  std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot write " + target.string());
+  auto fail = [&](int error) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw std::system_error(error, std::generic_category(), "cannot write " + target.string());
+  };
+  std::size_t written = 0;
+  while (written < text.size()) {
+    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    throw std::system_error(error, std::generic_category(), "cannot write " + target.string());
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    throw std::system_error(error, std::generic_category(), "cannot replace " + target.string());
+  }
+}
+
+}  // namespace
+
+std::string library_text(const nlohmann::json& value) {
+  return value.dump(kIndent, ' ', /*ensure_ascii=*/true);
+}
+
+LibraryFiles::LibraryFiles(fs::path settings_dir, fs::path templates_dir)
+    : settings_dir_(std::move(settings_dir)), templates_dir_(std::move(templates_dir)) {}
+
+fs::path LibraryFiles::library_file(const std::string& name) const {
+  const fs::path& folder = name == kTemplatesFile ? templates_dir_ : settings_dir_;
+  fs::create_directories(folder);
+  return folder / name;
+}
+
+nlohmann::json LibraryFiles::read_library(const std::string& name) const {
+  const fs::path file = library_file(name);
+  std::error_code error;
+  if (!fs::exists(file, error)) return nlohmann::json::object();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("Cannot read library file " + file.string());
+  std::ostringstream content;
+  content << in.rdbuf();
+  const std::string text = content.str();
+  if (!is_valid_utf8(text)) throw std::runtime_error("Library file is not valid UTF-8: " + file.string());
+  if (text.starts_with(kByteOrderMark)) return nlohmann::json::object();
+  nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!value.is_object()) return nlohmann::json::object();
+  return value;
+}
+
+void LibraryFiles::write_library(const std::string& name, const nlohmann::json& value) const {
+  const fs::path file = library_file(name);
+  std::lock_guard guard(writer_lock(file));
+  replace_file(file, library_text(value));
+}
+
+void LibraryFiles::modify_library(const std::string& name,
+                                  const std::function<void(nlohmann::json&)>& change) const {
+  const fs::path file = library_file(name);
+  std::lock_guard guard(writer_lock(file));
+  nlohmann::json document = read_library(name);
+  change(document);
+  replace_file(file, library_text(document));
+}
+
+}  // namespace vellora::services

@@ -1,0 +1,46 @@
+#pragma once
+// The four JSON library documents kept outside the database: where each lies, how it is read,
+// and how it is rewritten whole.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace vellora::services {
+
+inline constexpr const char* kAppSettingsFile = "app-settings.json";
+inline constexpr const char* kThemesFile = "themes.json";
+inline constexpr const char* kTemplatesFile = "templates.json";
+inline constexpr const char* kBrandKitsFile = "brand-kits.json";
+
+class LibraryFiles {
+ public:
+  LibraryFiles(std::filesystem::path settings_dir, std::filesystem::path templates_dir);
+
+  // The file's path; its folder is created when missing, at every call.
+  std::filesystem::path library_file(const std::string& name) const;
+
+  // The top-level object, or an empty object for a missing file, text that is not JSON (an empty
+  // file and a byte-order mark included) or a top-level value that is not an object. Throws
+  // std::runtime_error when the file cannot be read or its bytes are not valid UTF-8.
+  nlohmann::json read_library(const std::string& name) const;
+
+  // Replaces the whole file: written to a temporary file in the same folder, then renamed over
+  // the target, so a crash or a full disk never leaves half a document.
+  void write_library(const std::string& name, const nlohmann::json& value) const;
+
+  // Read, change and rewrite one file while no other writer of that file in this process runs,
+  // so two concurrent changes both survive. `change` edits the document in place.
+  void modify_library(const std::string& name, const std::function<void(nlohmann::json&)>& change) const;
+
+ private:
+  std::filesystem::path settings_dir_;
+  std::filesystem::path templates_dir_;
+};
+
+// The exact text of a library document: two-space indent, sorted keys, ASCII with \u escapes and
+// no final line break.
+std::string library_text(const nlohmann::json& value);
+
+}  // namespace vellora::services

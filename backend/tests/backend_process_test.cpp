@@ -1,0 +1,202 @@
+// The real program, started as the desktop program starts it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/asio.hpp>
+#include <thread>
+
+#include "support/backend_process.h"
+#include "support/http_client.h"
+
+namespace vellora::testing {
+namespace {
+
+TEST(BackendProcess, HealthAnswersItsRecordExactly) {
+  BackendProcess backend;
+  auto answer = http_get(backend.port(), "/api/v1/health");
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.header("content-type"), "application/json");
+  EXPECT_EQ(answer.json(), nlohmann::json::parse(R"({
+    "status": "ok", "service": "RiVu Vellora", "app_version": "1.2.1", "api_version": "1",
+    "database": {"status": "ready", "dialect": "sqlite", "schema_version": "0.6.0"},
+    "pdf_engine": "chromium"})"));
+  // The answer keeps the record's field order.
+  EXPECT_TRUE(answer.body.starts_with(R"({"status":"ok","service":"RiVu Vellora")")) << answer.body;
+
+  EXPECT_TRUE(std::filesystem::exists(backend.app_data_dir() / "data" / "vellora.sqlite3"));
+  const std::string log = read_file(backend.app_data_dir() / "logs" / "backend.log");
+  EXPECT_NE(log.find("INFO:vellora.server:Serving HTTP on http://127.0.0.1:"), std::string::npos);
+}
+
+TEST(BackendProcess, UnknownPathsAndMethodsAnswerWithADetail) {
+  BackendProcess backend;
+  auto missing = http_get(backend.port(), "/api/v1/nowhere");
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.json(), (nlohmann::json{{"detail", "Not Found"}}));
+
+  auto wrong_method = http_request(backend.port(), {.method = "DELETE", .target = "/api/v1/health"});
+  EXPECT_EQ(wrong_method.status, 405);
+  EXPECT_EQ(wrong_method.json(), (nlohmann::json{{"detail", "Method Not Allowed"}}));
+}
+
+TEST(BackendProcess, CorsAllowsTheDevelopmentOriginAndNoOther) {
+  BackendProcess backend;
+  auto preflight = [&](const std::string& origin) {
+    return http_request(backend.port(), {.method = "OPTIONS",
+                                         .target = "/api/v1/projects/app-settings",
+                                         .headers = {{"Origin", origin},
+                                                     {"Access-Control-Request-Method", "PUT"},
+                                                     {"Access-Control-Request-Headers", "Content-Type"}}});
+  };
+  auto allowed = preflight("http://localhost:1420");
+  EXPECT_EQ(allowed.status, 200);
+  EXPECT_EQ(allowed.header("access-control-allow-origin"), "http://localhost:1420");
+
+  auto denied = preflight("http://localhost:8080");
+  EXPECT_FALSE(denied.header("access-control-allow-origin"));
+
+  auto simple = http_request(backend.port(), {.target = "/api/v1/health",
+                                              .headers = {{"Origin", "vellora://localhost"}}});
+  EXPECT_EQ(simple.header("access-control-allow-origin"), "vellora://localhost");
+}
+
+TEST(BackendProcess, ServesTheOpenApiDocumentAndTheDocsPage) {
+  BackendProcess backend;
+  auto document = http_get(backend.port(), "/api/openapi.json").json();
+  EXPECT_EQ(document["openapi"], "3.1.0");
+  EXPECT_EQ(document["info"]["title"], "RiVu Vellora");
+  EXPECT_EQ(document["info"]["version"], "1.2.1");
+  EXPECT_TRUE(document["paths"].contains("/api/v1/health"));
+
+  auto page = http_get(backend.port(), "/api/docs");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("/api/docs/swagger-ui-bundle.js"), std::string::npos);
+  EXPECT_NE(page.body.find("/api/openapi.json"), std::string::npos);
+  EXPECT_EQ(http_get(backend.port(), "/api/docs/swagger-ui-bundle.js").status, 200);
+  EXPECT_EQ(http_get(backend.port(), "/api/docs/..%2F..%2Fbackend.log").status, 404);
+}
+
+TEST(BackendProcess, StartFailuresEndWithStatus3AndNeverBindThePort) {
+  const std::uint16_t port = free_port();
+  TempDir folders;
+  write_file(folders / "not-a-db.sqlite3", "this is not a database, just text that is long enough");
+  struct Case {
+    std::string name;
+    std::map<std::string, std::optional<std::string>> env;
+    std::string expected_text;
+  };
+  const std::vector<Case> cases = {
+      {"resource folder missing",
+       {{"VELLORA_RESOURCE_DIR", (folders / "no-such-folder").string()}},
+       "Packaged resource directory is missing: "},
+      {"database not readable",
+       {{"VELLORA_DATA_DIR", folders.path().string()}},
+       "Cannot inspect application database before migration: "},
+  };
+  // The data folder of the second case holds vellora.sqlite3 as plain text.
+  std::filesystem::rename(folders / "not-a-db.sqlite3", folders / "vellora.sqlite3");
+  for (const auto& c : cases) {
+    auto env = c.env;
+    env["VELLORA_API_PORT"] = std::to_string(port);
+    BackendProcess backend({.env = env, .wait_until_serving = false});
+    EXPECT_EQ(backend.wait_for_exit(), 3) << c.name;
+    EXPECT_NE(backend.stderr_text().find(c.expected_text), std::string::npos)
+        << c.name << ": " << backend.stderr_text();
+    EXPECT_FALSE(port_accepts_connections(port)) << c.name;
+  }
+  EXPECT_EQ(read_file(folders / "vellora.sqlite3"),
+            "this is not a database, just text that is long enough");
+}
+
+TEST(BackendProcess, APortThatIsNoWholeNumberStopsTheStart) {
+  for (std::string port : {"", "abc", "87x65"}) {
+    BackendProcess backend({.env = {{"VELLORA_API_PORT", port}}, .wait_until_serving = false});
+    auto status = backend.wait_for_exit();
+    ASSERT_TRUE(status) << port;
+    EXPECT_NE(*status, 0) << port;
+    EXPECT_FALSE(backend.stderr_text().empty()) << port;
+    EXPECT_FALSE(std::filesystem::exists(backend.app_data_dir())) << port;
+  }
+}
+
+TEST(BackendProcess, OnlyAnAbsentEnvironmentNameMeansDevelopmentMode) {
+  auto has_request_line = [](const std::map<std::string, std::optional<std::string>>& env) {
+    BackendProcess backend({.env = env});
+    http_get(backend.port(), "/api/v1/health");
+    // Answered before the log line may be flushed; give the line a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return backend.stderr_text().find("INFO:vellora.access:") != std::string::npos;
+  };
+  EXPECT_TRUE(has_request_line({{"VELLORA_ENV", std::nullopt}}));
+  EXPECT_FALSE(has_request_line({{"VELLORA_ENV", ""}}));
+}
+
+// A stand-in for the desktop program: a child process that the test ends.
+class FakeParent {
+ public:
+  FakeParent() {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::pause();
+      ::_exit(0);
+    }
+  }
+  ~FakeParent() { end(); }
+  void end() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST(BackendProcess, WatchdogEndsTheBackendWithStatus0WhenTheParentEnds) {
+  FakeParent parent;
+  BackendProcess backend({.env = {{"VELLORA_PARENT_PID", "  " + std::to_string(parent.pid()) + "\n"}}});
+  // A request is in progress: its body has only begun to arrive.
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), backend.port()});
+  const std::string partial =
+      "PUT /api/v1/projects/x/goals HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"go";
+  boost::asio::write(socket, boost::asio::buffer(partial));
+
+  EXPECT_FALSE(backend.wait_for_exit(std::chrono::milliseconds(300)));
+  parent.end();
+  EXPECT_EQ(backend.wait_for_exit(std::chrono::seconds(10)), 0);
+}
+
+TEST(BackendProcess, AParentIdThatIsNotAllDigitsStartsNoWatchdog) {
+  FakeParent parent;
+  for (std::string pid : {std::to_string(parent.pid()) + "x", std::string("   ")}) {
+    BackendProcess backend({.env = {{"VELLORA_PARENT_PID", pid}}});
+    EXPECT_EQ(http_get(backend.port(), "/api/v1/health").status, 200);
+  }
+}
+
+TEST(BackendProcess, PackagedFormWritesItsOutputIntoTheSidecarLogs) {
+  TempDir package;
+  const auto binary = package / "vellora-backend";
+  std::filesystem::copy_file(VELLORA_BACKEND_BINARY, binary);
+  std::filesystem::permissions(binary, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  const auto logs = package / "sidecar-logs";
+  BackendProcess backend({.env = {{"VELLORA_LOG_DIR", "  " + logs.string() + " "}}, .binary = binary,
+                          .wait_until_serving = false});
+  const auto sidecar_stderr = logs / "backend-sidecar.stderr.log";
+  for (int i = 0; i < 500 && read_file(sidecar_stderr).find("Serving HTTP") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_NE(read_file(sidecar_stderr).find("INFO:vellora.server:Serving HTTP"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(logs / "backend-sidecar.stdout.log"));
+  EXPECT_EQ(backend.stderr_text(), "");
+}
+
+}  // namespace
+}  // namespace vellora::testing

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <boost/asio.hpp>
+#include <thread>
+
+#include "api/http_server.h"
+#include "support/http_client.h"
+
+namespace vellora::api {
+namespace {
+
+using testing::http_request;
+
+constexpr std::size_t kSmallBodyLimit = 1024;
+
+// An in-process server with small limits, so the transport refusals can be seen quickly.
+class SmallServer {
+ public:
+  SmallServer() {
+    HttpServerOptions options;
+    options.host = "127.0.0.1";
+    options.port = 0;
+    options.body_limit = kSmallBodyLimit;
+    options.read_timeout = std::chrono::seconds(1);
+    options.handler = [](HttpRequest& request) {
+      return HttpResponse::bytes(200, "text/plain", request.method + " " + request.path + " " +
+                                                        std::to_string(request.body.size()));
+    };
+    server_ = std::make_unique<HttpServer>(std::move(options));
+    server_->bind();
+    thread_ = std::thread([this] { server_->run(); });
+  }
+  ~SmallServer() {
+    server_->stop();
+    thread_.join();
+  }
+  std::uint16_t port() const { return server_->bound_port(); }
+
+ private:
+  std::unique_ptr<HttpServer> server_;
+  std::thread thread_;
+};
+
+TEST(HttpServer, AnswersBodiesUpToTheLimitAndRefusesLargerOnesWith413) {
+  SmallServer server;
+  auto fits = http_request(server.port(), {.method = "POST",
+                                           .target = "/echo%20me?x=1",
+                                           .body = std::string(kSmallBodyLimit, 'a')});
+  EXPECT_EQ(fits.status, 200);
+  EXPECT_EQ(fits.body, "POST /echo me 1024");
+
+  auto too_large = http_request(
+      server.port(), {.method = "POST", .target = "/", .body = std::string(kSmallBodyLimit + 1, 'a')});
+  EXPECT_EQ(too_large.status, 413);
+  EXPECT_NE(too_large.body.find("detail"), std::string::npos);
+}
+
+TEST(HttpServer, ARequestThatStopsArrivingGets408) {
+  SmallServer server;
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
+  const std::string partial =
+      "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc";
+  boost::asio::write(socket, boost::asio::buffer(partial));
+  std::string reply;
+  boost::system::error_code error;
+  std::array<char, 4096> chunk{};
+  while (!error) {
+    std::size_t n = socket.read_some(boost::asio::buffer(chunk), error);
+    reply.append(chunk.data(), n);
+  }
+  EXPECT_TRUE(reply.starts_with("HTTP/1.1 408")) << reply;
+}
+
+TEST(HttpServer, KeepsAConnectionForSeveralRequests) {
+  SmallServer server;
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
+  const std::string two = "GET /a HTTP/1.1\r\nHost: x\r\n\r\nGET /b HTTP/1.1\r\nHost: x\r\n\r\n";
+  boost::asio::write(socket, boost::asio::buffer(two));
+  std::string reply;
+  std::array<char, 4096> chunk{};
+  while (reply.find("GET /b") == std::string::npos) {
+    std::size_t n = socket.read_some(boost::asio::buffer(chunk));
+    reply.append(chunk.data(), n);
+  }
+  EXPECT_NE(reply.find("GET /a 0"), std::string::npos);
+  EXPECT_NE(reply.find("GET /b 0"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vellora::api

@@ -1,0 +1,38 @@
+#pragma once
+// The tests' one HTTP client: a blocking request to 127.0.0.1, answered whole.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace vellora::testing {
+
+struct HttpAnswer {
+  int status = 0;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+
+  nlohmann::json json() const { return nlohmann::json::parse(body); }
+  std::optional<std::string> header(const std::string& lower_case_name) const;
+};
+
+struct HttpCall {
+  std::string method = "GET";
+  std::string target = "/";
+  std::map<std::string, std::string> headers;
+  std::optional<std::string> body;
+};
+
+HttpAnswer http_request(std::uint16_t port, const HttpCall& call);
+HttpAnswer http_get(std::uint16_t port, const std::string& target);
+HttpAnswer http_send_json(std::uint16_t port, const std::string& method, const std::string& target,
+                          const nlohmann::json& body);
+
+// True when something accepts TCP connections on 127.0.0.1:port.
+bool port_accepts_connections(std::uint16_t port);
+// A port that was free a moment ago.
+std::uint16_t free_port();
+
+}  // namespace vellora::testing
