@@ -17,13 +17,14 @@ constexpr const char* kPortVariable = "VELLORA_API_PORT";
 int parse_port(const std::string& raw) {
   const std::string text = trim_white_space(raw);
   std::string_view number = text;
-  if (!number.empty() && number.front() == '+') number.remove_prefix(1);
-  const std::string_view digits =
-      !number.empty() && number.front() == '-' ? number.substr(1) : number;
+  const bool has_sign = !number.empty() && (number.front() == '+' || number.front() == '-');
+  const std::string_view digits = has_sign ? number.substr(1) : number;
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
     throw std::invalid_argument(std::string(kPortVariable) + " is not a whole number: \"" + raw +
                                 "\"");
   }
+  // The conversion below takes a minus sign but no plus sign.
+  if (number.front() == '+') number.remove_prefix(1);
   int port = 0;
   if (std::from_chars(number.data(), number.data() + number.size(), port).ec != std::errc()) {
     throw std::invalid_argument(std::string(kPortVariable) + " is out of range: \"" + raw + "\"");
