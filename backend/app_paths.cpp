@@ -1,5 +1,7 @@
 #include "app_paths.h"
 
+#include "file_writes.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -24,7 +26,6 @@ constexpr const char* kAppDirectoryName = "RiVu Vellora";
 constexpr const char* kDatabaseFileName = "vellora.sqlite3";
 constexpr const char* kLegacyFolderName = "data";
 constexpr const char* kLegacyMarkerName = ".legacy-data-migration-v1.json";
-constexpr const char* kPartialCopySuffix = ".partial";
 constexpr int kMarkerIndent = 2;
 constexpr std::size_t kPasswdBufferSize = 16384;
 
@@ -103,60 +104,6 @@ bool something_exists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path));
 }
 
-// Removes a half-written file unless the write finished.
-class PartialFile {
- public:
-  explicit PartialFile(fs::path path) : path_(std::move(path)) {}
-  PartialFile(const PartialFile&) = delete;
-  PartialFile& operator=(const PartialFile&) = delete;
-  ~PartialFile() {
-    if (!done_) {
-      std::error_code ignored;
-      fs::remove(path_, ignored);
-    }
-  }
-  const fs::path& path() const { return path_; }
-  // Moves the finished file to its destination.
-  void commit_to(const fs::path& destination) {
-    fs::rename(path_, destination);
-    done_ = true;
-  }
-
- private:
-  fs::path path_;
-  bool done_ = false;
-};
-
-PartialFile partial_beside(const fs::path& destination) {
-  return PartialFile(destination.parent_path() /
-                     ("." + destination.filename().string() + kPartialCopySuffix));
-}
-
-// Copies content and modification time, creating the destination's folder when missing. The copy is
-// made beside the destination and renamed into place, so an interrupted copy never leaves a
-// truncated file where a whole one is expected (a later start would take it as already copied).
-void copy_file_whole(const fs::path& source, const fs::path& destination) {
-  fs::create_directories(destination.parent_path());
-  PartialFile partial = partial_beside(destination);
-  fs::copy_file(source, partial.path(), fs::copy_options::overwrite_existing);
-  fs::last_write_time(partial.path(), fs::last_write_time(source));
-  partial.commit_to(destination);
-}
-
-void write_file_whole(const fs::path& destination, std::string_view content) {
-  PartialFile partial = partial_beside(destination);
-  {
-    std::ofstream out(partial.path(), std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) {
-      throw fs::filesystem_error("cannot write file", destination,
-                                 std::error_code(errno, std::system_category()));
-    }
-  }
-  partial.commit_to(destination);
-}
-
 // Copies each file of the source tree whose destination is free; folders are created as needed.
 void merge_tree(const fs::path& source, const fs::path& destination) {
   // List first: the destination may lie inside the source, and new files must not be walked.
@@ -167,7 +114,7 @@ void merge_tree(const fs::path& source, const fs::path& destination) {
     if (entry.is_directory()) {
       fs::create_directories(target);
     } else if (entry.is_regular_file() && !something_exists(target)) {
-      copy_file_whole(entry.path(), target);
+      copy_file_atomically(entry.path(), target);
     }
   }
 }
@@ -214,7 +161,7 @@ void install_seed_database(const AppPaths& paths) {
   for (const fs::path& seed : {paths.resource_dir / "data" / kDatabaseFileName,
                                paths.resource_dir / "resources" / kDatabaseFileName}) {
     if (fs::is_regular_file(seed)) {
-      copy_file_whole(seed, database);
+      copy_file_atomically(seed, database);
       return;
     }
   }
@@ -288,7 +235,7 @@ std::vector<std::string> AppPaths::migrate_legacy_data() const {
   const fs::path legacy_database = legacy / kDatabaseFileName;
   if (fs::is_regular_file(legacy_database)) {
     // Kept whatever happens below, so an older database is never lost to a newer one.
-    copy_file_whole(legacy_database, backups_dir / ("legacy-database-" + stamp + ".sqlite3"));
+    copy_file_atomically(legacy_database, backups_dir / ("legacy-database-" + stamp + ".sqlite3"));
   }
 
   const std::pair<fs::path, fs::path> single_files[] = {
@@ -299,7 +246,7 @@ std::vector<std::string> AppPaths::migrate_legacy_data() const {
   };
   for (const auto& [source, destination] : single_files) {
     if (!fs::is_regular_file(source) || something_exists(destination)) continue;
-    copy_file_whole(source, destination);
+    copy_file_atomically(source, destination);
     record(source);
   }
 
@@ -319,7 +266,7 @@ std::vector<std::string> AppPaths::migrate_legacy_data() const {
   content["completed_at"] = iso_utc_time(std::chrono::system_clock::now());
   content["migrated"] = migrated;
   fs::create_directories(settings_dir);
-  write_file_whole(marker, content.dump(kMarkerIndent, ' ', true));
+  write_file_atomically(marker, content.dump(kMarkerIndent, ' ', true));
   return migrated;
 }
 

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -20,6 +19,7 @@
 #include <windows.h>
 #endif
 
+#include "environment.h"
 #include "program_location.h"
 
 namespace vellora {
@@ -27,16 +27,6 @@ namespace {
 
 constexpr const char* kSidecarStdoutLog = "backend-sidecar.stdout.log";
 constexpr const char* kSidecarStderrLog = "backend-sidecar.stderr.log";
-
-std::string trimmed_variable(const char* name) {
-  const char* raw = std::getenv(name);
-  std::string_view value = raw ? raw : "";
-  const char* space = " \t\n\r\f\v";
-  auto first = value.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  auto last = value.find_last_not_of(space);
-  return std::string(value.substr(first, last - first + 1));
-}
 
 void redirect(int target_fd, const std::filesystem::path& file) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -53,10 +43,10 @@ void redirect(int target_fd, const std::filesystem::path& file) {
 
 void configure_frozen_stdio() {
   if (!is_packaged()) return;
-  const std::string log_dir = trimmed_variable("VELLORA_LOG_DIR");
-  if (log_dir.empty()) return;
+  const auto log_dir = trimmed_variable(process_environment(), "VELLORA_LOG_DIR");
+  if (!log_dir) return;
   // Taken as given: a relative folder is relative to the working folder.
-  const std::filesystem::path folder(log_dir);
+  const std::filesystem::path folder(*log_dir);
   std::filesystem::create_directories(folder);
   std::fflush(stdout);
   std::fflush(stderr);
@@ -67,8 +57,10 @@ void configure_frozen_stdio() {
 }
 
 void start_parent_process_watchdog() {
-  const std::string pid_text = trimmed_variable("VELLORA_PARENT_PID");
-  if (pid_text.empty() || pid_text.find_first_not_of("0123456789") != std::string::npos) return;
+  const auto pid_variable = trimmed_variable(process_environment(), "VELLORA_PARENT_PID");
+  if (!pid_variable) return;
+  const std::string& pid_text = *pid_variable;
+  if (pid_text.find_first_not_of("0123456789") != std::string::npos) return;
   long long pid = 0;
   try {
     pid = std::stoll(pid_text);

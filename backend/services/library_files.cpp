@@ -1,15 +1,12 @@
 #include "services/library_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "file_writes.h"
 
-#include <cerrno>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 namespace vellora::services {
 namespace {
@@ -62,38 +59,6 @@ std::mutex& writer_lock(const fs::path& file) {
   return locks[file];
 }
 
-// Writes `text` to a temporary file beside `target` and renames it over the target.
-void replace_file(const fs::path& target, const std::string& text) {
-  std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot write " + target.string());
-  auto fail = [&](int error) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw std::system_error(error, std::generic_category(), "cannot write " + target.string());
-  };
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    int error = errno;
-    ::unlink(temp.c_str());
-    throw std::system_error(error, std::generic_category(), "cannot write " + target.string());
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int error = errno;
-    ::unlink(temp.c_str());
-    throw std::system_error(error, std::generic_category(), "cannot replace " + target.string());
-  }
-}
-
 }  // namespace
 
 std::string library_text(const nlohmann::json& value) {
@@ -128,7 +93,7 @@ nlohmann::json LibraryFiles::read_library(const std::string& name) const {
 void LibraryFiles::write_library(const std::string& name, const nlohmann::json& value) const {
   const fs::path file = library_file(name);
   std::lock_guard guard(writer_lock(file));
-  replace_file(file, library_text(value));
+  write_file_atomically(file, library_text(value));
 }
 
 void LibraryFiles::modify_library(const std::string& name,
@@ -137,7 +102,7 @@ void LibraryFiles::modify_library(const std::string& name,
   std::lock_guard guard(writer_lock(file));
   nlohmann::json document = read_library(name);
   change(document);
-  replace_file(file, library_text(document));
+  write_file_atomically(file, library_text(document));
 }
 
 }  // namespace vellora::services

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "services/library_files.h"
+#include "support/temp_dir.h"
+
+namespace vellora::services {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+class LibraryFilesTest : public ::testing::Test {
+ protected:
+  TempDir root;
+  LibraryFiles files{root / "settings", root / "templates"};
+};
+
+TEST_F(LibraryFilesTest, ReadingCreatesTheFolderButNoFile) {
+  EXPECT_EQ(files.read_library(kTemplatesFile), nlohmann::json::object());
+  EXPECT_TRUE(std::filesystem::is_directory(root / "templates"));
+  EXPECT_FALSE(std::filesystem::exists(root / "templates" / kTemplatesFile));
+  EXPECT_EQ(files.library_file(kThemesFile), root / "settings" / kThemesFile);
+}
+
+TEST_F(LibraryFilesTest, UnusableContentReadsAsAnEmptyObject) {
+  const std::vector<std::string> contents = {
+      "", "\xEF\xBB\xBF{\"a\": 1}", "[]", "\"text\"", "42", "null", "{\"a\": ", "not json"};
+  for (const auto& content : contents) {
+    write_file(root / "settings" / kThemesFile, content);
+    EXPECT_EQ(files.read_library(kThemesFile), nlohmann::json::object()) << content;
+    EXPECT_EQ(read_file(root / "settings" / kThemesFile), content) << "left as it is";
+  }
+  write_file(root / "settings" / kThemesFile, R"({"themes": [1]})");
+  EXPECT_EQ(files.read_library(kThemesFile), (nlohmann::json{{"themes", {1}}}));
+}
+
+TEST_F(LibraryFilesTest, BytesThatAreNotUtf8FailTheRead) {
+  for (std::string bad : {std::string("{\"a\": \"\xFF\"}"), std::string("{\"a\": \"\xC3\"}"),
+                          std::string("{\"a\": \"\xED\xA0\x80\"}")}) {
+    write_file(root / "settings" / kAppSettingsFile, bad);
+    EXPECT_THROW(files.read_library(kAppSettingsFile), std::runtime_error);
+  }
+}
+
+TEST_F(LibraryFilesTest, WritesTheExactDocumentFormat) {
+  const auto value = nlohmann::json::parse(
+      R"({"zeta": [], "alpha": {"é": "café 😀", "b": {}, "list": [1, true, null]}})");
+  files.write_library(kBrandKitsFile, value);
+  const std::string expected =
+      "{\n"
+      "  \"alpha\": {\n"
+      "    \"b\": {},\n"
+      "    \"list\": [\n"
+      "      1,\n"
+      "      true,\n"
+      "      null\n"
+      "    ],\n"
+      "    \"\\u00e9\": \"caf\\u00e9 \\ud83d\\ude00\"\n"
+      "  },\n"
+      "  \"zeta\": []\n"
+      "}";
+  EXPECT_EQ(read_file(root / "settings" / kBrandKitsFile), expected);
+  EXPECT_EQ(files.read_library(kBrandKitsFile), value);
+  // Nothing but the document is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "settings"), {}), 1);
+}
+
+TEST_F(LibraryFilesTest, ConcurrentChangesOfOneFileAllSurvive) {
+  constexpr int kWriters = 8;
+  constexpr int kChangesEach = 25;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < kChangesEach; ++i) {
+        files.modify_library(kThemesFile, [&](nlohmann::json& document) {
+          document["items"].push_back(std::to_string(w) + "-" + std::to_string(i));
+        });
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  EXPECT_EQ(files.read_library(kThemesFile)["items"].size(), kWriters * kChangesEach);
+}
+
+}  // namespace
+}  // namespace vellora::services
