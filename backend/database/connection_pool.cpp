@@ -12,11 +12,11 @@ namespace {
 // when returned.
 constexpr std::size_t kMaxIdleConnections = 8;
 
+}  // namespace
+
 bool in_transaction(const SQLite::Database& connection) {
   return sqlite3_get_autocommit(connection.getHandle()) == 0;
 }
-
-}  // namespace
 
 SQLite::Database open_plain_connection(const std::filesystem::path& database_path) {
   SQLite::Database connection(database_path, SQLite::OPEN_READWRITE, kBusyTimeoutMilliseconds);

@@ -20,6 +20,9 @@ inline constexpr int kBusyTimeoutMilliseconds = 30'000;
 // closed, so reading leaves the file as it was.
 SQLite::Database open_plain_connection(const std::filesystem::path& database_path);
 
+// True while the connection has a transaction open.
+bool in_transaction(const SQLite::Database& connection);
+
 class ConnectionPool {
  public:
   explicit ConnectionPool(std::filesystem::path database_path);

@@ -1,28 +1,20 @@
 #include "database/session.h"
 
-#include <sqlite3.h>
-
 #include <stdexcept>
 #include <utility>
 
 #include "database/connection_pool.h"
 
 namespace vellora::database {
-namespace {
 
-bool in_transaction(const SQLite::Database& connection) {
-  return sqlite3_get_autocommit(connection.getHandle()) == 0;
-}
-
-}  // namespace
-
-Transaction::Transaction(SQLite::Database& connection, const char* begin_statement)
-    : connection_(&connection) {
+Transaction::Transaction(SQLite::Database& connection, std::weak_ptr<const void> lease,
+                         const char* begin_statement)
+    : connection_(&connection), lease_(std::move(lease)) {
   connection.exec(begin_statement);
 }
 
 Transaction::Transaction(Transaction&& other) noexcept
-    : connection_(std::exchange(other.connection_, nullptr)) {}
+    : connection_(std::exchange(other.connection_, nullptr)), lease_(std::move(other.lease_)) {}
 
 Transaction::~Transaction() {
   try {
@@ -32,16 +24,22 @@ Transaction::~Transaction() {
   }
 }
 
+SQLite::Database* Transaction::active_connection() const {
+  return lease_.expired() ? nullptr : connection_;
+}
+
 void Transaction::commit() {
-  if (connection_ == nullptr) throw std::logic_error("The transaction has already ended.");
-  connection_->exec("COMMIT");
+  SQLite::Database* connection = active_connection();
+  if (connection == nullptr) throw std::logic_error("The transaction has already ended.");
+  connection->exec("COMMIT");
   connection_ = nullptr;
 }
 
 void Transaction::rollback() {
-  SQLite::Database* connection = std::exchange(connection_, nullptr);
+  SQLite::Database* connection = active_connection();
+  connection_ = nullptr;
   // A failed statement may already have rolled the transaction back.
-  if (connection != nullptr && in_transaction(*connection)) connection->exec("ROLLBACK");
+  if (connection != nullptr && detail::in_transaction(*connection)) connection->exec("ROLLBACK");
 }
 
 Session::Session(std::shared_ptr<detail::ConnectionPool> pool) : pool_(std::move(pool)) {}
@@ -51,6 +49,7 @@ Session& Session::operator=(Session&& other) noexcept {
     close();
     pool_ = std::move(other.pool_);
     connection_ = std::move(other.connection_);
+    lease_ = std::move(other.lease_);
   }
   return *this;
 }
@@ -62,20 +61,25 @@ Session::~Session() {
 SQLite::Database& Session::connection() {
   if (!connection_) {
     if (!pool_) throw std::logic_error("The session has been moved from.");
+    auto lease = std::make_shared<const bool>(true);
     connection_ = pool_->acquire();
+    lease_ = std::move(lease);
   }
   return *connection_;
 }
 
 Transaction Session::begin() {
-  return Transaction(connection(), "BEGIN");
+  SQLite::Database& current = connection();
+  return Transaction(current, lease_, "BEGIN");
 }
 
 Transaction Session::begin_immediate() {
-  return Transaction(connection(), "BEGIN IMMEDIATE");
+  SQLite::Database& current = connection();
+  return Transaction(current, lease_, "BEGIN IMMEDIATE");
 }
 
 void Session::close() noexcept {
+  lease_.reset();
   if (connection_ && pool_) pool_->release(std::move(connection_));
   connection_.reset();
 }

@@ -10,7 +10,8 @@ namespace detail {
 class ConnectionPool;
 }
 
-// Rolls back when it ends without commit(). It must end before the session it came from.
+// Rolls back when it ends without commit(). Closing its session first rolls it back too; it is
+// then finished and commit() throws.
 class Transaction {
  public:
   Transaction(Transaction&& other) noexcept;
@@ -19,16 +20,21 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
   ~Transaction();
 
-  // Throws SQLite::Exception when the commit fails; the transaction then still rolls back at its
-  // end.
+  // Throws SQLite::Exception when the commit fails (the transaction then still rolls back at its
+  // end) and std::logic_error when it has already ended.
   void commit();
   void rollback();
 
  private:
   friend class Session;
-  Transaction(SQLite::Database& connection, const char* begin_statement);
+  Transaction(SQLite::Database& connection, std::weak_ptr<const void> lease,
+              const char* begin_statement);
+
+  // The connection, valid while the lease of the session's current connection lives.
+  SQLite::Database* active_connection() const;
 
   SQLite::Database* connection_;
+  std::weak_ptr<const void> lease_;
 };
 
 // Takes a connection from the engine when first needed and gives it back when closed. Closing
@@ -64,6 +70,9 @@ class Session {
 
   std::shared_ptr<detail::ConnectionPool> pool_;
   std::unique_ptr<SQLite::Database> connection_;
+  // Ends when the connection goes back to the pool, so that a transaction outliving it never
+  // touches a connection that another session may be using.
+  std::shared_ptr<const void> lease_;
 };
 
 }  // namespace vellora::database

@@ -255,6 +255,21 @@ TEST(DatabaseMigrations, FileThatIsNotADatabaseIsRefusedAndLeftUntouched) {
   EXPECT_FALSE(std::filesystem::exists(db.backups_dir));
 }
 
+TEST(DatabaseMigrations, FailedCopyStopsTheStartBeforeAnyChange) {
+  DatabaseFolder db;
+  db.migrate();
+  {
+    SQLite::Database connection = db.outside_connection();
+    connection.exec("DELETE FROM schema_migrations WHERE version = '0004_case_manager_contact'");
+  }
+  std::ofstream(db.backups_dir) << "a file where the backups folder should be";
+
+  EXPECT_NE(migration_failure(db.options()), "");
+
+  SQLite::Database connection = db.outside_connection();
+  EXPECT_EQ(count_rows(connection, "schema_migrations"), 3);
+}
+
 TEST(DatabaseMigrations, FailedUpgradeRollsBackEverythingAndKeepsTheCopy) {
   DatabaseFolder db;
   db.migrate();

@@ -164,6 +164,18 @@ TEST_F(DatabaseSessionTest, TransactionsCommitOrRollBackAndSessionsHandBackClean
       << "the connection was not reused";
   EXPECT_FALSE(in_transaction(next.connection()));
   EXPECT_EQ(count_rows(next.connection(), "projects"), 1);
+
+  // A transaction whose session closed first is over: it can no longer commit, and it leaves the
+  // connection, now another session's, alone.
+  Session closing = engine_.session();
+  Transaction orphan = closing.begin_immediate();
+  insert_project(closing.connection(), kOtherProject);
+  closing.close();
+  Transaction current = next.begin_immediate();
+  EXPECT_THROW(orphan.commit(), std::logic_error);
+  EXPECT_TRUE(in_transaction(next.connection()));
+  current.commit();
+  EXPECT_EQ(count_rows(next.connection(), "projects"), 1);
 }
 
 TEST_F(DatabaseSessionTest, ConcurrentImmediateWritersAllSucceed) {
