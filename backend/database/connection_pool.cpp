@@ -1,0 +1,74 @@
+#include "database/connection_pool.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace vellora::database::detail {
+namespace {
+
+// More connections than this may be open while many requests run at once; the surplus is closed
+// when returned.
+constexpr std::size_t kMaxIdleConnections = 8;
+
+}  // namespace
+
+bool in_transaction(const SQLite::Database& connection) {
+  return sqlite3_get_autocommit(connection.getHandle()) == 0;
+}
+
+SQLite::Database open_plain_connection(const std::filesystem::path& database_path) {
+  SQLite::Database connection(database_path, SQLite::OPEN_READWRITE, kBusyTimeoutMilliseconds);
+  sqlite3_db_config(connection.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  return connection;
+}
+
+ConnectionPool::ConnectionPool(std::filesystem::path database_path)
+    : database_path_(std::move(database_path)) {}
+
+std::unique_ptr<SQLite::Database> ConnectionPool::acquire() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!idle_.empty()) {
+      auto connection = std::move(idle_.back());
+      idle_.pop_back();
+      return connection;
+    }
+  }
+  return open_connection();
+}
+
+void ConnectionPool::release(std::unique_ptr<SQLite::Database> connection) noexcept {
+  if (!connection) return;
+  if (in_transaction(*connection)) {
+    try {
+      connection->exec("ROLLBACK");
+    } catch (...) {
+      // The connection is closed below rather than handed on in an unknown state.
+    }
+    if (in_transaction(*connection)) return;
+  }
+  try {
+    std::lock_guard lock(mutex_);
+    if (idle_.size() < kMaxIdleConnections) idle_.push_back(std::move(connection));
+  } catch (...) {
+    // Out of memory for the idle list: the connection is simply closed.
+  }
+}
+
+std::unique_ptr<SQLite::Database> ConnectionPool::open_connection() const {
+  // One thread at a time uses a connection, so SQLite's per-connection mutex is not needed.
+  auto connection = std::make_unique<SQLite::Database>(
+      database_path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
+      kBusyTimeoutMilliseconds);
+  // Has no effect inside a transaction; a new connection has none open.
+  connection->exec("PRAGMA foreign_keys=ON");
+  // Write-ahead logging lets readers go on while a writer works. The mode is stored in the file,
+  // so after the first connection this only reads it back.
+  SQLite::Statement journal_mode(*connection, "PRAGMA journal_mode=WAL");
+  journal_mode.executeStep();
+  return connection;
+}
+
+}  // namespace vellora::database::detail

@@ -1,0 +1,47 @@
+#pragma once
+// Internal to the database module: the open connections that sessions borrow.
+#include <SQLiteCpp/Database.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace vellora::database::detail {
+
+// How long a connection waits for another connection's lock before it fails with "database is
+// locked". Writers queue behind one another, so this must cover a burst of concurrent requests.
+inline constexpr int kBusyTimeoutMilliseconds = 30'000;
+
+// Connections are set up once when opened (foreign keys, busy timeout, journal mode) and then
+// reused. A connection is handed to one session at a time, so it is used by one thread at a time.
+// A connection to an existing database file outside the engine, for inspecting or copying it:
+// it creates no file, changes no setting, and does not fold the write-ahead log into the file when
+// closed, so reading leaves the file as it was.
+SQLite::Database open_plain_connection(const std::filesystem::path& database_path);
+
+// True while the connection has a transaction open.
+bool in_transaction(const SQLite::Database& connection);
+
+class ConnectionPool {
+ public:
+  explicit ConnectionPool(std::filesystem::path database_path);
+
+  const std::filesystem::path& database_path() const { return database_path_; }
+
+  // An idle connection, or a newly opened one when none is idle.
+  std::unique_ptr<SQLite::Database> acquire();
+
+  // Takes a connection back. Work it left uncommitted is rolled back; a connection that cannot be
+  // brought back to a clean state, or one beyond the idle limit, is closed.
+  void release(std::unique_ptr<SQLite::Database> connection) noexcept;
+
+ private:
+  std::unique_ptr<SQLite::Database> open_connection() const;
+
+  std::filesystem::path database_path_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<SQLite::Database>> idle_;
+};
+
+}  // namespace vellora::database::detail

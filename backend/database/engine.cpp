@@ -1,0 +1,22 @@
+#include "database/engine.h"
+
+#include <utility>
+
+#include "database/connection_pool.h"
+
+namespace vellora::database {
+
+Engine::Engine(std::filesystem::path database_path)
+    : pool_(std::make_shared<detail::ConnectionPool>(std::move(database_path))) {}
+
+Engine::~Engine() = default;
+
+const std::filesystem::path& Engine::database_path() const {
+  return pool_->database_path();
+}
+
+Session Engine::session() {
+  return Session(pool_);
+}
+
+}  // namespace vellora::database

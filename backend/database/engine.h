@@ -1,0 +1,32 @@
+#pragma once
+// The process's one database engine: the database file and the connections open on it.
+#include <filesystem>
+#include <memory>
+
+#include "database/session.h"
+
+namespace vellora::database {
+
+// Every connection it opens enforces foreign keys (CASCADE and RESTRICT) and waits for locks held
+// by other connections. Sessions may be taken from any thread at once.
+class Engine {
+ public:
+  // Opens nothing: the file is opened, and created when missing, by the first session that uses
+  // its connection.
+  explicit Engine(std::filesystem::path database_path);
+  Engine(Engine&&) noexcept = default;
+  Engine& operator=(Engine&&) noexcept = default;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  const std::filesystem::path& database_path() const;
+
+  // A session for one request; it may outlive the engine.
+  Session session();
+
+ private:
+  std::shared_ptr<detail::ConnectionPool> pool_;
+};
+
+}  // namespace vellora::database

@@ -1,0 +1,87 @@
+#include "database/session.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "database/connection_pool.h"
+
+namespace vellora::database {
+
+Transaction::Transaction(SQLite::Database& connection, std::weak_ptr<const void> lease,
+                         const char* begin_statement)
+    : connection_(&connection), lease_(std::move(lease)) {
+  connection.exec(begin_statement);
+}
+
+Transaction::Transaction(Transaction&& other) noexcept
+    : connection_(std::exchange(other.connection_, nullptr)), lease_(std::move(other.lease_)) {}
+
+Transaction::~Transaction() {
+  try {
+    rollback();
+  } catch (...) {
+    // The session's return to the pool rolls back or discards the connection.
+  }
+}
+
+SQLite::Database* Transaction::active_connection() const {
+  return lease_.expired() ? nullptr : connection_;
+}
+
+void Transaction::commit() {
+  SQLite::Database* connection = active_connection();
+  if (connection == nullptr) throw std::logic_error("The transaction has already ended.");
+  connection->exec("COMMIT");
+  connection_ = nullptr;
+}
+
+void Transaction::rollback() {
+  SQLite::Database* connection = active_connection();
+  connection_ = nullptr;
+  // A failed statement may already have rolled the transaction back.
+  if (connection != nullptr && detail::in_transaction(*connection)) connection->exec("ROLLBACK");
+}
+
+Session::Session(std::shared_ptr<detail::ConnectionPool> pool) : pool_(std::move(pool)) {}
+
+Session& Session::operator=(Session&& other) noexcept {
+  if (this != &other) {
+    close();
+    pool_ = std::move(other.pool_);
+    connection_ = std::move(other.connection_);
+    lease_ = std::move(other.lease_);
+  }
+  return *this;
+}
+
+Session::~Session() {
+  close();
+}
+
+SQLite::Database& Session::connection() {
+  if (!connection_) {
+    if (!pool_) throw std::logic_error("The session has been moved from.");
+    auto lease = std::make_shared<const bool>(true);
+    connection_ = pool_->acquire();
+    lease_ = std::move(lease);
+  }
+  return *connection_;
+}
+
+Transaction Session::begin() {
+  SQLite::Database& current = connection();
+  return Transaction(current, lease_, "BEGIN");
+}
+
+Transaction Session::begin_immediate() {
+  SQLite::Database& current = connection();
+  return Transaction(current, lease_, "BEGIN IMMEDIATE");
+}
+
+void Session::close() noexcept {
+  lease_.reset();
+  if (connection_ && pool_) pool_->release(std::move(connection_));
+  connection_.reset();
+}
+
+}  // namespace vellora::database

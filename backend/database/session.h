@@ -1,0 +1,78 @@
+#pragma once
+// The unit of work of one request: a borrowed connection and the transactions run on it.
+#include <SQLiteCpp/Database.h>
+
+#include <memory>
+
+namespace vellora::database {
+
+namespace detail {
+class ConnectionPool;
+}
+
+// Rolls back when it ends without commit(). Closing its session first rolls it back too; it is
+// then finished and commit() throws.
+class Transaction {
+ public:
+  Transaction(Transaction&& other) noexcept;
+  Transaction& operator=(Transaction&&) = delete;
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+
+  // Throws SQLite::Exception when the commit fails (the transaction then still rolls back at its
+  // end) and std::logic_error when it has already ended.
+  void commit();
+  void rollback();
+
+ private:
+  friend class Session;
+  Transaction(SQLite::Database& connection, std::weak_ptr<const void> lease,
+              const char* begin_statement);
+
+  // The connection, valid while the lease of the session's current connection lives.
+  SQLite::Database* active_connection() const;
+
+  SQLite::Database* connection_;
+  std::weak_ptr<const void> lease_;
+};
+
+// Takes a connection from the engine when first needed and gives it back when closed. Closing
+// commits nothing: a transaction still open is rolled back. Statements run outside a Transaction
+// commit one by one, so code that writes opens one.
+class Session {
+ public:
+  Session(Session&& other) noexcept = default;
+  Session& operator=(Session&& other) noexcept;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session();
+
+  // The session's connection, opened on first use; throws SQLite::Exception when the database
+  // cannot be opened.
+  SQLite::Database& connection();
+
+  // A deferred transaction: it takes the write lock at its first write. Meant for reads; a
+  // transaction that reads and then writes can fail with "database is locked" when another writer
+  // committed in between, which begin_immediate() avoids.
+  Transaction begin();
+
+  // Takes the write lock at once, waiting for other writers, so concurrent writers run one after
+  // another instead of failing.
+  Transaction begin_immediate();
+
+  // Gives the connection back (rolling back what is uncommitted); the session may be used again.
+  void close() noexcept;
+
+ private:
+  friend class Engine;
+  explicit Session(std::shared_ptr<detail::ConnectionPool> pool);
+
+  std::shared_ptr<detail::ConnectionPool> pool_;
+  std::unique_ptr<SQLite::Database> connection_;
+  // Ends when the connection goes back to the pool, so that a transaction outliving it never
+  // touches a connection that another session may be using.
+  std::shared_ptr<const void> lease_;
+};
+
+}  // namespace vellora::database

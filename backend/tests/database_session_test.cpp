@@ -1,0 +1,266 @@
+// Sessions over the engine: foreign-key rules on every connection, transactions, the hand-back of
+// connections, concurrent writers, and the pre-migration copy of a database with a live
+// write-ahead log.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "database/engine.h"
+#include "database/schema.h"
+#include "database_test_support.h"
+
+namespace vellora::database {
+namespace {
+
+using testing::count_rows;
+using testing::DatabaseFolder;
+using testing::insert_project;
+
+constexpr const char* kProject = "aaaaaaaa-0000-4000-8000-000000000001";
+constexpr const char* kOtherProject = "aaaaaaaa-0000-4000-8000-000000000002";
+
+bool in_transaction(SQLite::Database& connection) {
+  return sqlite3_get_autocommit(connection.getHandle()) == 0;
+}
+
+// One row in every table that hangs off a project, the link table included; ids carry the suffix.
+void insert_project_tree(SQLite::Database& connection, const std::string& project,
+                         const std::string& suffix) {
+  insert_project(connection, project);
+  const auto run = [&](const std::string& sql) {
+    SQLite::Statement statement(connection, sql);
+    for (int index = 1; index <= statement.getBindParameterCount(); ++index) {
+      statement.bind(index, index == 1 ? project : suffix);
+    }
+    statement.exec();
+  };
+  run("INSERT INTO students (id, project_id) VALUES (?1 || 'st', ?1)");
+  run("INSERT INTO at_a_glance (id, project_id, sections_json) VALUES (?1 || 'ag', ?1, '[]')");
+  run("INSERT INTO service_areas (id, project_id, name, position) VALUES (?2 || 'sa', ?1, 'R', 0)");
+  run("INSERT INTO goals (id, project_id, service_area_id, title, statement, position) "
+      "VALUES (?2 || 'go', ?1, ?2 || 'sa', 'T', 'S', 0)");
+  run("INSERT INTO data_sheets (id, project_id, title, sheet_type, configuration_json) "
+      "VALUES (?2 || 'ds', ?1, 'D', 'trial', '{}')");
+  run("INSERT INTO goal_data_sheets (goal_id, data_sheet_id) SELECT ?2 || 'go', ?2 || 'ds' "
+      "WHERE ?1 IS NOT NULL");
+  run("INSERT INTO packet_versions (id, project_id, name, audience, settings_json) "
+      "VALUES (?2 || 'pv', ?1, 'V', 'case_manager', '{}')");
+  run("INSERT INTO pages (id, packet_version_id, page_type, position, layout_json) "
+      "SELECT ?2 || 'pg', ?2 || 'pv', 'cover', 0, '{}' WHERE ?1 IS NOT NULL");
+  run("INSERT INTO components (id, page_id, component_type, position, presentation_json) "
+      "SELECT ?2 || 'co', ?2 || 'pg', 'text', 0, '{}' WHERE ?1 IS NOT NULL");
+  run("INSERT INTO exports (id, packet_version_id, format, relative_path, content_hash, "
+      "generated_at, metadata_json) SELECT ?2 || 'ex', ?2 || 'pv', 'pdf', 'a.pdf', 'h', "
+      "'2024-01-01 00:00:00', '{}' WHERE ?1 IS NOT NULL");
+  run("INSERT INTO assets (id, project_id, name, media_type, relative_path, size_bytes, checksum, "
+      "metadata_json) VALUES (?2 || 'as', ?1, 'logo', 'image/png', 'l.png', 1, 'c', '{}')");
+}
+
+class DatabaseSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { db_.migrate(); }
+
+  // The fixture's own session, over a database that holds one project's whole tree (ids "one-…").
+  SQLite::Database& connection_with_project() {
+    insert_project_tree(session_.connection(), kProject, "one-");
+    return session_.connection();
+  }
+
+  DatabaseFolder db_;
+  Engine engine_{db_.database_path};
+  Session session_ = engine_.session();
+};
+
+TEST(DatabaseEngine, OpensNothingUntilASessionUsesItsConnection) {
+  DatabaseFolder db;
+  Engine engine(db.database_path);
+  Session session = engine.session();
+  EXPECT_FALSE(std::filesystem::exists(db.database_path));
+  session.connection();
+  EXPECT_TRUE(std::filesystem::exists(db.database_path));
+}
+
+TEST_F(DatabaseSessionTest, EveryConnectionEnforcesForeignKeysAnOutsideOneDoesNot) {
+  // Sessions open at the same time hold distinct connections; a later one reuses a pooled one.
+  std::vector<Session> sessions;
+  for (int index = 0; index < 3; ++index) sessions.push_back(engine_.session());
+  sessions.push_back(engine_.session());
+  sessions.pop_back();
+  sessions.push_back(engine_.session());
+  for (auto& session : sessions) {
+    EXPECT_EQ(session.connection().execAndGet("PRAGMA foreign_keys").getInt(), 1);
+    EXPECT_THROW(session.connection().exec(
+                     "INSERT INTO students (id, project_id) VALUES ('s', 'no-such-project')"),
+                 SQLite::Exception);
+  }
+
+  SQLite::Database outside = db_.outside_connection();
+  outside.exec("INSERT INTO students (id, project_id) VALUES ('s', 'no-such-project')");
+  EXPECT_EQ(count_rows(outside, "students"), 1);
+}
+
+TEST_F(DatabaseSessionTest, DeletingAProjectRemovesItsRowsFromEveryTable) {
+  SQLite::Database& connection = connection_with_project();
+  insert_project_tree(connection, kOtherProject, "two-");
+
+  SQLite::Statement remove(connection, "DELETE FROM projects WHERE id = ?");
+  remove.bind(1, kProject);
+  remove.exec();
+
+  for (const auto& table : schema_tables()) {
+    const std::string name(table.name);
+    if (name == "themes" || name == "settings") continue;
+    // Only the other project's tree is left: one row in every table.
+    EXPECT_EQ(count_rows(connection, name), 1) << name;
+  }
+}
+
+TEST_F(DatabaseSessionTest, ServiceAreaWithGoalsCannotBeDeleted) {
+  SQLite::Database& connection = connection_with_project();
+
+  EXPECT_THROW(connection.exec("DELETE FROM service_areas WHERE id = 'one-sa'"), SQLite::Exception);
+  EXPECT_EQ(count_rows(connection, "goals"), 1);
+
+  connection.exec("DELETE FROM goals WHERE id = 'one-go'");
+  EXPECT_EQ(count_rows(connection, "goal_data_sheets"), 0);
+  connection.exec("DELETE FROM service_areas WHERE id = 'one-sa'");
+  EXPECT_EQ(count_rows(connection, "service_areas"), 0);
+}
+
+TEST_F(DatabaseSessionTest, SecondStudentOrAtAGlanceRowOfAProjectIsRefused) {
+  SQLite::Database& connection = connection_with_project();
+  for (const std::string sql :
+       {"INSERT INTO students (id, project_id) VALUES ('second', ?)",
+        "INSERT INTO at_a_glance (id, project_id, sections_json) VALUES ('second', ?, '[]')"}) {
+    SQLite::Statement insert(connection, sql);
+    insert.bind(1, kProject);
+    EXPECT_THROW(insert.exec(), SQLite::Exception) << sql;
+  }
+}
+
+TEST_F(DatabaseSessionTest, TransactionsCommitOrRollBackAndSessionsHandBackCleanConnections) {
+  {
+    Session session = engine_.session();
+    Transaction kept = session.begin_immediate();
+    insert_project(session.connection(), kProject);
+    kept.commit();
+    {
+      Transaction dropped = session.begin();
+      insert_project(session.connection(), kOtherProject);
+    }
+    EXPECT_EQ(count_rows(session.connection(), "projects"), 1);
+
+    // Work left open by raw statements is discarded when the session closes; a temporary table
+    // (private to its connection) marks the connection.
+    session.connection().exec("CREATE TEMP TABLE marker (x)");
+    session.connection().exec("BEGIN");
+    insert_project(session.connection(), kOtherProject);
+  }
+  Session next = engine_.session();
+  EXPECT_EQ(count_rows(next.connection(), "temp.sqlite_master WHERE name = 'marker'"), 1)
+      << "the connection was not reused";
+  EXPECT_FALSE(in_transaction(next.connection()));
+  EXPECT_EQ(count_rows(next.connection(), "projects"), 1);
+
+  // A transaction whose session closed first is over: it can no longer commit, and it leaves the
+  // connection, now another session's, alone.
+  Session closing = engine_.session();
+  Transaction orphan = closing.begin_immediate();
+  insert_project(closing.connection(), kOtherProject);
+  closing.close();
+  Transaction current = next.begin_immediate();
+  EXPECT_THROW(orphan.commit(), std::logic_error);
+  EXPECT_TRUE(in_transaction(next.connection()));
+  current.commit();
+  EXPECT_EQ(count_rows(next.connection(), "projects"), 1);
+}
+
+TEST_F(DatabaseSessionTest, ConcurrentImmediateWritersAllSucceed) {
+  constexpr int kThreads = 8;
+  constexpr int kIncrementsPerThread = 25;
+  {
+    Session session = engine_.session();
+    insert_project(session.connection(), kProject);
+    session.connection().exec("UPDATE projects SET description = '0'");
+  }
+
+  std::atomic<int> failures = 0;
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    threads.emplace_back([&] {
+      for (int increment = 0; increment < kIncrementsPerThread; ++increment) {
+        try {
+          Session session = engine_.session();
+          Transaction transaction = session.begin_immediate();
+          SQLite::Database& connection = session.connection();
+          // Read, then write: a lost update would show in the final count.
+          const int value =
+              std::stoi(connection.execAndGet("SELECT description FROM projects").getString());
+          SQLite::Statement update(connection, "UPDATE projects SET description = ?");
+          update.bind(1, std::to_string(value + 1));
+          update.exec();
+          transaction.commit();
+        } catch (const std::exception&) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+
+  EXPECT_EQ(failures, 0);
+  Session session = engine_.session();
+  EXPECT_EQ(session.connection().execAndGet("SELECT description FROM projects").getString(),
+            std::to_string(kThreads * kIncrementsPerThread));
+}
+
+TEST_F(DatabaseSessionTest, PreMigrationCopyHoldsTransactionsStillInTheWriteAheadLog) {
+  constexpr int kProjects = 40;
+  DatabaseFolder crashed;
+  {
+    // While the session is open nothing folds the log into the database file; copying both files
+    // then gives what a backend that crashed leaves behind.
+    Session session = engine_.session();
+    Transaction transaction = session.begin_immediate();
+    for (int index = 0; index < kProjects; ++index) {
+      insert_project(session.connection(), "wal-project-" + std::to_string(index));
+    }
+    session.connection().exec(
+        "DELETE FROM schema_migrations WHERE version = '0004_case_manager_contact'");
+    transaction.commit();
+    for (const char* suffix : {"", "-wal"}) {
+      std::filesystem::copy_file(db_.database_path.string() + suffix,
+                                 crashed.database_path.string() + suffix);
+    }
+  }
+  {
+    // The case only matters when a plain copy of the main file would lose the rows.
+    const std::filesystem::path main_file_only = crashed.folder.path() / "main-file-only.sqlite3";
+    std::filesystem::copy_file(crashed.database_path, main_file_only);
+    SQLite::Database plain(main_file_only, SQLite::OPEN_READONLY);
+    ASSERT_EQ(count_rows(plain, "projects"), 0);
+  }
+  const auto crash_time =
+      std::filesystem::last_write_time(crashed.database_path) - std::chrono::hours(24);
+  std::filesystem::last_write_time(crashed.database_path, crash_time);
+
+  crashed.migrate();
+
+  const auto backups = crashed.backups();
+  ASSERT_EQ(backups.size(), 1u);
+  // Inspecting and copying left the file as it was, so the copy carries its time.
+  EXPECT_EQ(std::filesystem::last_write_time(backups[0]), crash_time);
+  SQLite::Database copy(backups[0], SQLite::OPEN_READONLY);
+  EXPECT_EQ(count_rows(copy, "projects"), kProjects);
+  EXPECT_EQ(count_rows(copy, "schema_migrations"), 3);
+  EXPECT_EQ(copy.execAndGet("PRAGMA journal_mode").getString(), "delete");
+  SQLite::Database migrated = crashed.outside_connection();
+  EXPECT_EQ(count_rows(migrated, "projects"), kProjects);
+  EXPECT_EQ(count_rows(migrated, "schema_migrations"), 4);
+}
+
+}  // namespace
+}  // namespace vellora::database
