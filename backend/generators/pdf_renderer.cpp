@@ -38,7 +38,6 @@ constexpr const char* kPageCrashedMessage = "The PDF renderer's page crashed dur
 constexpr const char* kMainLogChannel = "renderer";
 constexpr const char* kFontsLogChannel = "renderer.fonts";
 constexpr const char* kBrowserVariable = "VELLORA_PDF_BROWSER";
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr auto kBrowserStartLimit = std::chrono::seconds(30);
 constexpr auto kCrashProbeLimit = std::chrono::seconds(2);
 // A PDF is read back in pieces of this size.
@@ -132,11 +131,10 @@ std::optional<std::size_t> position_after_tag(std::string_view html, std::string
   return std::nullopt;
 }
 
-// The page file's bytes: marked as UTF-8 and, with a base folder, with a <base> element before
-// anything that could hold a relative reference.
+// The page file's bytes: with a base folder, a <base> element goes before anything that could
+// hold a relative reference.
 std::string page_document(const std::string& html, const std::optional<fs::path>& base_folder) {
-  std::string document(kUtf8ByteOrderMark);
-  if (!base_folder) return document + html;
+  if (!base_folder) return html;
   std::string base_url = file_url_from_path(*base_folder);
   if (base_url.back() != '/') base_url += '/';
   const std::string base_element = "<base href=\"" + base_url + "\">";
@@ -144,7 +142,7 @@ std::string page_document(const std::string& html, const std::optional<fs::path>
   if (!at) at = position_after_tag(html, "<html");
   if (!at) at = position_after_tag(html, "<!doctype");
   const std::size_t insert_at = at.value_or(0);
-  return document + html.substr(0, insert_at) + base_element + html.substr(insert_at);
+  return html.substr(0, insert_at) + base_element + html.substr(insert_at);
 }
 
 std::optional<fs::path> resolved_base_folder(const std::optional<std::string>& base_url) {
@@ -200,6 +198,9 @@ class PageCrashed : public std::runtime_error {
 
 class Renderer {
  public:
+  // The log registry is made first so that it outlives this object at exit, when an unfinished
+  // warm-up may still log.
+  Renderer() { spdlog::default_logger(); }
   ~Renderer() {
     if (warm_up_.joinable()) warm_up_.join();
   }

@@ -8,15 +8,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <spdlog/spdlog.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "generators/base64.h"
+#include "generators/browser_process.h"
+#include "generators/headless_browser.h"
 #include "generators/pdf_renderer.h"
 #include "generators/pdf_renderer_testing.h"
 #include "native_runtime.h"
@@ -114,6 +118,15 @@ TEST_F(PdfRendererTest, PrintsPagesWithCountersInMarginBoxes) {
   EXPECT_NE(text.find("Page 2 of 2"), std::string::npos) << text;
 }
 
+TEST_F(PdfRendererTest, EveryRenderRestrictsTheRendererLogChannels) {
+  ASSERT_TRUE(simple_render().starts_with("%PDF"));
+  spdlog::get("renderer")->set_level(spdlog::level::trace);
+  spdlog::get("renderer.fonts")->set_level(spdlog::level::trace);
+  ASSERT_TRUE(simple_render().starts_with("%PDF"));
+  EXPECT_EQ(spdlog::get("renderer")->level(), spdlog::level::err);
+  EXPECT_EQ(spdlog::get("renderer.fonts")->level(), spdlog::level::warn);
+}
+
 TEST_F(PdfRendererTest, EmbedsPacketFontsNamedByFamily) {
   const fs::path pdf = render_to_file(
       {page_with_body("<p>Packet text</p>", "body { font-family: Poppins; }"), {}, {}});
@@ -156,6 +169,23 @@ TEST_F(PdfRendererTest, LoadsOnlyDataUrisAndFilesInsideTheBaseFolder) {
   EXPECT_EQ(sizes, (std::vector<std::string>{"40x30", "70x10"}));
   EXPECT_LT(::accept(listener, nullptr, nullptr), 0);
   ::close(listener);
+}
+
+TEST_F(PdfRendererTest, RelativeReferencesResolveInTheBaseFolderWhateverTheDocumentShape) {
+  const fs::path base = root_ / "base with space";
+  fs::create_directories(base);
+  write_file(base / "logo.png", decode_base64(kInsidePng40x30).value());
+  const std::vector<std::string> documents = {
+      page_with_body("<img src=\"logo.png\">"),
+      "<!DOCTYPE html><HTML lang=\"en\"><header><img src=\"logo.png\"></header></HTML>",
+      "<!doctype html><p><img src=\"logo.png\">",
+      "<img src=\"logo.png\">",
+  };
+  for (const std::string& html : documents) {
+    SCOPED_TRACE(html);
+    EXPECT_EQ(image_sizes(render_to_file({html, base.string(), {}})),
+              std::vector<std::string>{"40x30"});
+  }
 }
 
 TEST_F(PdfRendererTest, ExtraAllowedFileLoadsOutsideTheBaseFolder) {
@@ -300,6 +330,30 @@ TEST_F(PdfRendererTest, StuckBrowserFailsTheRenderAtItsTimeLimit) {
   testing::set_before_print_hook({});
   EXPECT_TRUE(simple_render().starts_with("%PDF"));
   EXPECT_NE(testing::browser_pid(), stuck);
+}
+
+// The browser's parent-death signal follows the thread that forked it: a browser started for a
+// short-lived thread must outlive that thread.
+TEST(ProcessLauncher, BrowserOutlivesTheThreadThatAskedForIt) {
+  char pattern[] = "/tmp/vellora-launcher-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path root = pattern;
+  {
+    ProcessLauncher launcher;
+    std::unique_ptr<HeadlessBrowser> browser;
+    std::thread starter([&] {
+      browser = std::make_unique<HeadlessBrowser>(
+          launcher, HeadlessBrowser::Setup{"/usr/lib/chromium/chromium-headless-shell", {}, root},
+          std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    });
+    starter.join();
+    ASSERT_TRUE(browser);
+    // A round trip after the thread has gone: a browser killed with it answers nothing.
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    browser->release_tab(browser->acquire_tab(deadline), true);
+    EXPECT_TRUE(browser->alive());
+  }
+  fs::remove_all(root);
 }
 
 TEST(NativeRuntime, RepeatedSetUpPutsTheFolderOnPathOnce) {
