@@ -16,14 +16,17 @@ namespace vellora::api {
 namespace {
 
 HttpResponse detail_answer(int status, const std::string& detail) {
-  return HttpResponse::json(status, {{"detail", detail}});
+  return HttpResponse::json(status, nlohmann::json{{"detail", detail}});
 }
 
 HttpResponse validation_answer(const schemas::ValidationError& error) {
-  nlohmann::json detail = nlohmann::json::array();
-  for (const auto& field : error.errors())
-    detail.push_back({{"loc", field.loc}, {"msg", field.msg}, {"type", field.type}});
-  return HttpResponse::json(422, {{"detail", detail}});
+  nlohmann::ordered_json detail = nlohmann::ordered_json::array();
+  for (const auto& field : error.errors()) {
+    detail.push_back({{"loc", nlohmann::ordered_json(field.loc)},
+                      {"msg", field.msg},
+                      {"type", field.type}});
+  }
+  return HttpResponse::json(422, nlohmann::ordered_json{{"detail", detail}});
 }
 
 HttpResponse unexpected_failure(const HttpRequest& request, std::string_view what) {

@@ -29,7 +29,8 @@ void add_health_routes(Router& router, const std::string& prefix, const Applicat
     };
     return HttpResponse::json(200, body);
   };
-  health.doc = {.summary = "Health check", .tag = "system", .success_status = 200};
+  health.doc.summary = "Health check";
+  health.doc.tag = "system";
   router.add(std::move(health));
 }
 

@@ -58,7 +58,10 @@ std::optional<std::pair<std::string, std::vector<std::pair<std::string, std::str
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(tcp::socket socket, const HttpServerOptions& options, asio::thread_pool& workers)
-      : stream_(std::move(socket)), options_(options), workers_(workers) {
+      : stream_(std::move(socket)),
+        deadline_(stream_.get_executor()),
+        options_(options),
+        workers_(workers) {
     buffer_.reserve(kReadBufferReserve);
     beast::error_code ignored;
     auto endpoint = stream_.socket().remote_endpoint(ignored);
@@ -72,7 +75,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
     parser_.emplace();
     parser_->body_limit(options_.body_limit);
     parser_->header_limit(static_cast<std::uint32_t>(options_.header_limit));
-    stream_.expires_after(options_.read_timeout);
+    // Our own deadline rather than the stream's: the stream closes the socket when its time runs
+    // out, and a request that stopped arriving must still get its 408.
+    timed_out_ = false;
+    deadline_.expires_after(options_.read_timeout);
+    deadline_.async_wait([weak = weak_from_this()](beast::error_code error) {
+      auto self = weak.lock();
+      if (error || !self) return;
+      self->timed_out_ = true;
+      beast::error_code ignored;
+      self->stream_.socket().cancel(ignored);
+    });
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code error, std::size_t) {
                        self->on_read(error);
@@ -80,13 +93,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void on_read(beast::error_code error) {
-    if (error == http::error::end_of_stream || error == asio::error::connection_reset ||
-        error == asio::error::eof) {
-      return close();
-    }
-    if (error == beast::error::timeout) {
+    deadline_.cancel();
+    if (timed_out_) {
       if (parser_->got_some())
         return refuse(http::status::request_timeout, "The request did not arrive in time.");
+      return close();
+    }
+    if (error == http::error::end_of_stream || error == asio::error::connection_reset ||
+        error == asio::error::eof) {
       return close();
     }
     if (error == http::error::body_limit) {
@@ -98,7 +112,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
     if (error) return refuse(http::status::bad_request, "The request is not valid HTTP.");
 
-    stream_.expires_never();
     auto request = parser_->release();
     keep_alive_ = request.keep_alive();
     version_ = request.version();
@@ -154,6 +167,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   beast::tcp_stream stream_;
+  asio::steady_timer deadline_;
+  bool timed_out_ = false;
   const HttpServerOptions& options_;
   asio::thread_pool& workers_;
   beast::flat_buffer buffer_;

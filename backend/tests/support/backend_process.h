@@ -17,8 +17,8 @@ namespace vellora::testing {
 
 struct BackendOptions {
   // Replaces entries of the default environment; std::nullopt removes the variable.
-  std::map<std::string, std::optional<std::string>> env;
-  std::vector<std::string> args;
+  std::map<std::string, std::optional<std::string>> env{};
+  std::vector<std::string> args{};
   std::filesystem::path binary = VELLORA_BACKEND_BINARY;
   // Wait until the program says it serves HTTP (false for runs expected to end by themselves).
   bool wait_until_serving = true;

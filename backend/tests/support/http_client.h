@@ -21,8 +21,8 @@ struct HttpAnswer {
 struct HttpCall {
   std::string method = "GET";
   std::string target = "/";
-  std::map<std::string, std::string> headers;
-  std::optional<std::string> body;
+  std::map<std::string, std::string> headers{};
+  std::optional<std::string> body{};
 };
 
 HttpAnswer http_request(std::uint16_t port, const HttpCall& call);

@@ -1,0 +1,13 @@
+#pragma once
+// The font configuration handed to the browser: the system's fonts plus the packet fonts.
+#include <filesystem>
+
+namespace vellora::generators {
+
+// Writes "fonts.conf" into folder: it includes the system configuration, adds fonts_dir and
+// keeps the font cache for that folder inside folder. Answers the file's path; throws
+// std::system_error.
+std::filesystem::path write_fontconfig_file(const std::filesystem::path& folder,
+                                            const std::filesystem::path& fonts_dir);
+
+}  // namespace vellora::generators

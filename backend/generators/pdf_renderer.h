@@ -1,0 +1,58 @@
+#pragma once
+// HTML to PDF: one headless browser kept warm and driven over the DevTools protocol. Pages run
+// no script of their own and load only data: URIs and files inside the folders they may use.
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vellora::generators {
+
+struct PdfRenderRequest {
+  std::string html;
+  // A folder path: relative references in the HTML resolve inside it, and the page may load
+  // the files below it.
+  std::optional<std::string> base_url;
+  // Further files or folders the page may load. Only for paths that the calling code names
+  // itself, never for paths taken from user input.
+  std::vector<std::filesystem::path> extra_allowed_paths;
+};
+
+// The browser engine is missing or cannot start; requests answer 503 with this message.
+class RendererUnavailable : public std::runtime_error {
+ public:
+  using runtime_error::runtime_error;
+};
+
+struct RendererOptions {
+  // Fonts the pages find by family name, beside the system's.
+  std::filesystem::path fonts_dir{};
+  // Where the browser's private folder is made; the system's temporary folder when empty.
+  std::filesystem::path temp_root{};
+  // Limit of one render, from the call to the finished PDF.
+  std::chrono::milliseconds render_timeout{60000};
+  // The browser program. Empty: VELLORA_PDF_BROWSER when set, else chromium-headless-shell or
+  // chromium in the renderer-native folder beside the program, else the system's.
+  std::filesystem::path browser{};
+};
+
+// Sets the options, once at start-up after logging is set up; the next render starts the
+// browser with them (a running browser with other folders is ended).
+void configure_renderer(RendererOptions options);
+
+// Starts the browser once on a background thread so that the first render finds it warm.
+void warm_up_renderer_in_background();
+
+// The complete PDF file. Throws RendererUnavailable when the browser cannot be started and
+// std::runtime_error for a failed render (timed out, browser ended, page crashed).
+std::string render_pdf(const PdfRenderRequest& request);
+
+// Starts the browser when needed; false when it cannot be started. Never throws.
+bool renderer_available();
+
+// Ends the browser; the next render starts a new one. Also done when the program ends.
+void shutdown_renderer();
+
+}  // namespace vellora::generators

@@ -1,0 +1,384 @@
+// The renderer against the real headless browser: output, fonts, the request filter, scripts,
+// and recovery from a missing, killed, crashed or stuck browser.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <spdlog/spdlog.h>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <limits>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "generators/base64.h"
+#include "generators/browser_process.h"
+#include "generators/headless_browser.h"
+#include "generators/pdf_renderer.h"
+#include "generators/pdf_renderer_testing.h"
+#include "native_runtime.h"
+#include "pdf_tools.h"
+
+namespace vellora::generators {
+namespace {
+namespace fs = std::filesystem;
+using test_support::image_sizes;
+using test_support::run_pdf_tool;
+
+// Solid-colour PNG images; each size tells in the PDF which one was embedded.
+constexpr const char* kInsidePng40x30 =
+    "iVBORw0KGgoAAAANSUhEUgAAACgAAAAeCAIAAADRv8uKAAAAKUlEQVR42u3NMQ0AAAjAsPlXhixkwNGkf5s6kVgsFovFYr"
+    "FY"
+    "LBaL/8YL9+Oprrlj/3UAAAAASUVORK5CYII=";
+constexpr const char* kOutsidePng50x50 =
+    "iVBORw0KGgoAAAANSUhEUgAAADIAAAAyCAIAAACRXR/"
+    "mAAAAOUlEQVR42u3OAQkAAAjAsPdPZixrKAwWYDVdpKWlpaWlpaWl"
+    "paWlpaWlpaWlpaWlpaWlpaWlpfWrtaxHoYpj39XOAAAAAElFTkSuQmCC";
+constexpr const char* kLinkedPng60x20 =
+    "iVBORw0KGgoAAAANSUhEUgAAADwAAAAUCAIAAABeYcl+"
+    "AAAAK0lEQVR42u3OQQkAAAgAseufzFim8CEMFmDVPCQtLS0tLS0t"
+    "LS0tLS19YAFT4qmuVPRGNgAAAABJRU5ErkJggg==";
+constexpr const char* kDataPng70x10 =
+    "iVBORw0KGgoAAAANSUhEUgAAAEYAAAAKCAIAAACG1r/"
+    "EAAAAIklEQVR42mM4cYJhmCGGUS+NemnUS6NeGvXSqJdGvURLBACl"
+    "oEX986pq/gAAAABJRU5ErkJggg==";
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string page_with_body(const std::string& body, const std::string& style = "") {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>" + style +
+         "</style></head><body>" + body + "</body></html>";
+}
+
+class PdfRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vellora-renderer-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    configure_renderer(options());
+  }
+  void TearDown() override {
+    testing::set_before_print_hook({});
+    shutdown_renderer();
+    fs::remove_all(root_);
+  }
+
+  RendererOptions options() const {
+    RendererOptions result;
+    result.fonts_dir = fs::path(VELLORA_SOURCE_ROOT) / "assets" / "fonts";
+    result.temp_root = root_ / "renderer";
+    return result;
+  }
+
+  // Renders and keeps the PDF as a file for the poppler tools.
+  fs::path render_to_file(const PdfRenderRequest& request) {
+    const std::string pdf = render_pdf(request);
+    EXPECT_TRUE(pdf.starts_with("%PDF"));
+    const fs::path path = root_ / ("out-" + std::to_string(++outputs_) + ".pdf");
+    write_file(path, pdf);
+    return path;
+  }
+
+  std::string simple_render() { return render_pdf({page_with_body("<p>hello</p>"), {}, {}}); }
+
+  // The message of the std::runtime_error that a simple render fails with.
+  std::string simple_render_failure() {
+    try {
+      simple_render();
+    } catch (const std::runtime_error& error) {
+      return error.what();
+    }
+    return "the render succeeded";
+  }
+
+  fs::path root_;
+  int outputs_ = 0;
+};
+
+TEST_F(PdfRendererTest, PrintsPagesWithCountersInMarginBoxes) {
+  const std::string style =
+      "@page { size: A4; margin: 2cm;"
+      " @bottom-center { content: \"Page \" counter(page) \" of \" counter(pages); } }";
+  const fs::path pdf = render_to_file(
+      {page_with_body("<p>first</p><p style=\"break-before: page\">second</p>", style), {}, {}});
+
+  EXPECT_NE(run_pdf_tool("pdfinfo", pdf).find("Pages:           2"), std::string::npos);
+  const std::string text = run_pdf_tool("pdftotext", pdf);
+  EXPECT_NE(text.find("Page 1 of 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 2 of 2"), std::string::npos) << text;
+}
+
+TEST_F(PdfRendererTest, EveryRenderRestrictsTheRendererLogChannels) {
+  ASSERT_TRUE(simple_render().starts_with("%PDF"));
+  spdlog::get("renderer")->set_level(spdlog::level::trace);
+  spdlog::get("renderer.fonts")->set_level(spdlog::level::trace);
+  ASSERT_TRUE(simple_render().starts_with("%PDF"));
+  EXPECT_EQ(spdlog::get("renderer")->level(), spdlog::level::err);
+  EXPECT_EQ(spdlog::get("renderer.fonts")->level(), spdlog::level::warn);
+}
+
+TEST_F(PdfRendererTest, EmbedsPacketFontsNamedByFamily) {
+  const fs::path pdf = render_to_file(
+      {page_with_body("<p>Packet text</p>", "body { font-family: Poppins; }"), {}, {}});
+  EXPECT_NE(run_pdf_tool("pdffonts", pdf).find("Poppins"), std::string::npos);
+}
+
+TEST_F(PdfRendererTest, LoadsOnlyDataUrisAndFilesInsideTheBaseFolder) {
+  const fs::path base = root_ / "base";
+  const fs::path outside = root_ / "outside";
+  fs::create_directories(base / "logos");
+  fs::create_directories(outside);
+  write_file(base / "logos" / "logo.png", decode_base64(kInsidePng40x30).value());
+  write_file(outside / "secret.png", decode_base64(kOutsidePng50x50).value());
+  write_file(outside / "linked.png", decode_base64(kLinkedPng60x20).value());
+  fs::create_symlink(outside / "linked.png", base / "link.png");
+
+  // Nothing may connect here: the request must be stopped before it leaves the browser.
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string http_url =
+      "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/tracker.png";
+
+  const fs::path pdf = render_to_file(
+      {page_with_body("<img src=\"logos/logo.png\"><img src=\"../outside/secret.png\">"
+                      "<img src=\"logos/../../outside/secret.png\"><img src=\"link.png\">"
+                      "<img src=\"" +
+                      http_url + "\"><img src=\"data:image/png;base64," + kDataPng70x10 + "\">"),
+       base.string(),
+       {}});
+
+  std::vector<std::string> sizes = image_sizes(pdf);
+  std::erase(sizes, "14x16");  // the browser's broken-image icon
+  EXPECT_EQ(sizes, (std::vector<std::string>{"40x30", "70x10"}));
+  EXPECT_LT(::accept(listener, nullptr, nullptr), 0);
+  ::close(listener);
+}
+
+TEST_F(PdfRendererTest, RelativeReferencesResolveInTheBaseFolderWhateverTheDocumentShape) {
+  const fs::path base = root_ / "base with space";
+  fs::create_directories(base);
+  write_file(base / "logo.png", decode_base64(kInsidePng40x30).value());
+  const std::vector<std::string> documents = {
+      page_with_body("<img src=\"logo.png\">"),
+      "<!DOCTYPE html><HTML lang=\"en\"><header><img src=\"logo.png\"></header></HTML>",
+      "<!doctype html><p><img src=\"logo.png\">",
+      "<img src=\"logo.png\">",
+  };
+  for (const std::string& html : documents) {
+    SCOPED_TRACE(html);
+    EXPECT_EQ(image_sizes(render_to_file({html, base.string(), {}})),
+              std::vector<std::string>{"40x30"});
+  }
+}
+
+TEST_F(PdfRendererTest, ExtraAllowedFileLoadsOutsideTheBaseFolder) {
+  const fs::path base = root_ / "base";
+  const fs::path image = root_ / "elsewhere" / "named.png";
+  fs::create_directories(base);
+  fs::create_directories(image.parent_path());
+  write_file(image, decode_base64(kOutsidePng50x50).value());
+  const std::string body = "<img src=\"../elsewhere/named.png\">";
+
+  EXPECT_EQ(image_sizes(render_to_file({page_with_body(body), base.string(), {}})),
+            std::vector<std::string>{"14x16"});
+  EXPECT_EQ(image_sizes(render_to_file({page_with_body(body), base.string(), {image}})),
+            std::vector<std::string>{"50x50"});
+}
+
+TEST_F(PdfRendererTest, PageScriptsDoNotRun) {
+  const fs::path pdf = render_to_file(
+      {page_with_body("<p id=\"text\">static text</p><script>document.getElementById('text')"
+                      ".textContent = 'script ran';</script><img src=\"x\" "
+                      "onerror=\"document.body.append('handler ran')\">"),
+       {},
+       {}});
+  const std::string text = run_pdf_tool("pdftotext", pdf);
+  EXPECT_NE(text.find("static text"), std::string::npos);
+  EXPECT_EQ(text.find("ran"), std::string::npos) << text;
+}
+
+TEST_F(PdfRendererTest, RendersConcurrentRequestsOnTheTabPool) {
+  std::vector<std::future<std::string>> renders;
+  for (int i = 0; i < 6; ++i) {
+    renders.push_back(std::async(std::launch::async, [i] {
+      return render_pdf({page_with_body("<p>render " + std::to_string(i) + "</p>"), {}, {}});
+    }));
+  }
+  for (auto& render : renders) EXPECT_TRUE(render.get().starts_with("%PDF"));
+}
+
+TEST_F(PdfRendererTest, MissingOrBrokenBrowserIsUnavailable) {
+  struct Case {
+    const char* name;
+    fs::path browser;
+    const char* environment;
+  };
+  const std::vector<Case> cases = {
+      {"option names a missing file", "/nonexistent/chromium", nullptr},
+      {"variable names a missing file", "", "/nonexistent/chromium"},
+      {"program is not a browser", "/bin/true", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.environment != nullptr) ::setenv("VELLORA_PDF_BROWSER", c.environment, 1);
+    RendererOptions broken = options();
+    broken.browser = c.browser;
+    configure_renderer(broken);
+
+    EXPECT_FALSE(renderer_available());
+    try {
+      simple_render();
+      ADD_FAILURE() << "render succeeded";
+    } catch (const RendererUnavailable& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "The PDF renderer is present but its native rendering libraries are unavailable. "
+                "The browser engine it renders with (Chromium headless shell) must be installed "
+                "before the export is retried.");
+    }
+    ::unsetenv("VELLORA_PDF_BROWSER");
+  }
+  configure_renderer(options());
+  EXPECT_TRUE(renderer_available());
+}
+
+TEST_F(PdfRendererTest, BrowserKilledBetweenRendersIsReplaced) {
+  ASSERT_TRUE(simple_render().starts_with("%PDF"));
+  const std::optional<pid_t> first = testing::browser_pid();
+  ASSERT_TRUE(first);
+  ASSERT_EQ(::kill(*first, SIGKILL), 0);
+
+  EXPECT_TRUE(simple_render().starts_with("%PDF"));
+  EXPECT_NE(testing::browser_pid(), first);
+}
+
+TEST_F(PdfRendererTest, BrowserKilledDuringARenderFailsOnlyThatRender) {
+  ASSERT_TRUE(simple_render().starts_with("%PDF"));
+  testing::set_before_print_hook([] { ::kill(testing::browser_pid().value(), SIGKILL); });
+  EXPECT_EQ(simple_render_failure(), "The PDF renderer's browser ended during the render.");
+
+  testing::set_before_print_hook({});
+  EXPECT_TRUE(simple_render().starts_with("%PDF"));
+}
+
+// The renderer processes started by the browser with the given process id.
+std::vector<pid_t> renderer_processes_of(pid_t browser) {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream cmdline(entry.path() / "cmdline");
+    const std::string arguments((std::istreambuf_iterator<char>(cmdline)), {});
+    if (arguments.find("--type=renderer") == std::string::npos) continue;
+    // Walk up the parents to the browser.
+    for (pid_t pid = std::stoi(name); pid > 1;) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string ignored, state;
+      pid_t parent = 0;
+      stat >> ignored;
+      stat.ignore(std::numeric_limits<std::streamsize>::max(), ')');
+      if (!(stat >> state >> parent)) break;
+      if (parent == browser) {
+        found.push_back(std::stoi(name));
+        break;
+      }
+      pid = parent;
+    }
+  }
+  return found;
+}
+
+TEST_F(PdfRendererTest, CrashedPageFailsThatRenderAndTheNextOneWorks) {
+  ASSERT_TRUE(simple_render().starts_with("%PDF"));
+  testing::set_before_print_hook([] {
+    for (const pid_t renderer : renderer_processes_of(testing::browser_pid().value())) {
+      ::kill(renderer, SIGKILL);
+    }
+  });
+  EXPECT_EQ(simple_render_failure(), "The PDF renderer's page crashed during the render.");
+
+  testing::set_before_print_hook({});
+  EXPECT_TRUE(simple_render().starts_with("%PDF"));
+}
+
+TEST_F(PdfRendererTest, StuckBrowserFailsTheRenderAtItsTimeLimit) {
+  RendererOptions limited = options();
+  limited.render_timeout = std::chrono::milliseconds(1500);
+  configure_renderer(limited);
+  ASSERT_TRUE(simple_render().starts_with("%PDF"));
+  const pid_t stuck = testing::browser_pid().value();
+  testing::set_before_print_hook([stuck] { ::kill(stuck, SIGSTOP); });
+  EXPECT_EQ(simple_render_failure(),
+            "The PDF render did not finish within its time limit of 1500 ms.");
+
+  testing::set_before_print_hook({});
+  EXPECT_TRUE(simple_render().starts_with("%PDF"));
+  EXPECT_NE(testing::browser_pid(), stuck);
+}
+
+// The browser's parent-death signal follows the thread that forked it: a browser started for a
+// short-lived thread must outlive that thread.
+TEST(ProcessLauncher, BrowserOutlivesTheThreadThatAskedForIt) {
+  char pattern[] = "/tmp/vellora-launcher-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path root = pattern;
+  {
+    ProcessLauncher launcher;
+    std::unique_ptr<HeadlessBrowser> browser;
+    std::thread starter([&] {
+      browser = std::make_unique<HeadlessBrowser>(
+          launcher, HeadlessBrowser::Setup{"/usr/lib/chromium/chromium-headless-shell", {}, root},
+          std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    });
+    starter.join();
+    ASSERT_TRUE(browser);
+    // A round trip after the thread has gone: a browser killed with it answers nothing.
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    browser->release_tab(browser->acquire_tab(deadline), true);
+    EXPECT_TRUE(browser->alive());
+  }
+  fs::remove_all(root);
+}
+
+TEST(NativeRuntime, RepeatedSetUpPutsTheFolderOnPathOnce) {
+  char pattern[] = "/tmp/vellora-native-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  const char* saved = std::getenv("PATH");
+  const std::string original = saved != nullptr ? saved : "";
+
+  prepare_native_runtime(folder / "absent");
+  EXPECT_EQ(std::getenv("PATH"), original);
+
+  prepare_native_runtime(folder);
+  const std::string after_first = std::getenv("PATH");
+  EXPECT_EQ(after_first, folder.string() + ":" + original);
+  for (int i = 0; i < 1000; ++i) prepare_native_runtime(folder);
+  EXPECT_EQ(std::getenv("PATH"), after_first);
+
+  ::unsetenv("PATH");
+  prepare_native_runtime(folder);
+  EXPECT_EQ(std::getenv("PATH"), folder.string());
+
+  ::setenv("PATH", original.c_str(), 1);
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace vellora::generators
