@@ -49,7 +49,7 @@ RecordBuilder<T>& data_sheet_fields(RecordBuilder<T>& table) {
 TextMap<std::string> default_service_area_colors() {
   TextMap<std::string> colors;
   for (const auto& [name, color] : DEFAULT_SERVICE_AREA_COLORS) {
-    colors.emplace(std::string(name), std::string(color));
+    colors[name] = color;
   }
   return colors;
 }

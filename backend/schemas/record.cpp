@@ -212,6 +212,25 @@ nlohmann::json default_value_json(const FieldSpec& field, const void* defaults) 
 
 }  // namespace
 
+#define VELLORA_PLAIN_VALUE_OPS(...)                           \
+  template <>                                                  \
+  const ValueOps* value_ops<__VA_ARGS__>() {                   \
+    static const ValueOps ops = make_value_ops<__VA_ARGS__>(); \
+    return &ops;                                               \
+  }
+VELLORA_PLAIN_VALUE_OPS(std::string)
+VELLORA_PLAIN_VALUE_OPS(std::int64_t)
+VELLORA_PLAIN_VALUE_OPS(bool)
+VELLORA_PLAIN_VALUE_OPS(DateTime)
+VELLORA_PLAIN_VALUE_OPS(std::optional<std::string>)
+VELLORA_PLAIN_VALUE_OPS(std::optional<std::int64_t>)
+VELLORA_PLAIN_VALUE_OPS(std::optional<bool>)
+VELLORA_PLAIN_VALUE_OPS(std::optional<Date>)
+VELLORA_PLAIN_VALUE_OPS(std::vector<std::string>)
+VELLORA_PLAIN_VALUE_OPS(TextMap<std::string>)
+VELLORA_PLAIN_VALUE_OPS(TextMap<nlohmann::json>)
+#undef VELLORA_PLAIN_VALUE_OPS
+
 void Context::fail(std::string_view type, std::string message) {
   nlohmann::json loc = nlohmann::json::array();
   for (std::string_view part : prefix_) loc.push_back(part);
@@ -423,6 +442,21 @@ nlohmann::json nullable_schema(nlohmann::json schema) {
   return {{"anyOf", nlohmann::json::array({std::move(schema), {{"type", "null"}}})}};
 }
 
+void add_field(RecordSpec& spec, std::string_view name, std::size_t offset, const ValueOps* ops,
+               const FieldSpec& options) {
+  FieldSpec& field = spec.fields.emplace_back(options);
+  field.name = name;
+  field.offset = offset;
+  field.ops = ops;
+}
+
+void add_fields_of(RecordSpec& spec, const RecordSpec& base, std::size_t base_offset) {
+  for (const FieldSpec& base_field : base.fields) {
+    spec.fields.push_back(base_field);
+    spec.fields.back().offset += base_offset;
+  }
+}
+
 void finish_spec(RecordSpec& spec) {
   if (spec.fields.size() > kMaxFields) {
     throw std::logic_error(std::string(spec.name) + " declares more fields than a record may hold");
@@ -464,14 +498,27 @@ void parse_record(const RecordSpec& spec, const nlohmann::json& value, void* out
   if (context.failed()) throw ValidationError(context.take_errors());
 }
 
+void parse_record(const RecordSpec& spec, const nlohmann::ordered_json& value, void* out,
+                  LocPrefix prefix) {
+  // The reader takes strings out of the value it walks, so it walks a copy.
+  nlohmann::ordered_json copy = value;
+  Context context(prefix);
+  parse_fields(spec, copy, out, context);
+  if (context.failed()) throw ValidationError(context.take_errors());
+}
+
 void parse_record_text(const RecordSpec& spec, std::string_view text, void* out, LocPrefix prefix) {
   nlohmann::ordered_json document;
   try {
     document = nlohmann::ordered_json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
+    // Malformed text is a parse error with its byte offset; a number too large for a double
+    // is the only other failure, and has none.
     nlohmann::json loc = nlohmann::json::array();
     for (std::string_view part : prefix) loc.push_back(part);
-    loc.push_back(error.byte);
+    if (const auto* parse_error = dynamic_cast<const nlohmann::json::parse_error*>(&error)) {
+      loc.push_back(parse_error->byte);
+    }
     throw ValidationError({FieldError{std::move(loc), "JSON decode error", "json_invalid"}});
   }
   Context context(prefix);
@@ -531,6 +578,10 @@ void validate_record(const RecordSpec& spec, const void* record) {
 
 nlohmann::json record_to_json(const RecordSpec& spec, const void* record) {
   return nlohmann::json::parse(write_records(spec, record, 1, 0, false));
+}
+
+nlohmann::ordered_json record_to_ordered_json(const RecordSpec& spec, const void* record) {
+  return nlohmann::ordered_json::parse(write_records(spec, record, 1, 0, false));
 }
 
 nlohmann::json record_schema(const RecordSpec& spec) {

@@ -7,6 +7,7 @@
 //   GoalsDraft same = parse<GoalsDraft>(stored_json);                        // ValidationError
 //   std::string text = to_json_text(detail);        // checks, then writes; RecordInvariantError
 //   nlohmann::json value = to_json(detail);         // the same, as a value (keys sorted)
+//   nlohmann::ordered_json kept = to_ordered_json(detail);  // as a value in declared order
 //   validate(detail);                               // only the check; RecordInvariantError
 //   nlohmann::json ref = schema_ref<GoalsDraft>();  // {"$ref": "#/components/schemas/GoalsDraft"}
 #include <chrono>
@@ -21,8 +22,8 @@
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
-#include <nlohmann/ordered_map.hpp>
 
+#include "schemas/text_map.h"
 #include "schemas/validation_error.h"
 
 namespace vellora::schemas {
@@ -31,9 +32,6 @@ namespace vellora::schemas {
 using Date = std::chrono::year_month_day;
 // A point in time in UTC, written in ISO 8601 with the offset "+00:00".
 using DateTime = std::chrono::sys_time<std::chrono::microseconds>;
-// A JSON object with text keys that keeps the order in which its keys were set.
-template <class Value>
-using TextMap = nlohmann::ordered_map<std::string, Value>;
 
 // The field table of one record type; built in the record's .cpp file (record_builder.h).
 class RecordSpec;
@@ -67,6 +65,8 @@ const RecordSpec& spec_of() {
   return checked_spec(T::spec(), typeid(T));
 }
 void parse_record(const RecordSpec& spec, const nlohmann::json& value, void* out, LocPrefix prefix);
+void parse_record(const RecordSpec& spec, const nlohmann::ordered_json& value, void* out,
+                  LocPrefix prefix);
 void parse_record_text(const RecordSpec& spec, std::string_view text, void* out, LocPrefix prefix);
 void parse_record_query(const RecordSpec& spec,
                         const std::vector<std::pair<std::string, std::string>>& query, void* out);
@@ -75,6 +75,7 @@ std::string write_records(const RecordSpec& spec, const void* first, std::size_t
                           std::size_t stride, bool as_list);
 void validate_record(const RecordSpec& spec, const void* record);
 nlohmann::json record_to_json(const RecordSpec& spec, const void* record);
+nlohmann::ordered_json record_to_ordered_json(const RecordSpec& spec, const void* record);
 nlohmann::json record_schema(const RecordSpec& spec);
 nlohmann::json record_schema_ref(const RecordSpec& spec);
 std::string_view record_name(const RecordSpec& spec);
@@ -84,6 +85,14 @@ std::string_view record_name(const RecordSpec& spec);
 // each located by `prefix` followed by field names and list indexes.
 template <Record T>
 T parse(const nlohmann::json& value, LocPrefix prefix = {}) {
+  T record{};
+  detail::parse_record(detail::spec_of<T>(), value, &record, prefix);
+  return record;
+}
+
+// The same for a value that keeps the order of its keys, as maps keep theirs.
+template <Record T>
+T parse(const nlohmann::ordered_json& value, LocPrefix prefix = {}) {
   T record{};
   detail::parse_record(detail::spec_of<T>(), value, &record, prefix);
   return record;
@@ -128,10 +137,16 @@ std::string to_json_text(const std::vector<T>& records) {
                                true);
 }
 
-// The checked record as a JSON value (for storage; object keys end up sorted).
+// The checked record as a JSON value. nlohmann::json sorts the keys of every object, the
+// records' maps included; to_ordered_json keeps the declared order and the maps' order.
 template <Record T>
 auto to_json(const T& record) {
   return detail::record_to_json(detail::spec_of<T>(), &record);
+}
+
+template <Record T>
+auto to_ordered_json(const T& record) {
+  return detail::record_to_ordered_json(detail::spec_of<T>(), &record);
 }
 
 // The JSON Schema of a record, and a reference to it under "#/components/schemas/".

@@ -299,11 +299,12 @@ struct ValueCodec<TextMap<X>> {
   template <class Json>
   static void parse(Json& in, TextMap<X>& out, const Rules&, Context& context) {
     if (!in.is_object()) return context.fail("dict_type", "Input should be a valid dictionary");
-    out.clear();
-    out.reserve(in.size());
+    out.items_.clear();
+    out.items_.reserve(in.size());
     for (auto it = in.begin(); it != in.end(); ++it) {
       context.push(std::string_view(it.key()));
-      ValueCodec<X>::parse(it.value(), out[it.key()], kNoRules, context);
+      ValueCodec<X>::parse(it.value(), out.items_.emplace_back(it.key(), X{}).second, kNoRules,
+                           context);
       context.pop();
     }
   }
@@ -341,8 +342,8 @@ struct ValueCodec<R> {
 };
 
 template <class M>
-const ValueOps* value_ops() {
-  static const ValueOps ops{
+ValueOps make_value_ops() {
+  return ValueOps{
       [](const nlohmann::json& in, void* out, const Rules& rules, Context& context) {
         ValueCodec<M>::parse(in, *static_cast<M*>(out), rules, context);
       },
@@ -358,8 +359,38 @@ const ValueOps* value_ops() {
       [](const Rules& rules) { return ValueCodec<M>::schema(rules); },
       ValueCodec<M>::query_kind,
   };
+}
+
+template <class M>
+const ValueOps* value_ops() {
+  static const ValueOps ops = make_value_ops<M>();
   return &ops;
 }
+
+// The plain types that most fields use are made once, in record.cpp, to keep the record
+// files quick to compile.
+template <>
+const ValueOps* value_ops<std::string>();
+template <>
+const ValueOps* value_ops<std::int64_t>();
+template <>
+const ValueOps* value_ops<bool>();
+template <>
+const ValueOps* value_ops<DateTime>();
+template <>
+const ValueOps* value_ops<std::optional<std::string>>();
+template <>
+const ValueOps* value_ops<std::optional<std::int64_t>>();
+template <>
+const ValueOps* value_ops<std::optional<bool>>();
+template <>
+const ValueOps* value_ops<std::optional<Date>>();
+template <>
+const ValueOps* value_ops<std::vector<std::string>>();
+template <>
+const ValueOps* value_ops<TextMap<std::string>>();
+template <>
+const ValueOps* value_ops<TextMap<nlohmann::json>>();
 
 struct FieldSpec {
   std::string_view name;
@@ -418,6 +449,11 @@ inline void apply_option(FieldSpec& f, BlankToNullOption) {
   f.rules.blank_to_null = true;
 }
 
+// Adds a field with the rules and flags of `options`.
+void add_field(RecordSpec& spec, std::string_view name, std::size_t offset, const ValueOps* ops,
+               const FieldSpec& options);
+// Adds every field of `base`, whose record starts `base_offset` bytes into this one.
+void add_fields_of(RecordSpec& spec, const RecordSpec& base, std::size_t base_offset);
 // Checks the finished table (names unique, field count within bounds) and indexes it.
 void finish_spec(RecordSpec& spec);
 // Works out, per field, whether the default breaks the field's own rules.
@@ -479,11 +515,8 @@ class RecordBuilder {
   requires std::is_base_of_v<C, T> RecordBuilder& field(std::string_view name, M C::*member,
                                                         Options... options) {
     detail::FieldSpec f;
-    f.name = name;
-    f.offset = offset_of(member);
-    f.ops = detail::value_ops<M>();
     (detail::apply_option(f, options), ...);
-    spec_.fields.push_back(std::move(f));
+    detail::add_field(spec_, name, offset_of(member), detail::value_ops<M>(), f);
     return *this;
   }
 
@@ -494,10 +527,7 @@ class RecordBuilder {
     const std::size_t base_offset =
         static_cast<std::size_t>(reinterpret_cast<const char*>(static_cast<const Base*>(&probe)) -
                                  reinterpret_cast<const char*>(&probe));
-    for (detail::FieldSpec f : Base::spec().fields) {
-      f.offset += base_offset;
-      spec_.fields.push_back(std::move(f));
-    }
+    detail::add_fields_of(spec_, Base::spec(), base_offset);
     return *this;
   }
 

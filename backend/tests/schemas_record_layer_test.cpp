@@ -323,6 +323,16 @@ TEST(RecordParse, TextThatIsNotJsonIsOneDecodeError) {
   }
 }
 
+TEST(RecordParse, NumbersBeyondAnyRangeAreADecodeError) {
+  try {
+    parse_json_text<GoalsDraft>(R"({"goals": [{"position": 1e400}]})", {"body"});
+    FAIL() << "parsed";
+  } catch (const ValidationError& error) {
+    ASSERT_EQ(error.errors().size(), 1u);
+    EXPECT_EQ(error.errors()[0].type, "json_invalid");
+  }
+}
+
 TEST(RecordParse, BlankTextsReadAsNullWhereTheRuleSaysSo) {
   const auto area = parse<ServiceAreaDraft>(json{{"id", ""}, {"minutes_per_week", ""}});
   EXPECT_EQ(area.id, std::nullopt);
