@@ -507,6 +507,18 @@ void parse_record(const RecordSpec& spec, const nlohmann::ordered_json& value, v
   if (context.failed()) throw ValidationError(context.take_errors());
 }
 
+void parse_stored_record(const RecordSpec& spec, const nlohmann::json& value, void* out) {
+  Context context({});
+  parse_fields(spec, value, out, context);
+  if (context.failed()) throw RecordInvariantError(spec.name, context.take_errors());
+}
+
+bool try_parse_record(const RecordSpec& spec, const nlohmann::json& value, void* out) {
+  Context context({});
+  parse_fields(spec, value, out, context);
+  return !context.failed();
+}
+
 void parse_record_text(const RecordSpec& spec, std::string_view text, void* out, LocPrefix prefix) {
   nlohmann::ordered_json document;
   try {

@@ -4,13 +4,16 @@
 // (record_builder.h). This header is the part every caller needs; it stays light.
 //
 //   GoalsDraft draft = parse_json_text<GoalsDraft>(request.body, {"body"});  // ValidationError
-//   GoalsDraft same = parse<GoalsDraft>(stored_json);                        // ValidationError
+//   GoalsDraft same = parse<GoalsDraft>(json_value, {"body"});               // ValidationError
+//   BrandKit kit = parse_stored<BrandKit>(settings["brand_kit"]);      // RecordInvariantError
+//   std::optional<ThemeOption> item = try_parse<ThemeOption>(file_item);     // nothing if bad
 //   std::string text = to_json_text(detail);        // checks, then writes; RecordInvariantError
 //   nlohmann::json value = to_json(detail);         // the same, as a value (keys sorted)
 //   nlohmann::ordered_json kept = to_ordered_json(detail);  // as a value in declared order
 //   validate(detail);                               // only the check; RecordInvariantError
 //   nlohmann::json ref = schema_ref<GoalsDraft>();  // {"$ref": "#/components/schemas/GoalsDraft"}
 #include <chrono>
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -67,6 +70,8 @@ const RecordSpec& spec_of() {
 void parse_record(const RecordSpec& spec, const nlohmann::json& value, void* out, LocPrefix prefix);
 void parse_record(const RecordSpec& spec, const nlohmann::ordered_json& value, void* out,
                   LocPrefix prefix);
+void parse_stored_record(const RecordSpec& spec, const nlohmann::json& value, void* out);
+bool try_parse_record(const RecordSpec& spec, const nlohmann::json& value, void* out);
 void parse_record_text(const RecordSpec& spec, std::string_view text, void* out, LocPrefix prefix);
 void parse_record_query(const RecordSpec& spec,
                         const std::vector<std::pair<std::string, std::string>>& query, void* out);
@@ -95,6 +100,24 @@ template <Record T>
 T parse(const nlohmann::ordered_json& value, LocPrefix prefix = {}) {
   T record{};
   detail::parse_record(detail::spec_of<T>(), value, &record, prefix);
+  return record;
+}
+
+// Reads a record that the backend stored itself (a JSON column, a library item), where a rule
+// broken is the backend's fault: throws RecordInvariantError, like an answer would.
+template <Record T>
+T parse_stored(const nlohmann::json& value) {
+  T record{};
+  detail::parse_stored_record(detail::spec_of<T>(), value, &record);
+  return record;
+}
+
+// Reads a record where a value that breaks a rule is simply left out (skipped list items, a
+// settings file that falls back to defaults): nothing when any rule is broken.
+template <Record T>
+std::optional<T> try_parse(const nlohmann::json& value) {
+  T record{};
+  if (!detail::try_parse_record(detail::spec_of<T>(), value, &record)) return std::nullopt;
   return record;
 }
 

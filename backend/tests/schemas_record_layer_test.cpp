@@ -411,6 +411,20 @@ TEST(RecordParse, FreeValuesTakeAnyJsonButNotEndlessNesting) {
   }
 }
 
+TEST(RecordParse, StoredValuesFailAsInvariantsOrAreLeftOut) {
+  const json good{{"id", "a1"}, {"text", "Extended time"}};
+  const json bad{{"id", "a2"}, {"text", "x"}, {"legacy", true}};
+  EXPECT_EQ(try_parse<AccommodationDraft>(good)->text, "Extended time");
+  EXPECT_EQ(try_parse<AccommodationDraft>(bad), std::nullopt);
+  EXPECT_EQ(parse_stored<AccommodationDraft>(good).id, "a1");
+  try {
+    parse_stored<AccommodationDraft>(bad);
+    FAIL() << "parsed";
+  } catch (const RecordInvariantError& error) {
+    EXPECT_EQ(error.errors().at(0).loc, json::array({"legacy"}));
+  }
+}
+
 TEST(RecordQuery, ReadsFiltersFromQueryParameters) {
   const auto filters = parse_query<ProjectSearchFilters>(
       {{"archived", "true"}, {"search", "x"}, {"search", "Amélie"}, {"page", "2"}});
