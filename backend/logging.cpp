@@ -19,8 +19,8 @@ class UpperLevelName final : public spdlog::custom_flag_formatter {
  public:
   void format(const spdlog::details::log_msg& msg, const std::tm&,
               spdlog::memory_buf_t& dest) override {
-    static constexpr const char* kNames[] = {"TRACE",   "DEBUG",    "INFO", "WARNING",
-                                             "ERROR",   "CRITICAL", "OFF"};
+    static constexpr const char* kNames[] = {"TRACE", "DEBUG",    "INFO", "WARNING",
+                                             "ERROR", "CRITICAL", "OFF"};
     std::string_view name = kNames[static_cast<int>(msg.level)];
     dest.append(name.data(), name.data() + name.size());
   }

@@ -26,6 +26,8 @@ bool is_packaged() {
   return packaged;
 }
 
-fs::path project_root() { return is_packaged() ? program_dir() : fs::path(VELLORA_SOURCE_ROOT); }
+fs::path project_root() {
+  return is_packaged() ? program_dir() : fs::path(VELLORA_SOURCE_ROOT);
+}
 
 }  // namespace vellora

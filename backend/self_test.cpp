@@ -24,7 +24,6 @@ constexpr std::string_view kTestImagePng =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR4nGNo+A8AAgIBgG5WixMAAAAASUVORK5CYII=";
 constexpr std::string_view kPdfSignature = "%PDF";
 
-
 std::string self_test_page(const fs::path& font, const fs::path& image) {
   return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>\n"
          "@font-face { font-family: \"VelloraTest\"; src: url(\"" +

@@ -1,9 +1,9 @@
 #include "server_main.h"
 
+#include <spdlog/spdlog.h>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <spdlog/spdlog.h>
 #include <thread>
 
 #include "api/application.h"
@@ -28,8 +28,8 @@ constexpr const char* kDevelopmentEnvironment = "development";
 void lifespan(const Settings& settings) {
   settings.paths.initialize();
   configure_logging(settings.paths.logs_dir);
-  database::run_migrations({settings.paths.database_path(), settings.paths.backups_dir,
-                            settings.schema_version});
+  database::run_migrations(
+      {settings.paths.database_path(), settings.paths.backups_dir, settings.schema_version});
 }
 
 std::size_t worker_count() {
@@ -52,9 +52,7 @@ int run_server(const Settings& settings, char** argv) {
   generators::configure_renderer({.fonts_dir = settings.paths.builtin_assets_dir() / "fonts",
                                   .temp_root = settings.paths.temp_dir});
   database::Engine engine(settings.paths.database_path());
-  const api::Application application(
-      {settings.app_name, settings.app_version, settings.api_version, settings.schema_version},
-      engine, settings.paths.builtin_assets_dir() / "api-docs");
+  const api::Application application(settings, engine);
 
   api::HttpServerOptions options;
   options.host = settings.api_host;

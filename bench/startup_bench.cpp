@@ -36,7 +36,9 @@ double one_start(const std::string& binary) {
   while (true) {
     try {
       if (vellora::testing::http_get(port, "/api/v1/health").status == 200) {
-        elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        elapsed_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         break;
       }
     } catch (const std::exception&) {
@@ -56,7 +58,9 @@ int main(int argc, char** argv) {
   std::vector<double> times;
   for (int i = 0; i < kRuns; ++i) times.push_back(one_start(binary));
   std::sort(times.begin(), times.end());
-  std::printf("start to first /health 200 (fresh data folder, %d runs): median %.1f ms, min %.1f ms, max %.1f ms\n",
-              kRuns, times[kRuns / 2], times.front(), times.back());
+  std::printf(
+      "start to first /health 200 (fresh data folder, %d runs): median %.1f ms, min %.1f ms, max "
+      "%.1f ms\n",
+      kRuns, times[kRuns / 2], times.front(), times.back());
   return 0;
 }

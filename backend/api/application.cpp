@@ -1,7 +1,7 @@
 #include "api/application.h"
 
-#include <optional>
 #include <spdlog/spdlog.h>
+#include <optional>
 
 #include "api/api_error.h"
 #include "api/cors.h"
@@ -10,7 +10,9 @@
 #include "api/routes.h"
 #include "database/engine.h"
 #include "logging.h"
+#include "schemas/record.h"
 #include "schemas/validation_error.h"
+#include "settings.h"
 
 namespace vellora::api {
 namespace {
@@ -22,9 +24,8 @@ HttpResponse detail_answer(int status, const std::string& detail) {
 HttpResponse validation_answer(const schemas::ValidationError& error) {
   nlohmann::ordered_json detail = nlohmann::ordered_json::array();
   for (const auto& field : error.errors()) {
-    detail.push_back({{"loc", nlohmann::ordered_json(field.loc)},
-                      {"msg", field.msg},
-                      {"type", field.type}});
+    detail.push_back(
+        {{"loc", nlohmann::ordered_json(field.loc)}, {"msg", field.msg}, {"type", field.type}});
   }
   return HttpResponse::json(422, nlohmann::ordered_json{{"detail", detail}});
 }
@@ -46,12 +47,21 @@ std::string join(const std::vector<std::string>& items, std::string_view separat
 
 }  // namespace
 
-Application::Application(ApplicationInfo info, database::Engine& engine,
-                         std::filesystem::path docs_assets_dir)
-    : info_(std::move(info)), engine_(engine), docs_assets_dir_(std::move(docs_assets_dir)) {
-  const std::string prefix = api_prefix();
-  add_health_routes(router_, prefix, info_);
-  openapi_ = build_openapi(info_, router_, nlohmann::json::object());
+Application::Application(const Settings& settings, database::Engine& engine)
+    : settings_(settings),
+      engine_(engine),
+      library_(settings.paths.settings_dir, settings.paths.templates_dir),
+      docs_assets_dir_(settings.paths.builtin_assets_dir() / "api-docs") {
+  const std::string api_prefix = "/api/v" + settings.api_version;
+  const std::string projects_prefix = api_prefix + "/projects";
+  const RouteServices services{settings_, library_};
+  add_health_routes(router_, api_prefix, settings_);
+  add_app_settings_routes(router_, projects_prefix, services);
+  add_theme_routes(router_, projects_prefix, services);
+  add_template_routes(router_, projects_prefix, services);
+  add_brand_kit_routes(router_, projects_prefix, services);
+  openapi_ = build_openapi(settings_.app_name, settings_.app_version, router_,
+                           schemas::all_record_schemas());
 }
 
 HttpResponse Application::handle(HttpRequest& request) const {
@@ -75,7 +85,7 @@ HttpResponse Application::dispatch(HttpRequest& request) const {
   if (auto preflight = answer_preflight(request)) return *preflight;
   if (request.path == kOpenApiPath && request.method == "GET")
     return HttpResponse::json(200, openapi_);
-  if (auto docs = answer_docs(request, docs_assets_dir_, info_.title)) return *docs;
+  if (auto docs = answer_docs(request, docs_assets_dir_, settings_.app_name)) return *docs;
 
   auto matched = router_.match(request);
   if (std::holds_alternative<NoRouteForPath>(matched)) return detail_answer(404, "Not Found");

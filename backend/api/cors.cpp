@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace vellora::api {
 namespace {
 
@@ -14,7 +13,7 @@ namespace {
 // web views that map custom schemes to http(s) use the host vellora.localhost), plus the
 // development server of the web UI.
 constexpr std::array<std::string_view, 5> kAllowedOrigins = {
-    "http://127.0.0.1:1420",   "http://localhost:1420",     "vellora://localhost",
+    "http://127.0.0.1:1420",    "http://localhost:1420",     "vellora://localhost",
     "http://vellora.localhost", "https://vellora.localhost",
 };
 constexpr std::array<std::string_view, 5> kAllowedMethods = {"GET", "POST", "PUT", "DELETE",
@@ -30,8 +29,10 @@ bool contains(const std::array<std::string_view, N>& list, std::string_view valu
 }
 
 std::string trim_lower(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -42,9 +43,8 @@ bool headers_allowed(std::string_view requested) {
   std::size_t start = 0;
   while (start <= requested.size()) {
     std::size_t comma = requested.find(',', start);
-    std::string name = trim_lower(requested.substr(start, comma == std::string_view::npos
-                                                              ? std::string_view::npos
-                                                              : comma - start));
+    std::string name = trim_lower(requested.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     if (!name.empty() && !contains(kAllowedHeaders, name)) return false;
     if (comma == std::string_view::npos) break;
     start = comma + 1;

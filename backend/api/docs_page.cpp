@@ -25,11 +25,20 @@ std::string html_escape(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -58,7 +67,8 @@ std::optional<HttpResponse> answer_docs(const HttpRequest& request,
                                         const std::string& title) {
   if (request.method != "GET") return std::nullopt;
   const std::string_view path = request.path;
-  if (path == kDocsPath) return HttpResponse::bytes(200, "text/html; charset=utf-8", docs_page(title));
+  if (path == kDocsPath)
+    return HttpResponse::bytes(200, "text/html; charset=utf-8", docs_page(title));
 
   const std::string prefix = std::string(kDocsPath) + "/";
   if (!path.starts_with(prefix)) return std::nullopt;

@@ -1,36 +1,31 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "api/application.h"
+#include "api/request_body.h"
 #include "api/routes.h"
 #include "database/engine.h"
+#include "schemas/health_records.h"
+#include "settings.h"
 
 namespace vellora::api {
-namespace {
 
-constexpr const char* kPdfEngine = "chromium";
+void add_health_routes(Router& router, const std::string& api_prefix, const Settings& settings) {
+  schemas::HealthResponse answer;
+  answer.service = settings.app_name;
+  answer.app_version = settings.app_version;
+  answer.api_version = settings.api_version;
+  answer.database.schema_version = settings.schema_version;
 
-}  // namespace
-
-void add_health_routes(Router& router, const std::string& prefix, const ApplicationInfo& info) {
   Route health;
   health.method = "GET";
-  health.path = prefix + "/health";
+  health.path = api_prefix + "/health";
   health.uses_database = true;
-  health.handler = [info](RequestContext& context) {
+  health.handler = [answer](RequestContext& context) {
     context.session().connection().exec("SELECT 1");
-    nlohmann::ordered_json body = {
-        {"status", "ok"},
-        {"service", info.title},
-        {"app_version", info.version},
-        {"api_version", info.api_version},
-        {"database",
-         {{"status", "ready"}, {"dialect", "sqlite"}, {"schema_version", info.schema_version}}},
-        {"pdf_engine", kPdfEngine},
-    };
-    return HttpResponse::json(200, body);
+    return record_answer(200, answer);
   };
   health.doc.summary = "Health check";
   health.doc.tag = "system";
+  health.doc.success_schema = schemas::schema_ref<schemas::HealthResponse>();
   router.add(std::move(health));
 }
 

@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
-#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <system_error>
@@ -45,8 +45,8 @@ http::response<http::string_body> transport_refusal(http::status status, std::st
 }
 
 // Splits the request target into a decoded path and decoded query pairs.
-std::optional<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> split_target(
-    std::string_view target) {
+std::optional<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>
+split_target(std::string_view target) {
   auto parsed = boost::urls::parse_origin_form(target);
   if (!parsed) return std::nullopt;
   const boost::urls::url_view& url = *parsed;
@@ -129,9 +129,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     asio::post(workers_, [self = shared_from_this(), plain = std::move(plain)]() mutable {
       HttpResponse answer = self->options_.handler(plain);
       if (self->options_.on_answered) self->options_.on_answered(plain, answer.status, self->peer_);
-      asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
-        self->write(std::move(answer));
-      });
+      asio::post(self->stream_.get_executor(),
+                 [self, answer = std::move(answer)]() mutable { self->write(std::move(answer)); });
     });
   }
 
@@ -154,10 +153,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     auto response = std::make_shared<http::response<http::string_body>>(
         transport_refusal(status, detail, version_));
     stream_.expires_after(std::chrono::seconds(5));
-    http::async_write(stream_, *response,
-                      [self = shared_from_this(), response](beast::error_code, std::size_t) {
-                        self->close();
-                      });
+    http::async_write(
+        stream_, *response,
+        [self = shared_from_this(), response](beast::error_code, std::size_t) { self->close(); });
   }
 
   void close() {
@@ -188,14 +186,15 @@ struct HttpServer::Impl {
         acceptor(io) {}
 
   void accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
-      if (error == asio::error::operation_aborted) return;
-      if (!error) {
-        socket.set_option(tcp::no_delay(true), error);
-        std::make_shared<Connection>(std::move(socket), options, workers)->start();
-      }
-      accept();
-    });
+    acceptor.async_accept(
+        asio::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
+          if (error == asio::error::operation_aborted) return;
+          if (!error) {
+            socket.set_option(tcp::no_delay(true), error);
+            std::make_shared<Connection>(std::move(socket), options, workers)->start();
+          }
+          accept();
+        });
   }
 
   HttpServerOptions options;
@@ -204,7 +203,8 @@ struct HttpServer::Impl {
   tcp::acceptor acceptor;
 };
 
-HttpServer::HttpServer(HttpServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+HttpServer::HttpServer(HttpServerOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 HttpServer::~HttpServer() {
   stop();
@@ -219,11 +219,14 @@ void HttpServer::bind() {
   acceptor.set_option(asio::socket_base::reuse_address(true));
   acceptor.bind(endpoint);
   acceptor.listen(asio::socket_base::max_listen_connections);
-  // A development-mode restart replaces the program image; the listening socket must not survive it.
+  // A development-mode restart replaces the program image; the listening socket must not survive
+  // it.
   ::fcntl(acceptor.native_handle(), F_SETFD, FD_CLOEXEC);
 }
 
-std::uint16_t HttpServer::bound_port() const { return impl_->acceptor.local_endpoint().port(); }
+std::uint16_t HttpServer::bound_port() const {
+  return impl_->acceptor.local_endpoint().port();
+}
 
 void HttpServer::run() {
   impl_->accept();
@@ -234,6 +237,8 @@ void HttpServer::run() {
   for (auto& thread : extra) thread.join();
 }
 
-void HttpServer::stop() { impl_->io.stop(); }
+void HttpServer::stop() {
+  impl_->io.stop();
+}
 
 }  // namespace vellora::api

@@ -21,18 +21,22 @@ const std::string& HttpRequest::path_param(const std::string& name) const {
 }
 
 HttpResponse HttpResponse::json(int status, const nlohmann::json& value) {
-  return {status, "application/json",
+  return {status,
+          "application/json",
           value.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict),
           {}};
 }
 
 HttpResponse HttpResponse::json(int status, const nlohmann::ordered_json& value) {
-  return {status, "application/json",
+  return {status,
+          "application/json",
           value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::strict),
           {}};
 }
 
-HttpResponse HttpResponse::no_content() { return {204, "", "", {}}; }
+HttpResponse HttpResponse::no_content() {
+  return {204, "", "", {}};
+}
 
 HttpResponse HttpResponse::bytes(int status, std::string content_type, std::string body) {
   return {status, std::move(content_type), std::move(body), {}};

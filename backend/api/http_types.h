@@ -13,12 +13,12 @@
 namespace vellora::api {
 
 struct HttpRequest {
-  std::string method{};                                     // upper case, e.g. "GET"
-  std::string path{};                                       // percent-decoded, without the query
+  std::string method{};                                      // upper case, e.g. "GET"
+  std::string path{};                                        // percent-decoded, without the query
   std::vector<std::pair<std::string, std::string>> query{};  // decoded, in order
-  std::map<std::string, std::string> headers{};             // names in lower case
+  std::map<std::string, std::string> headers{};              // names in lower case
   std::string body{};
-  std::map<std::string, std::string> path_params{};         // filled by the router
+  std::map<std::string, std::string> path_params{};  // filled by the router
 
   std::optional<std::string_view> header(std::string_view lower_case_name) const;
   std::optional<std::string_view> query_value(std::string_view name) const;

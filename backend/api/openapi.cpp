@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "api/application.h"
-
 namespace vellora::api {
 namespace {
 
@@ -33,7 +31,8 @@ nlohmann::json validation_error_schemas() {
       {"title", kHttpValidationErrorName},
       {"type", "object"},
       {"properties",
-       {{"detail", {{"title", "Detail"}, {"type", "array"}, {"items", ref_to(kValidationErrorName)}}}}},
+       {{"detail",
+         {{"title", "Detail"}, {"type", "array"}, {"items", ref_to(kValidationErrorName)}}}}},
   };
   return schemas;
 }
@@ -91,8 +90,8 @@ nlohmann::json operation(const Route& route) {
 
 }  // namespace
 
-nlohmann::json build_openapi(const ApplicationInfo& info, const Router& router,
-                             const nlohmann::json& record_schemas) {
+nlohmann::json build_openapi(const std::string& title, const std::string& version,
+                             const Router& router, const nlohmann::json& record_schemas) {
   nlohmann::json paths = nlohmann::json::object();
   for (const Route& route : router.routes()) {
     std::string method = route.method;
@@ -104,7 +103,7 @@ nlohmann::json build_openapi(const ApplicationInfo& info, const Router& router,
   for (const auto& [name, schema] : record_schemas.items()) schemas[name] = schema;
   return {
       {"openapi", "3.1.0"},
-      {"info", {{"title", info.title}, {"version", info.version}}},
+      {"info", {{"title", title}, {"version", version}}},
       {"paths", paths},
       {"components", {{"schemas", schemas}}},
   };

@@ -6,9 +6,7 @@
 
 namespace vellora::api {
 
-struct ApplicationInfo;
-
-nlohmann::json build_openapi(const ApplicationInfo& info, const Router& router,
-                             const nlohmann::json& record_schemas);
+nlohmann::json build_openapi(const std::string& title, const std::string& version,
+                             const Router& router, const nlohmann::json& record_schemas);
 
 }  // namespace vellora::api

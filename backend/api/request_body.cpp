@@ -12,41 +12,33 @@ namespace vellora::api {
 namespace {
 
 [[noreturn]] void refuse_body(std::string msg, std::string type) {
-  throw schemas::ValidationError({{nlohmann::json::array({"body"}), std::move(msg), std::move(type)}});
+  throw schemas::ValidationError(
+      {{nlohmann::json::array({"body"}), std::move(msg), std::move(type)}});
 }
 
 bool declares_json(const HttpRequest& request) {
   auto declared = request.header("content-type");
   if (!declared) return true;
   std::string media(declared->substr(0, declared->find(';')));
-  media.erase(std::remove_if(media.begin(), media.end(),
-                             [](unsigned char c) { return std::isspace(c); }),
-              media.end());
+  media.erase(
+      std::remove_if(media.begin(), media.end(), [](unsigned char c) { return std::isspace(c); }),
+      media.end());
   std::transform(media.begin(), media.end(), media.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (media.empty() || media == "application/json") return true;
   const std::string suffix = "+json";
-  return media.size() > suffix.size() && media.compare(media.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return media.size() > suffix.size() &&
+         media.compare(media.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
 
-nlohmann::json read_json_body(const HttpRequest& request) {
+void require_json_body(const HttpRequest& request) {
   if (request.body.empty()) refuse_body("Field required", "missing");
   if (!declares_json(request)) {
     refuse_body("The request body must be sent with the media type application/json.",
                 "json_media_type");
   }
-  try {
-    return nlohmann::json::parse(request.body);
-  } catch (const nlohmann::json::parse_error& error) {
-    refuse_body("JSON decode error at byte " + std::to_string(error.byte) + ".", "json_invalid");
-  }
-}
-
-std::optional<nlohmann::json> read_optional_json_body(const HttpRequest& request) {
-  if (request.body.empty()) return std::nullopt;
-  return read_json_body(request);
 }
 
 }  // namespace vellora::api

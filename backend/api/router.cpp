@@ -46,8 +46,10 @@ std::variant<RouteMatch, NoRouteForPath, MethodNotAllowed> Router::match(
     bool matches = true;
     for (std::size_t s = 0; s < pattern.size() && matches; ++s) {
       if (is_parameter(pattern[s])) {
-        if (segments[s].empty()) matches = false;
-        else params[pattern[s].substr(1, pattern[s].size() - 2)] = segments[s];
+        if (segments[s].empty())
+          matches = false;
+        else
+          params[pattern[s].substr(1, pattern[s].size() - 2)] = segments[s];
       } else if (pattern[s] != segments[s]) {
         matches = false;
       }

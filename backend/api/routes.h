@@ -1,13 +1,36 @@
 #pragma once
-// The route groups that the application mounts under its API prefix, in declaration order.
+// The route groups that the application mounts, in declaration order (the order decides which
+// route takes a request, so groups are added exactly in this sequence).
 #include <string>
 
 #include "api/router.h"
 
+namespace vellora {
+struct Settings;
+}
+namespace vellora::services {
+class LibraryFiles;
+}
+
 namespace vellora::api {
 
-struct ApplicationInfo;
+// What the route groups hand to the business layer.
+struct RouteServices {
+  const Settings& settings;
+  const services::LibraryFiles& library;
+};
 
-void add_health_routes(Router& router, const std::string& prefix, const ApplicationInfo& info);
+// GET /health under the API prefix.
+void add_health_routes(Router& router, const std::string& api_prefix, const Settings& settings);
+
+// The groups below /projects (`projects_prefix` is the API prefix followed by "/projects").
+void add_app_settings_routes(Router& router, const std::string& projects_prefix,
+                             const RouteServices& services);
+void add_theme_routes(Router& router, const std::string& projects_prefix,
+                      const RouteServices& services);
+void add_template_routes(Router& router, const std::string& projects_prefix,
+                         const RouteServices& services);
+void add_brand_kit_routes(Router& router, const std::string& projects_prefix,
+                          const RouteServices& services);
 
 }  // namespace vellora::api

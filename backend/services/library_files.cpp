@@ -83,7 +83,8 @@ nlohmann::json LibraryFiles::read_library(const std::string& name) const {
   std::ostringstream content;
   content << in.rdbuf();
   const std::string text = content.str();
-  if (!is_valid_utf8(text)) throw std::runtime_error("Library file is not valid UTF-8: " + file.string());
+  if (!is_valid_utf8(text))
+    throw std::runtime_error("Library file is not valid UTF-8: " + file.string());
   if (text.starts_with(kByteOrderMark)) return nlohmann::json::object();
   nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!value.is_object()) return nlohmann::json::object();

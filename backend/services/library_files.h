@@ -32,7 +32,8 @@ class LibraryFiles {
 
   // Read, change and rewrite one file while no other writer of that file in this process runs,
   // so two concurrent changes both survive. `change` edits the document in place.
-  void modify_library(const std::string& name, const std::function<void(nlohmann::json&)>& change) const;
+  void modify_library(const std::string& name,
+                      const std::function<void(nlohmann::json&)>& change) const;
 
  private:
   std::filesystem::path settings_dir_;

@@ -37,7 +37,8 @@ TEST(BackendProcess, UnknownPathsAndMethodsAnswerWithADetail) {
   EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(missing.json(), (nlohmann::json{{"detail", "Not Found"}}));
 
-  auto wrong_method = http_request(backend.port(), {.method = "DELETE", .target = "/api/v1/health"});
+  auto wrong_method =
+      http_request(backend.port(), {.method = "DELETE", .target = "/api/v1/health"});
   EXPECT_EQ(wrong_method.status, 405);
   EXPECT_EQ(wrong_method.json(), (nlohmann::json{{"detail", "Method Not Allowed"}}));
 }
@@ -45,11 +46,12 @@ TEST(BackendProcess, UnknownPathsAndMethodsAnswerWithADetail) {
 TEST(BackendProcess, CorsAllowsTheDevelopmentOriginAndNoOther) {
   BackendProcess backend;
   auto preflight = [&](const std::string& origin) {
-    return http_request(backend.port(), {.method = "OPTIONS",
-                                         .target = "/api/v1/projects/app-settings",
-                                         .headers = {{"Origin", origin},
-                                                     {"Access-Control-Request-Method", "PUT"},
-                                                     {"Access-Control-Request-Headers", "Content-Type"}}});
+    return http_request(backend.port(),
+                        {.method = "OPTIONS",
+                         .target = "/api/v1/projects/app-settings",
+                         .headers = {{"Origin", origin},
+                                     {"Access-Control-Request-Method", "PUT"},
+                                     {"Access-Control-Request-Headers", "Content-Type"}}});
   };
   auto allowed = preflight("http://localhost:1420");
   EXPECT_EQ(allowed.status, 200);
@@ -58,8 +60,8 @@ TEST(BackendProcess, CorsAllowsTheDevelopmentOriginAndNoOther) {
   auto denied = preflight("http://localhost:8080");
   EXPECT_FALSE(denied.header("access-control-allow-origin"));
 
-  auto simple = http_request(backend.port(), {.target = "/api/v1/health",
-                                              .headers = {{"Origin", "vellora://localhost"}}});
+  auto simple = http_request(
+      backend.port(), {.target = "/api/v1/health", .headers = {{"Origin", "vellora://localhost"}}});
   EXPECT_EQ(simple.header("access-control-allow-origin"), "vellora://localhost");
 }
 
@@ -159,7 +161,8 @@ class FakeParent {
 
 TEST(BackendProcess, WatchdogEndsTheBackendWithStatus0WhenTheParentEnds) {
   FakeParent parent;
-  BackendProcess backend({.env = {{"VELLORA_PARENT_PID", "  " + std::to_string(parent.pid()) + "\n"}}});
+  BackendProcess backend(
+      {.env = {{"VELLORA_PARENT_PID", "  " + std::to_string(parent.pid()) + "\n"}}});
   // A request is in progress: its body has only begun to arrive.
   boost::asio::io_context io;
   boost::asio::ip::tcp::socket socket(io);
@@ -188,10 +191,12 @@ TEST(BackendProcess, PackagedFormWritesItsOutputIntoTheSidecarLogs) {
   std::filesystem::permissions(binary, std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
   const auto logs = package / "sidecar-logs";
-  BackendProcess backend({.env = {{"VELLORA_LOG_DIR", "  " + logs.string() + " "}}, .binary = binary,
+  BackendProcess backend({.env = {{"VELLORA_LOG_DIR", "  " + logs.string() + " "}},
+                          .binary = binary,
                           .wait_until_serving = false});
   const auto sidecar_stderr = logs / "backend-sidecar.stderr.log";
-  for (int i = 0; i < 500 && read_file(sidecar_stderr).find("Serving HTTP") == std::string::npos; ++i)
+  for (int i = 0; i < 500 && read_file(sidecar_stderr).find("Serving HTTP") == std::string::npos;
+       ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_NE(read_file(sidecar_stderr).find("INFO:vellora.server:Serving HTTP"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(logs / "backend-sidecar.stdout.log"));

@@ -20,8 +20,9 @@ std::optional<std::string> header_of(const HttpResponse& response, const std::st
 }
 
 TEST(Cors, PreflightFromEachAllowedOriginSucceeds) {
-  for (std::string origin : {"http://127.0.0.1:1420", "http://localhost:1420", "vellora://localhost",
-                             "http://vellora.localhost", "https://vellora.localhost"}) {
+  for (std::string origin :
+       {"http://127.0.0.1:1420", "http://localhost:1420", "vellora://localhost",
+        "http://vellora.localhost", "https://vellora.localhost"}) {
     auto answer = answer_preflight(preflight(origin, "PUT", "Content-Type"));
     ASSERT_TRUE(answer) << origin;
     EXPECT_EQ(answer->status, 200) << origin;
@@ -34,10 +35,11 @@ TEST(Cors, DisallowedPreflightsGetNoPermission) {
   struct Case {
     std::string origin, method, headers;
   };
-  for (const auto& c : std::vector<Case>{{"http://localhost:3000", "PUT", "content-type"},
-                                         {"http://evil.example", "GET", ""},
-                                         {"http://localhost:1420", "PATCH", ""},
-                                         {"http://localhost:1420", "PUT", "content-type, x-token"}}) {
+  for (const auto& c :
+       std::vector<Case>{{"http://localhost:3000", "PUT", "content-type"},
+                         {"http://evil.example", "GET", ""},
+                         {"http://localhost:1420", "PATCH", ""},
+                         {"http://localhost:1420", "PUT", "content-type, x-token"}}) {
     auto answer = answer_preflight(preflight(c.origin, c.method, c.headers));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 400) << c.origin << " " << c.method << " " << c.headers;

@@ -23,8 +23,9 @@ class SmallServer {
     options.body_limit = kSmallBodyLimit;
     options.read_timeout = std::chrono::seconds(1);
     options.handler = [](HttpRequest& request) {
-      return HttpResponse::bytes(200, "text/plain", request.method + " " + request.path + " " +
-                                                        std::to_string(request.body.size()));
+      return HttpResponse::bytes(
+          200, "text/plain",
+          request.method + " " + request.path + " " + std::to_string(request.body.size()));
     };
     server_ = std::make_unique<HttpServer>(std::move(options));
     server_->bind();
@@ -43,14 +44,15 @@ class SmallServer {
 
 TEST(HttpServer, AnswersBodiesUpToTheLimitAndRefusesLargerOnesWith413) {
   SmallServer server;
-  auto fits = http_request(server.port(), {.method = "POST",
-                                           .target = "/echo%20me?x=1",
-                                           .body = std::string(kSmallBodyLimit, 'a')});
+  auto fits = http_request(
+      server.port(),
+      {.method = "POST", .target = "/echo%20me?x=1", .body = std::string(kSmallBodyLimit, 'a')});
   EXPECT_EQ(fits.status, 200);
   EXPECT_EQ(fits.body, "POST /echo me 1024");
 
   auto too_large = http_request(
-      server.port(), {.method = "POST", .target = "/", .body = std::string(kSmallBodyLimit + 1, 'a')});
+      server.port(),
+      {.method = "POST", .target = "/", .body = std::string(kSmallBodyLimit + 1, 'a')});
   EXPECT_EQ(too_large.status, 413);
   EXPECT_NE(too_large.body.find("detail"), std::string::npos);
 }
@@ -60,8 +62,7 @@ TEST(HttpServer, ARequestThatStopsArrivingGets408) {
   boost::asio::io_context io;
   boost::asio::ip::tcp::socket socket(io);
   socket.connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
-  const std::string partial =
-      "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc";
+  const std::string partial = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc";
   boost::asio::write(socket, boost::asio::buffer(partial));
   std::string reply;
   boost::system::error_code error;

@@ -35,8 +35,10 @@ BackendProcess::BackendProcess(BackendOptions options) {
   std::filesystem::create_directories(root() / "home");
   auto environment = default_environment(root());
   for (const auto& [name, value] : options.env) {
-    if (value) environment[name] = *value;
-    else environment.erase(name);
+    if (value)
+      environment[name] = *value;
+    else
+      environment.erase(name);
   }
   std::vector<std::string> env_strings;
   for (const auto& [name, value] : environment) env_strings.push_back(name + "=" + value);
@@ -108,7 +110,11 @@ std::optional<int> BackendProcess::wait_for_exit(std::chrono::milliseconds limit
   }
 }
 
-std::string BackendProcess::stdout_text() const { return read_file(root() / "stdout.txt"); }
-std::string BackendProcess::stderr_text() const { return read_file(root() / "stderr.txt"); }
+std::string BackendProcess::stdout_text() const {
+  return read_file(root() / "stdout.txt");
+}
+std::string BackendProcess::stderr_text() const {
+  return read_file(root() / "stderr.txt");
+}
 
 }  // namespace vellora::testing

@@ -1,9 +1,9 @@
 #include "support/http_client.h"
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <algorithm>
 #include <cctype>
 
 namespace vellora::testing {
@@ -22,7 +22,9 @@ std::string lower(std::string text) {
   return text;
 }
 
-tcp::endpoint loopback(std::uint16_t port) { return {asio::ip::make_address("127.0.0.1"), port}; }
+tcp::endpoint loopback(std::uint16_t port) {
+  return {asio::ip::make_address("127.0.0.1"), port};
+}
 
 }  // namespace
 
@@ -54,7 +56,8 @@ HttpAnswer http_request(std::uint16_t port, const HttpCall& call) {
 
   HttpAnswer answer;
   answer.status = static_cast<int>(response.result_int());
-  for (const auto& field : response) answer.headers[lower(std::string(field.name_string()))] = field.value();
+  for (const auto& field : response)
+    answer.headers[lower(std::string(field.name_string()))] = field.value();
   answer.body = std::move(response.body());
   beast::error_code ignored;
   socket.shutdown(tcp::socket::shutdown_both, ignored);
