@@ -205,3 +205,75 @@ TEST(BackendProcess, PackagedFormWritesItsOutputIntoTheSidecarLogs) {
 
 }  // namespace
 }  // namespace vellora::testing
+
+namespace vellora::testing {
+namespace {
+
+TEST(BackendSelfTest, RendersItsPdfWithoutTouchingTheDatabase) {
+  BackendProcess backend({.args = {"--self-test"}, .wait_until_serving = false});
+  EXPECT_EQ(backend.wait_for_exit(std::chrono::seconds(60)), 0) << backend.stderr_text();
+  const auto pdf = backend.app_data_dir() / "cache" / "sidecar-self-test.pdf";
+  EXPECT_EQ(backend.stdout_text(), "backend sidecar self-test passed: " + pdf.string() + "\n");
+  EXPECT_TRUE(read_file(pdf).starts_with("%PDF"));
+  EXPECT_FALSE(std::filesystem::exists(backend.app_data_dir() / "data" / "vellora.sqlite3"));
+}
+
+TEST(BackendSelfTest, FailsClearlyWithoutItsFontOrItsBrowser) {
+  TempDir resources;
+  std::filesystem::create_directories(resources / "assets" / "fonts");
+  {
+    BackendProcess backend({.env = {{"VELLORA_RESOURCE_DIR", resources.path().string()}},
+                            .args = {"--self-test"},
+                            .wait_until_serving = false});
+    EXPECT_NE(backend.wait_for_exit(std::chrono::seconds(60)), 0);
+    const auto font = resources.path() / "assets" / "fonts" / "VelloraTest.ttf";
+    EXPECT_EQ(backend.stderr_text(), "Packaged custom font is missing: " + font.string() + "\n");
+    EXPECT_FALSE(
+        std::filesystem::exists(backend.app_data_dir() / "cache" / "sidecar-self-test.pdf"));
+  }
+  {
+    BackendProcess backend({.env = {{"VELLORA_PDF_BROWSER", "/nonexistent/chromium"}},
+                            .args = {"--self-test"},
+                            .wait_until_serving = false});
+    EXPECT_NE(backend.wait_for_exit(std::chrono::seconds(60)), 0);
+    EXPECT_NE(backend.stderr_text().find("native rendering libraries are unavailable"),
+              std::string::npos)
+        << backend.stderr_text();
+  }
+}
+
+}  // namespace
+}  // namespace vellora::testing
+
+namespace vellora::testing {
+namespace {
+
+TEST(BackendProcess, DevelopmentModeRestartsWhenItsProgramFileChanges) {
+  TempDir package;
+  const auto binary = package / "vellora-backend";
+  std::filesystem::copy_file(VELLORA_BACKEND_BINARY, binary);
+  BackendProcess backend({.env = {{"VELLORA_ENV", std::nullopt}}, .binary = binary});
+  const pid_t pid = backend.pid();
+
+  // A rebuild replaces the file with a new one.
+  const auto rebuilt = package / "vellora-backend.new";
+  std::filesystem::copy_file(VELLORA_BACKEND_BINARY, rebuilt);
+  std::filesystem::rename(rebuilt, binary);
+
+  auto serving_lines = [&] {
+    const std::string text = backend.stderr_text();
+    std::size_t count = 0;
+    for (auto at = text.find("Serving HTTP on"); at != std::string::npos;
+         at = text.find("Serving HTTP on", at + 1))
+      ++count;
+    return count;
+  };
+  for (int i = 0; i < 250 && serving_lines() < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(serving_lines(), 2u) << backend.stderr_text();
+  EXPECT_EQ(backend.pid(), pid);
+  EXPECT_FALSE(backend.wait_for_exit(std::chrono::milliseconds(0)));
+}
+
+}  // namespace
+}  // namespace vellora::testing
