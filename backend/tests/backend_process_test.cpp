@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <boost/asio.hpp>
+#include <functional>
 #include <thread>
 
 #include "support/backend_process.h"
@@ -72,6 +73,29 @@ TEST(BackendProcess, ServesTheOpenApiDocumentAndTheDocsPage) {
   EXPECT_EQ(document["info"]["title"], "RiVu Vellora");
   EXPECT_EQ(document["info"]["version"], "1.2.1");
   EXPECT_TRUE(document["paths"].contains("/api/v1/health"));
+
+  // Every reference resolves, and every record refuses keys it does not declare.
+  const auto& schemas = document["components"]["schemas"];
+  std::vector<std::string> unresolved;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+    if (node.is_object()) {
+      if (auto ref = node.find("$ref"); ref != node.end()) {
+        const std::string name =
+            ref->get<std::string>().substr(std::string("#/components/schemas/").size());
+        if (!schemas.contains(name)) unresolved.push_back(name);
+      }
+      for (const auto& [key, value] : node.items()) walk(value);
+    } else if (node.is_array()) {
+      for (const auto& value : node) walk(value);
+    }
+  };
+  walk(document);
+  EXPECT_TRUE(unresolved.empty()) << unresolved.front();
+  EXPECT_TRUE(schemas.contains("ProjectDetail"));
+  for (const auto& [name, schema] : schemas.items()) {
+    if (name == "ValidationError" || name == "HTTPValidationError") continue;
+    EXPECT_EQ(schema.value("additionalProperties", true), false) << name;
+  }
 
   auto page = http_get(backend.port(), "/api/docs");
   EXPECT_EQ(page.status, 200);
