@@ -12,6 +12,8 @@ using nlohmann::json;
 const std::string kKits = "/api/v1/projects/brand-kits";
 // The eight bytes of a PNG signature.
 const std::string kPngBase64 = "iVBORw0KGgo=";
+// Base64 text of exactly 1,500,000 bytes, the largest logo accepted.
+constexpr std::size_t kLargestLogoBase64 = 2'000'000;
 
 json detail(const std::string& sentence) {
   return json{{"detail", sentence}};
@@ -131,6 +133,9 @@ TEST_F(BrandKitRoutesTest, LogoUploadTakesTheFixedPathWhileKitRoutesTakeTheRest)
       {{{"content_type", "image/gif"}}, 422, "Logo must be a PNG, JPG, or SVG file."},
       {{{"data_base64", "iVBORw0K\nGgo="}}, 422, "Logo data is not valid base64."},
       {{{"data_base64", ""}}, 422, "Logo file is empty."},
+      {{{"data_base64", std::string(kLargestLogoBase64 + 4, 'A')}},
+       422,
+       "Logo file must be 1.5 MB or smaller."},
       {{{"brand_kit_id", "brand_000000000000"}}, 404, "Brand Kit not found."},
       {{{"logo_kind", "background"}}, 422, ""},
       {{{"extra", 1}}, 422, ""},
@@ -145,6 +150,16 @@ TEST_F(BrandKitRoutesTest, LogoUploadTakesTheFixedPathWhileKitRoutesTakeTheRest)
     else
       EXPECT_TRUE(answer.json()["detail"].is_array()) << answer.body;
   }
+  json largest = logo_upload(id);
+  largest.update(
+      {{"data_base64", std::string(kLargestLogoBase64, 'A')}, {"logo_kind", "watermark"}});
+  auto watermark = send("POST", kKits + "/logo", largest);
+  ASSERT_EQ(watermark.status, 201) << watermark.body.substr(0, 200);
+  EXPECT_EQ(watermark.json()["watermark_enabled"], true);
+  EXPECT_EQ(
+      std::filesystem::file_size(backend.app_data_dir() / "brand-kits" / id / "watermark-logo.png"),
+      1'500'000u);
+
   json without_kit = logo_upload(id);
   without_kit.erase("brand_kit_id");
   EXPECT_EQ(send("POST", kKits + "/logo", without_kit).json()["detail"][0]["loc"],
