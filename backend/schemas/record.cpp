@@ -8,6 +8,7 @@
 
 #include "schemas/iso_dates.h"
 #include "schemas/record_builder.h"
+#include "text/utf8.h"
 
 namespace vellora::schemas {
 namespace detail {
@@ -24,58 +25,6 @@ constexpr std::size_t kAnswerReserve = 1024;
 
 constexpr std::array<std::string_view, 6> kTrueWords{"true", "1", "yes", "on", "t", "y"};
 constexpr std::array<std::string_view, 6> kFalseWords{"false", "0", "no", "off", "f", "n"};
-
-// The number of code points in `text`, or nothing when its bytes are not UTF-8.
-std::optional<std::size_t> count_code_points(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  std::size_t count = 0;
-  std::size_t i = 0;
-  while (i < size) {
-    if (i + sizeof(std::uint64_t) <= size) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + i, sizeof word);
-      if ((word & kHighBits) == 0) {
-        i += sizeof word;
-        count += sizeof word;
-        continue;
-      }
-    }
-    const unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      ++i;
-      ++count;
-      continue;
-    }
-    std::size_t length;
-    std::uint32_t code_point;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      code_point = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      code_point = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      code_point = lead & 0x07u;
-    } else {
-      return std::nullopt;
-    }
-    if (i + length > size) return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-      const unsigned char next = bytes[i + k];
-      if ((next & 0xC0u) != 0x80u) return std::nullopt;
-      code_point = (code_point << 6) | (next & 0x3Fu);
-    }
-    if (length == 3 && (code_point < 0x800 || (code_point >= 0xD800 && code_point <= 0xDFFF)))
-      return std::nullopt;
-    if (length == 4 && (code_point < 0x10000 || code_point > 0x10FFFF)) return std::nullopt;
-    i += length;
-    ++count;
-  }
-  return count;
-}
 
 std::string plural(std::size_t n, std::string_view word) {
   std::string text = std::to_string(n) + " " + std::string(word);
@@ -245,7 +194,7 @@ void Context::fail(std::string_view type, std::string message) {
 }
 
 void check_text(const std::string& text, const Rules& rules, Context& context) {
-  const auto length = count_code_points(text);
+  const auto length = vellora::text::count_code_points(text);
   if (!length) {
     context.fail("string_unicode",
                  "Input should be a valid string, unable to parse raw data as a unicode string");

@@ -1,5 +1,7 @@
 #include "services/brand_kits.h"
 
+#include "text/utf8.h"
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -30,6 +32,7 @@ constexpr std::string_view kIdPrefix = "brand_";
 constexpr std::size_t kIdHexDigits = 12;
 constexpr std::string_view kDefaultName = "Brand Kit";
 constexpr std::string_view kCopySuffix = " Copy";
+constexpr std::size_t kMaxKitNameLength = 160;
 constexpr std::string_view kNewHeadingFont = "Poppins";
 constexpr std::string_view kNewBodyFont = "Open Sans";
 constexpr std::string_view kWatermarkKind = "watermark";
@@ -182,7 +185,9 @@ BrandKitLibraryItem BrandKits::duplicate_brand_kit(const std::string& brand_kit_
     // The copy keeps the source's logo paths until a logo is uploaded for it.
     BrandKitLibraryItem copy = kits.require(brand_kit_id);
     copy.id = new_kit_id();
-    copy.name += kCopySuffix;
+    // The copy's name must still fit the name limit, or the answer could not be built.
+    copy.name = text::truncate_code_points(copy.name, kMaxKitNameLength - kCopySuffix.size()) +
+                std::string(kCopySuffix);
     copy.is_default = false;
     kits.items.push_back(copy);
     return copy;

@@ -1,6 +1,7 @@
 #include "services/library_files.h"
 
 #include "file_writes.h"
+#include "text/utf8.h"
 
 #include <fstream>
 #include <map>
@@ -15,41 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr int kIndent = 2;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool is_valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t code = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      code = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    const bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800) ||
-                          (length == 4 && code < 0x10000);
-    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
-}
 
 // One lock per library file path, for the writers of this process.
 std::mutex& writer_lock(const fs::path& file) {
@@ -83,7 +49,7 @@ nlohmann::json LibraryFiles::read_library(const std::string& name) const {
   std::ostringstream content;
   content << in.rdbuf();
   const std::string text = content.str();
-  if (!is_valid_utf8(text))
+  if (!text::count_code_points(text))
     throw std::runtime_error("Library file is not valid UTF-8: " + file.string());
   if (text.starts_with(kByteOrderMark)) return nlohmann::json::object();
   nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);

@@ -242,6 +242,18 @@ TEST_F(BrandKitsTest, DuplicateSharesLogosUntilItsOwnUpload) {
             "404 Brand Kit not found.");
 }
 
+TEST_F(BrandKitsTest, ACopyOfALongNameStillFitsTheNameLimit) {
+  schemas::BrandKitLibraryDraft draft;
+  // 150 letters and ten two-byte characters: exactly the 160-character limit.
+  draft.name = std::string(150, 'a') +
+               "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
+  const auto source = kits.create_brand_kit(draft);
+  const auto copy = kits.duplicate_brand_kit(source.id);
+  // 160 characters: 150 letters, five of the accented ones, then " Copy".
+  EXPECT_EQ(copy.name, std::string(150, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 Copy");
+  EXPECT_EQ(kits.list_brand_kits().size(), 2u);
+}
+
 TEST_F(BrandKitsTest, LogoUploadsWriteTheFixedNameAndSetTheKitsFields) {
   const auto kit = kits.create_brand_kit({});
   const auto svg = kits.upload_brand_kit_logo(upload_for(kit.id, "cover", "image/svg+xml"));
