@@ -1,0 +1,54 @@
+#pragma once
+// A project with every row that the services read and change through it, loaded with a fixed
+// number of queries whatever its size; and the project list, loaded the same way.
+#include <SQLiteCpp/Database.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/table_rows.h"
+
+namespace vellora::models {
+
+// Only live rows (deleted_at null); a link counts when both its goal and its data sheet are live.
+struct LoadedProject {
+  Project project;
+  std::optional<Student> student;
+  std::vector<ServiceArea> service_areas;  // by position
+  std::vector<Goal> goals;                 // by position
+  std::optional<AtAGlance> at_a_glance;
+  std::vector<DataSheet> data_sheets;          // in the order stored
+  std::vector<PacketVersion> packet_versions;  // in the order stored
+  std::vector<Export> exports;                 // of those versions, in the order stored
+  // By goal position, then data sheet in the order stored.
+  std::vector<GoalDataSheetLink> goal_data_sheets;
+
+  // The ids of the goal's data sheets, in the order stored.
+  std::vector<std::string> data_sheet_ids_of(std::string_view goal_id) const;
+  // The ids of the data sheet's goals, by goal position.
+  std::vector<std::string> goal_ids_of(std::string_view data_sheet_id) const;
+  std::vector<Export> exports_of(std::string_view packet_version_id) const;
+};
+
+// Nothing when no live project has the id. The queries run in one savepoint, so the rows agree
+// with each other even outside a transaction.
+std::optional<LoadedProject> load_project(SQLite::Database& connection,
+                                          std::string_view project_id);
+
+struct ProjectListQuery {
+  bool archived = false;  // archived projects only, or active ones only
+  // When not empty, keeps the projects of which one of these texts contains it, letters compared
+  // without regard to case and every other character (% and _ included) taken literally: the
+  // project's name and school year; its student's first and last name, initials, grade, school
+  // and case_manager text; the name of one of its service areas. Used as given, not trimmed.
+  std::string search;
+};
+
+// The projects that the query keeps, newest update first (of two updated at the same time, the
+// one stored later first).
+std::vector<LoadedProject> load_project_list(SQLite::Database& connection,
+                                             const ProjectListQuery& query);
+
+}  // namespace vellora::models

@@ -1,0 +1,85 @@
+#pragma once
+// Private to the models module: how each row struct maps onto its table's columns.
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/table_rows.h"
+
+namespace vellora::models::detail {
+
+template <class Row>
+struct Column {
+  std::string_view name;
+  std::function<void(SQLite::Statement&, int index, const Row&)> bind;
+  std::function<void(const SQLite::Column&, Row&)> read;
+  // Fills the stored default and checks the value before it is written; may be empty.
+  std::function<void(Row&)> prepare;
+};
+
+template <class Row>
+struct RowMapping {
+  std::string_view table;
+  // The column naming the row's parent; empty for projects.
+  std::string_view parent_column;
+  // The order of reads: by position where the rows are ordered, else storage order.
+  std::string_view order_by;
+  // Every column, `id` first.
+  std::vector<Column<Row>> columns;
+};
+
+template <class Row>
+const RowMapping<Row>& mapping();
+template <>
+const RowMapping<Project>& mapping<Project>();
+template <>
+const RowMapping<Student>& mapping<Student>();
+template <>
+const RowMapping<ServiceArea>& mapping<ServiceArea>();
+template <>
+const RowMapping<Goal>& mapping<Goal>();
+template <>
+const RowMapping<AtAGlance>& mapping<AtAGlance>();
+template <>
+const RowMapping<DataSheet>& mapping<DataSheet>();
+template <>
+const RowMapping<PacketVersion>& mapping<PacketVersion>();
+template <>
+const RowMapping<Export>& mapping<Export>();
+
+// "SELECT <every column> FROM <table>".
+template <class Row>
+std::string select_statement() {
+  const RowMapping<Row>& rows = mapping<Row>();
+  std::string sql = "SELECT ";
+  for (std::size_t index = 0; index < rows.columns.size(); ++index) {
+    if (index > 0) sql += ", ";
+    sql += rows.columns[index].name;
+  }
+  return sql + " FROM " + std::string(rows.table);
+}
+
+// The current row of a query built on select_statement<Row>().
+template <class Row>
+Row read_row(const SQLite::Statement& query) {
+  Row row;
+  const RowMapping<Row>& rows = mapping<Row>();
+  for (std::size_t index = 0; index < rows.columns.size(); ++index) {
+    rows.columns[index].read(query.getColumn(static_cast<int>(index)), row);
+  }
+  return row;
+}
+
+// Every row of a query built on select_statement<Row>(), its parameters already bound.
+template <class Row>
+std::vector<Row> read_rows(SQLite::Statement& query) {
+  std::vector<Row> rows;
+  while (query.executeStep()) rows.push_back(read_row<Row>(query));
+  return rows;
+}
+
+}  // namespace vellora::models::detail

@@ -1,0 +1,160 @@
+#include "models/row_store.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <stdexcept>
+
+#include "database/ids.h"
+#include "models/row_mapping.h"
+
+namespace vellora::models {
+namespace {
+
+using detail::mapping;
+using detail::RowMapping;
+
+template <class Row>
+void prepare_columns(Row& row) {
+  for (const auto& column : mapping<Row>().columns) {
+    if (column.prepare) column.prepare(row);
+  }
+}
+
+template <class Row>
+const std::string& insert_statement() {
+  static const std::string sql = [] {
+    const RowMapping<Row>& rows = mapping<Row>();
+    std::string names;
+    std::string values;
+    for (const auto& column : rows.columns) {
+      if (!names.empty()) {
+        names += ", ";
+        values += ", ";
+      }
+      names += column.name;
+      values += "?";
+    }
+    return "INSERT INTO " + std::string(rows.table) + " (" + names + ") VALUES (" + values + ")";
+  }();
+  return sql;
+}
+
+// Every column but `id` and `created_at`, then the id as the last parameter.
+template <class Row>
+const std::string& update_statement() {
+  static const std::string sql = [] {
+    const RowMapping<Row>& rows = mapping<Row>();
+    std::string assignments;
+    for (const auto& column : rows.columns) {
+      if (column.name == "id" || column.name == "created_at") continue;
+      if (!assignments.empty()) assignments += ", ";
+      assignments += std::string(column.name) + " = ?";
+    }
+    return "UPDATE " + std::string(rows.table) + " SET " + assignments + " WHERE id = ?";
+  }();
+  return sql;
+}
+
+}  // namespace
+
+template <TableRow Row>
+std::optional<Row> load(SQLite::Database& connection, std::string_view id) {
+  static const std::string sql =
+      detail::select_statement<Row>() + " WHERE id = ? AND deleted_at IS NULL";
+  SQLite::Statement query(connection, sql);
+  query.bind(1, std::string(id));
+  if (!query.executeStep()) return std::nullopt;
+  return detail::read_row<Row>(query);
+}
+
+template <ChildRow Row>
+std::vector<Row> load_children(SQLite::Database& connection, std::string_view parent_id) {
+  static const std::string sql = [] {
+    const RowMapping<Row>& rows = mapping<Row>();
+    return detail::select_statement<Row>() + " WHERE " + std::string(rows.parent_column) +
+           " = ? AND deleted_at IS NULL ORDER BY " + std::string(rows.order_by);
+  }();
+  SQLite::Statement query(connection, sql);
+  query.bind(1, std::string(parent_id));
+  return detail::read_rows<Row>(query);
+}
+
+template <TableRow Row>
+void insert(SQLite::Database& connection, Row& row, Stamp stamp) {
+  Row stored = row;
+  if (stored.id.empty()) stored.id = database::new_id();
+  if (stamp == Stamp::current_time) stored.created_at = stored.updated_at = current_time();
+  prepare_columns(stored);
+  SQLite::Statement statement(connection, insert_statement<Row>());
+  const auto& columns = mapping<Row>().columns;
+  for (std::size_t index = 0; index < columns.size(); ++index) {
+    columns[index].bind(statement, static_cast<int>(index) + 1, stored);
+  }
+  statement.exec();
+  row = std::move(stored);
+}
+
+template <TableRow Row>
+void update(SQLite::Database& connection, Row& row, Stamp stamp) {
+  Row stored = row;
+  if (stamp == Stamp::current_time) stored.updated_at = current_time();
+  prepare_columns(stored);
+  SQLite::Statement statement(connection, update_statement<Row>());
+  int index = 0;
+  for (const auto& column : mapping<Row>().columns) {
+    if (column.name == "id" || column.name == "created_at") continue;
+    column.bind(statement, ++index, stored);
+  }
+  statement.bind(++index, stored.id);
+  if (statement.exec() == 0) {
+    throw std::runtime_error("No row of " + std::string(mapping<Row>().table) + " has the id \"" +
+                             stored.id + "\".");
+  }
+  row = std::move(stored);
+}
+
+template <TableRow Row>
+bool remove(SQLite::Database& connection, std::string_view id) {
+  static const std::string sql =
+      "DELETE FROM " + std::string(mapping<Row>().table) + " WHERE id = ?";
+  SQLite::Statement statement(connection, sql);
+  statement.bind(1, std::string(id));
+  return statement.exec() > 0;
+}
+
+void replace_goal_links(SQLite::Database& connection, std::string_view data_sheet_id,
+                        const std::vector<std::string>& goal_ids) {
+  const std::string sheet(data_sheet_id);
+  SQLite::Statement clear(connection, "DELETE FROM goal_data_sheets WHERE data_sheet_id = ?");
+  clear.bind(1, sheet);
+  clear.exec();
+  SQLite::Statement link(connection,
+                         "INSERT OR IGNORE INTO goal_data_sheets (goal_id, data_sheet_id) "
+                         "VALUES (?, ?)");
+  for (const auto& goal_id : goal_ids) {
+    link.bind(1, goal_id);
+    link.bind(2, sheet);
+    link.exec();
+    link.reset();
+  }
+}
+
+#define VELLORA_ROW_FUNCTIONS(Row)                                            \
+  template std::optional<Row> load<Row>(SQLite::Database&, std::string_view); \
+  template void insert<Row>(SQLite::Database&, Row&, Stamp);                  \
+  template void update<Row>(SQLite::Database&, Row&, Stamp);                  \
+  template bool remove<Row>(SQLite::Database&, std::string_view);
+#define VELLORA_CHILD_ROW_FUNCTIONS(Row) \
+  VELLORA_ROW_FUNCTIONS(Row)             \
+  template std::vector<Row> load_children<Row>(SQLite::Database&, std::string_view);
+
+VELLORA_ROW_FUNCTIONS(Project)
+VELLORA_CHILD_ROW_FUNCTIONS(Student)
+VELLORA_CHILD_ROW_FUNCTIONS(ServiceArea)
+VELLORA_CHILD_ROW_FUNCTIONS(Goal)
+VELLORA_CHILD_ROW_FUNCTIONS(AtAGlance)
+VELLORA_CHILD_ROW_FUNCTIONS(DataSheet)
+VELLORA_CHILD_ROW_FUNCTIONS(PacketVersion)
+VELLORA_CHILD_ROW_FUNCTIONS(Export)
+
+}  // namespace vellora::models
