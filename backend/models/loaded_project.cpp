@@ -2,7 +2,6 @@
 
 #include <SQLiteCpp/Savepoint.h>
 #include <SQLiteCpp/Statement.h>
-#include <sqlite3.h>
 
 #include <functional>
 #include <new>
@@ -10,15 +9,12 @@
 #include <utility>
 
 #include "models/row_mapping.h"
-#include "models/text_case.h"
 
 namespace vellora::models {
 namespace {
 
 using detail::mapping;
 
-constexpr const char* kLowerCaseFunction = "vellora_lower_case";
-constexpr int kOneArgument = 1;
 constexpr char kLikeEscape = '\\';
 constexpr const char* kSavepointName = "load_project_rows";
 
@@ -46,13 +42,13 @@ std::string contains_pattern(std::string_view text) {
   return pattern + "%";
 }
 
-// "vellora_lower_case(<column>) LIKE :pattern ESCAPE '\'" for each column, joined by OR.
+// "<column> LIKE :pattern ESCAPE '\'" for each column, joined by OR. SQLite's LIKE compares the
+// letters A to Z without regard to case, which is the search's rule.
 std::string any_contains(std::initializer_list<std::string_view> columns) {
   std::string condition;
   for (const auto column : columns) {
     if (!condition.empty()) condition += " OR ";
-    condition += std::string(kLowerCaseFunction) + "(" + std::string(column) +
-                 ") LIKE :pattern ESCAPE '" + kLikeEscape + "'";
+    condition += std::string(column) + " LIKE :pattern ESCAPE '" + kLikeEscape + "'";
   }
   return condition;
 }
@@ -74,29 +70,8 @@ ProjectSelection listed_projects(const ProjectListQuery& list) {
   return {std::move(sql),
           [archived = list.archived, search = list.search](SQLite::Statement& query) {
             query.bind(":archived", archived ? 1 : 0);
-            if (!search.empty()) query.bind(":pattern", contains_pattern(lower_case(search)));
+            if (!search.empty()) query.bind(":pattern", contains_pattern(search));
           }};
-}
-
-void lower_case_function(sqlite3_context* context, int, sqlite3_value** arguments) {
-  if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
-    sqlite3_result_null(context);
-    return;
-  }
-  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
-  const int size = sqlite3_value_bytes(arguments[0]);
-  try {
-    const std::string lowered = lower_case(std::string_view(text, static_cast<std::size_t>(size)));
-    sqlite3_result_text(context, lowered.data(), static_cast<int>(lowered.size()),
-                        SQLITE_TRANSIENT);
-  } catch (const std::bad_alloc&) {
-    sqlite3_result_error_nomem(context);
-  }
-}
-
-// SQLite's own LIKE folds only A to Z; the search compares through this function instead.
-void register_lower_case_function(SQLite::Database& connection) {
-  connection.createFunction(kLowerCaseFunction, kOneArgument, true, nullptr, &lower_case_function);
 }
 
 template <class Row>
@@ -242,7 +217,6 @@ std::optional<LoadedProject> load_project(SQLite::Database& connection,
 
 std::vector<LoadedProject> load_project_list(SQLite::Database& connection,
                                              const ProjectListQuery& query) {
-  if (!query.search.empty()) register_lower_case_function(connection);
   return load_projects(connection, listed_projects(query));
 }
 
