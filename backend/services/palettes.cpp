@@ -53,10 +53,9 @@ std::string trimmed_or(std::string_view text, std::string_view fallback) {
 
 schemas::TextMap<nlohmann::json> customization_map(const ThemeCustomization& customization) {
   schemas::TextMap<nlohmann::json> map;
-  const auto fields = schemas::to_ordered_json(customization);
-  for (const auto& [key, value] : fields.items()) {
-    map[key] = nlohmann::json(value);
-  }
+  // Sorted keys, as the palette file holds them, so a stored palette reads back equal.
+  const nlohmann::json fields = schemas::to_json(customization);
+  for (const auto& [key, value] : fields.items()) map[key] = value;
   return map;
 }
 
