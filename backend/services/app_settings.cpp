@@ -152,6 +152,16 @@ void default_when_blank(std::string& text, std::string_view fallback) {
   default_when_empty(text, fallback);
 }
 
+// The four accommodations texts, each repaired against its default.
+void repair_accommodations_texts(AppSettings& settings, const AppSettings& defaults,
+                                 void (*repair)(std::string&, std::string_view)) {
+  repair(settings.accommodations_teacher_note, defaults.accommodations_teacher_note);
+  repair(settings.accommodations_teacher_note_title, defaults.accommodations_teacher_note_title);
+  repair(settings.accommodations_signature_page_title,
+         defaults.accommodations_signature_page_title);
+  repair(settings.accommodations_signature_page_note, defaults.accommodations_signature_page_note);
+}
+
 template <class T>
 void stable_sort_by_position(std::vector<T>& rows) {
   std::ranges::stable_sort(rows, {}, &T::position);
@@ -206,13 +216,7 @@ AppSettings get_app_settings(const LibraryFiles& files) {
   if (settings.packet_versions.empty()) settings.packet_versions = defaults.packet_versions;
   settings.packet_versions = _normalize_packet_version_options(settings.packet_versions);
   // Only the empty text is repaired on reading: a text of spaces is the user's.
-  default_when_empty(settings.accommodations_teacher_note, defaults.accommodations_teacher_note);
-  default_when_empty(settings.accommodations_teacher_note_title,
-                     defaults.accommodations_teacher_note_title);
-  default_when_empty(settings.accommodations_signature_page_title,
-                     defaults.accommodations_signature_page_title);
-  default_when_empty(settings.accommodations_signature_page_note,
-                     defaults.accommodations_signature_page_note);
+  repair_accommodations_texts(settings, defaults, default_when_empty);
   if (settings.default_data_sheet_columns.empty())
     settings.default_data_sheet_columns = defaults.default_data_sheet_columns;
   if (settings.data_sheet_templates.empty())
@@ -236,13 +240,7 @@ AppSettings save_app_settings(const LibraryFiles& files, AppSettings value) {
   if (value.packet_versions.empty()) value.packet_versions = defaults.packet_versions;
   value.packet_versions = _normalize_packet_version_options(value.packet_versions);
 
-  default_when_blank(value.accommodations_teacher_note, defaults.accommodations_teacher_note);
-  default_when_blank(value.accommodations_teacher_note_title,
-                     defaults.accommodations_teacher_note_title);
-  default_when_blank(value.accommodations_signature_page_title,
-                     defaults.accommodations_signature_page_title);
-  default_when_blank(value.accommodations_signature_page_note,
-                     defaults.accommodations_signature_page_note);
+  repair_accommodations_texts(value, defaults, default_when_blank);
 
   if (value.default_data_sheet_columns.empty())
     value.default_data_sheet_columns = defaults.default_data_sheet_columns;
