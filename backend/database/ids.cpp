@@ -43,4 +43,15 @@ std::string new_id() {
   return text;
 }
 
+std::string new_prefixed_id(std::string_view prefix) {
+  // The UUID's first two groups hold its first 12 digits, all of them random.
+  constexpr std::size_t kFirstGroupDigits = 8;
+  constexpr std::size_t kSecondGroupDigits = 4;
+  const std::string uuid = new_id();
+  std::string id(prefix);
+  id += uuid.substr(0, kFirstGroupDigits);
+  id += uuid.substr(kFirstGroupDigits + 1, kSecondGroupDigits);
+  return id;
+}
+
 }  // namespace vellora::database
