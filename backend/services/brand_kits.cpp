@@ -29,7 +29,6 @@ constexpr const char* kDefaultIdKey = "default_brand_kit_id";
 constexpr const char* kItemsKey = "items";
 
 constexpr std::string_view kIdPrefix = "brand_";
-constexpr std::size_t kIdHexDigits = 12;
 constexpr std::string_view kDefaultName = "Brand Kit";
 constexpr std::string_view kCopySuffix = " Copy";
 constexpr std::size_t kMaxKitNameLength = 160;
@@ -95,12 +94,6 @@ nlohmann::json library_document(const KitLibrary& kits) {
   return nlohmann::json{{kDefaultIdKey, kits.default_id}, {kItemsKey, std::move(items)}};
 }
 
-std::string new_kit_id() {
-  std::string hex = database::new_id();
-  std::erase(hex, '-');
-  return std::string(kIdPrefix) + hex.substr(0, kIdHexDigits);
-}
-
 std::string kit_name(const std::string& draft_name) {
   std::string name = trim_white_space(draft_name);
   return name.empty() ? std::string(kDefaultName) : name;
@@ -151,7 +144,7 @@ std::vector<BrandKitLibraryItem> BrandKits::list_brand_kits() const {
 BrandKitLibraryItem BrandKits::create_brand_kit(const BrandKitLibraryDraft& draft) const {
   BrandKitLibraryItem kit;
   static_cast<schemas::BrandKitFields&>(kit) = draft;
-  kit.id = new_kit_id();
+  kit.id = database::new_prefixed_id(kIdPrefix);
   kit.name = kit_name(draft.name);
   apply_fonts(kit, draft, std::string(kNewHeadingFont), std::string(kNewBodyFont));
   kit.is_default = false;
@@ -184,7 +177,7 @@ BrandKitLibraryItem BrandKits::duplicate_brand_kit(const std::string& brand_kit_
   return change_kits(library_, [&](KitLibrary& kits) {
     // The copy keeps the source's logo paths until a logo is uploaded for it.
     BrandKitLibraryItem copy = kits.require(brand_kit_id);
-    copy.id = new_kit_id();
+    copy.id = database::new_prefixed_id(kIdPrefix);
     // The copy's name must still fit the name limit, or the answer could not be built.
     copy.name = text::truncate_code_points(copy.name, kMaxKitNameLength - kCopySuffix.size()) +
                 std::string(kCopySuffix);
