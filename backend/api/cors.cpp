@@ -1,4 +1,5 @@
 #include "api/cors.h"
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -33,10 +34,7 @@ std::string trim_lower(std::string_view text) {
     text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
     text.remove_suffix(1);
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
+  return text::ascii_lower(text);
 }
 
 bool headers_allowed(std::string_view requested) {

@@ -1,4 +1,5 @@
 #include "api/http_server.h"
+#include "text/ascii.h"
 
 #include <fcntl.h>
 
@@ -26,13 +27,6 @@ using tcp = asio::ip::tcp;
 
 constexpr std::size_t kReadBufferReserve = 64 * 1024;
 constexpr unsigned kHttp11 = 11;
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 http::response<http::string_body> transport_refusal(http::status status, std::string_view detail,
                                                     unsigned version) {
@@ -123,7 +117,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     plain.method = std::string(request.method_string());
     plain.path = std::move(target->first);
     plain.query = std::move(target->second);
-    for (const auto& field : request) plain.headers[lower(field.name_string())] = field.value();
+    for (const auto& field : request)
+      plain.headers[text::ascii_lower(field.name_string())] = field.value();
     plain.body = std::move(request.body());
 
     asio::post(workers_, [self = shared_from_this(), plain = std::move(plain)]() mutable {

@@ -1,4 +1,5 @@
 #include "api/openapi.h"
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,10 +41,7 @@ nlohmann::json validation_error_schemas() {
 std::string operation_id(const Route& route) {
   std::string id;
   for (char c : route.path) id += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  std::string method = route.method;
-  std::transform(method.begin(), method.end(), method.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return id + "_" + method;
+  return id + "_" + text::ascii_lower(route.method);
 }
 
 nlohmann::json path_parameters(const std::string& path) {
@@ -94,10 +92,7 @@ nlohmann::json build_openapi(const std::string& title, const std::string& versio
                              const Router& router, const nlohmann::json& record_schemas) {
   nlohmann::json paths = nlohmann::json::object();
   for (const Route& route : router.routes()) {
-    std::string method = route.method;
-    std::transform(method.begin(), method.end(), method.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    paths[route.path][method] = operation(route);
+    paths[route.path][text::ascii_lower(route.method)] = operation(route);
   }
   nlohmann::json schemas = validation_error_schemas();
   for (const auto& [name, schema] : record_schemas.items()) schemas[name] = schema;

@@ -1,4 +1,5 @@
 #include "api/request_body.h"
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,8 +24,7 @@ bool declares_json(const HttpRequest& request) {
   media.erase(
       std::remove_if(media.begin(), media.end(), [](unsigned char c) { return std::isspace(c); }),
       media.end());
-  std::transform(media.begin(), media.end(), media.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  media = text::ascii_lower(media);
   if (media.empty() || media == "application/json") return true;
   const std::string suffix = "+json";
   return media.size() > suffix.size() &&

@@ -8,6 +8,7 @@
 
 #include "schemas/iso_dates.h"
 #include "schemas/record_builder.h"
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace vellora::schemas {
@@ -502,9 +503,7 @@ void parse_record_query(const RecordSpec& spec,
       const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
       if (result.ec == std::errc{} && result.ptr == text.data() + text.size()) value = number;
     } else if (field.ops->query_kind == QueryKind::boolean) {
-      std::string word = text;
-      std::transform(word.begin(), word.end(), word.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      const std::string word = vellora::text::ascii_lower(text);
       if (std::find(kTrueWords.begin(), kTrueWords.end(), word) != kTrueWords.end()) value = true;
       if (std::find(kFalseWords.begin(), kFalseWords.end(), word) != kFalseWords.end())
         value = false;

@@ -1,4 +1,5 @@
 #include "services/logo_files.h"
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -28,10 +29,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kImageExt
 // The extension for the content type lower-cased, cut at its first ";" and trimmed; empty when
 // the type is not one of the accepted images.
 std::string_view extension_for(std::string_view content_type) {
-  std::string type(content_type.substr(0, content_type.find(';')));
-  std::transform(type.begin(), type.end(), type.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  type = trim_white_space(type);
+  const std::string type =
+      trim_white_space(text::ascii_lower(content_type.substr(0, content_type.find(';'))));
   for (const auto& [accepted, extension] : kImageExtensions) {
     if (type == accepted) return extension;
   }
