@@ -32,5 +32,9 @@ void add_template_routes(Router& router, const std::string& projects_prefix,
                          const RouteServices& services);
 void add_brand_kit_routes(Router& router, const std::string& projects_prefix,
                           const RouteServices& services);
+// The list and creation on `projects_prefix` itself, then the rows on one project; after the
+// library groups, so their paths are never read as a project id.
+void add_project_lifecycle_routes(Router& router, const std::string& projects_prefix,
+                                  const RouteServices& services);
 
 }  // namespace vellora::api

@@ -1,0 +1,91 @@
+#include "services/naming_rules.h"
+
+#include <cctype>
+
+#include "environment.h"
+#include "models/stored_time.h"
+#include "schemas/iso_dates.h"
+#include "text/utf8.h"
+
+namespace vellora::services {
+namespace {
+
+inline constexpr std::size_t kInitialsLength = 4;
+inline constexpr unsigned kSchoolYearStartMonth = 7;
+inline constexpr std::string_view kWhiteSpace = " \t\r\n\f\v";
+inline constexpr std::string_view kFallbackSlug = "student-packet";
+
+// The first code point of the text with ASCII letters upper-cased.
+std::string first_character(std::string_view word) {
+  std::string first = text::truncate_code_points(word, 1);
+  if (first.size() == 1)
+    first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
+  return first;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> _split_name(std::string_view full_name) {
+  const std::string name = trim_white_space(full_name);
+  const std::size_t gap = name.find_first_of(kWhiteSpace);
+  if (gap == std::string::npos) return {name, ""};
+  const std::size_t rest = name.find_first_not_of(kWhiteSpace, gap);
+  return {name.substr(0, gap), name.substr(rest)};
+}
+
+std::string derive_initials(std::string_view name) {
+  std::string initials;
+  std::size_t count = 0;
+  std::size_t at = name.find_first_not_of(kWhiteSpace);
+  while (at != std::string_view::npos && count < kInitialsLength) {
+    const std::size_t end = name.find_first_of(kWhiteSpace, at);
+    initials += first_character(name.substr(at, end == std::string_view::npos ? end : end - at));
+    ++count;
+    at = end == std::string_view::npos ? end : name.find_first_not_of(kWhiteSpace, end);
+  }
+  return initials;
+}
+
+std::string suggest_school_year(const std::optional<models::Date>& iep_end_date) {
+  if (!iep_end_date) return {};
+  int start = static_cast<int>(iep_end_date->year());
+  if (static_cast<unsigned>(iep_end_date->month()) < kSchoolYearStartMonth) --start;
+  return std::to_string(start) + "-" + std::to_string(start + 1);
+}
+
+std::string _slug(std::string_view text) {
+  const std::string trimmed = trim_white_space(text);
+  std::string slug;
+  bool pending_dash = false;
+  for (char c : trimmed) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80 && std::isalnum(byte)) {
+      if (pending_dash && !slug.empty()) slug += '-';
+      pending_dash = false;
+      slug += static_cast<char>(std::tolower(byte));
+    } else {
+      pending_dash = true;
+    }
+  }
+  return slug.empty() ? std::string(kFallbackSlug) : slug;
+}
+
+std::string default_export_filename(std::string_view student_name, std::string_view school_year,
+                                    std::string_view packet_version_name) {
+  auto or_else = [](std::string_view value, std::string_view fallback) {
+    return std::string(value.empty() ? fallback : value);
+  };
+  return or_else(student_name, "Student") + " - " + or_else(packet_version_name, "Packet") + " - " +
+         or_else(school_year, "School Year") + ".pdf";
+}
+
+std::string _format_date(const std::optional<models::Date>& date) {
+  if (!date) return "Not entered";
+  return schemas::format_iso_date(*date);
+}
+
+void _touch(models::Project& project) {
+  project.updated_at = models::current_time();
+}
+
+}  // namespace vellora::services
