@@ -24,6 +24,29 @@ bool is_parameter(const std::string& segment) {
 
 }  // namespace
 
+constexpr const char* kProjectsTag = "projects";
+
+Route documented_route(std::string method, std::string path, bool uses_database,
+                       std::string summary, int success_status, nlohmann::json success_schema,
+                       nlohmann::json body_schema,
+                       std::function<HttpResponse(RequestContext&)> handler) {
+  Route route;
+  route.method = std::move(method);
+  route.path = std::move(path);
+  route.uses_database = uses_database;
+  route.handler = std::move(handler);
+  route.doc.summary = std::move(summary);
+  route.doc.tag = kProjectsTag;
+  route.doc.success_status = success_status;
+  route.doc.success_schema = std::move(success_schema);
+  route.doc.body_schema = std::move(body_schema);
+  return route;
+}
+
+nlohmann::json list_schema(nlohmann::json item_schema) {
+  return {{"type", "array"}, {"items", std::move(item_schema)}};
+}
+
 database::Session& RequestContext::session() {
   if (session_ == nullptr) throw std::logic_error("route does not use the database");
   return *session_;

@@ -53,6 +53,16 @@ struct Route {
   RouteDoc doc;
 };
 
+// A route of the projects router (documentation tag "projects") with its OpenAPI description;
+// `body_schema` null for a route without a body.
+Route documented_route(std::string method, std::string path, bool uses_database,
+                       std::string summary, int success_status, nlohmann::json success_schema,
+                       nlohmann::json body_schema,
+                       std::function<HttpResponse(RequestContext&)> handler);
+
+// The OpenAPI schema of a list of the records that `item_schema` describes.
+nlohmann::json list_schema(nlohmann::json item_schema);
+
 struct RouteMatch {
   const Route* route;
 };

@@ -13,20 +13,10 @@ const std::string& template_id(RequestContext& context) {
   return context.request().path_param("template_id");
 }
 
-nlohmann::json list_of(nlohmann::json item_schema) {
-  return {{"type", "array"}, {"items", std::move(item_schema)}};
-}
-
 Route library_route(std::string method, std::string path, std::string summary,
                     nlohmann::json success_schema, int success_status = 200) {
-  Route route;
-  route.method = std::move(method);
-  route.path = std::move(path);
-  route.doc.summary = std::move(summary);
-  route.doc.tag = "projects";
-  route.doc.success_status = success_status;
-  route.doc.success_schema = std::move(success_schema);
-  return route;
+  return documented_route(std::move(method), std::move(path), false, std::move(summary),
+                          success_status, std::move(success_schema), nullptr, {});
 }
 
 }  // namespace
@@ -42,20 +32,20 @@ void add_template_routes(Router& router, const std::string& projects_prefix,
 
   Route options =
       library_route("GET", projects_prefix + "/packet-templates", "List packet templates",
-                    list_of(schemas::schema_ref<schemas::PacketTemplateOption>()));
+                    list_schema(schemas::schema_ref<schemas::PacketTemplateOption>()));
   options.handler = [library](RequestContext&) {
     return record_answer(200, services::list_packet_templates(*library));
   };
   router.add(std::move(options));
 
-  Route list = library_route("GET", library_path, "List the template library", list_of(item));
+  Route list = library_route("GET", library_path, "List the template library", list_schema(item));
   list.handler = [library](RequestContext&) {
     return record_answer(200, services::list_template_library(*library));
   };
   router.add(std::move(list));
 
   Route hidden = library_route("GET", library_path + "/hidden", "List hidden built-in templates",
-                               list_of(item));
+                               list_schema(item));
   hidden.handler = [library](RequestContext&) {
     return record_answer(200, services::list_hidden_template_library(*library));
   };
@@ -87,14 +77,14 @@ void add_template_routes(Router& router, const std::string& projects_prefix,
   router.add(std::move(duplicate));
 
   Route make_default =
-      library_route("POST", item_path + "/default", "Set the default template", list_of(item));
+      library_route("POST", item_path + "/default", "Set the default template", list_schema(item));
   make_default.handler = [library](RequestContext& context) {
     return record_answer(200, services::set_default_template(*library, template_id(context)));
   };
   router.add(std::move(make_default));
 
   Route restore = library_route("POST", item_path + "/restore",
-                                "Restore a hidden built-in template", list_of(item));
+                                "Restore a hidden built-in template", list_schema(item));
   restore.handler = [library](RequestContext& context) {
     return record_answer(200,
                          services::restore_template_library_item(*library, template_id(context)));

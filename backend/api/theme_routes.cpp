@@ -29,7 +29,7 @@ void add_theme_routes(Router& router, const std::string& projects_prefix,
   };
   list.doc.summary = "List palettes";
   list.doc.tag = "projects";
-  list.doc.success_schema = {{"type", "array"}, {"items", schemas::schema_ref<ThemeOption>()}};
+  list.doc.success_schema = list_schema(schemas::schema_ref<ThemeOption>());
   router.add(std::move(list));
 
   Route create;
