@@ -19,9 +19,7 @@ class LibraryRoutesTest : public ::testing::Test {
 
   HttpAnswer call(const std::string& method, const std::string& path,
                   const std::optional<json>& body = std::nullopt) {
-    const std::string target = kPrefix + path;
-    if (body) return http_send_json(backend.port(), method, target, *body);
-    return http_request(backend.port(), {.method = method, .target = target});
+    return http_call(backend.port(), method, kPrefix + path, body);
   }
   std::filesystem::path settings_file() const {
     return backend.app_data_dir() / "settings" / "app-settings.json";

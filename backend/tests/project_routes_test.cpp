@@ -19,9 +19,7 @@ class ProjectRoutesTest : public ::testing::Test {
 
   HttpAnswer call(const std::string& method, const std::string& path,
                   const std::optional<json>& body = std::nullopt) {
-    const std::string target = kPrefix + path;
-    if (body) return http_send_json(backend.port(), method, target, *body);
-    return http_request(backend.port(), {.method = method, .target = target});
+    return http_call(backend.port(), method, kPrefix + path, body);
   }
   json create(const json& body) {
     const HttpAnswer answer = call("POST", "", body);

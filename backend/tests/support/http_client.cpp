@@ -76,6 +76,12 @@ HttpAnswer http_send_json(std::uint16_t port, const std::string& method, const s
                              .body = body.dump()});
 }
 
+HttpAnswer http_call(std::uint16_t port, const std::string& method, const std::string& target,
+                     const std::optional<nlohmann::json>& body) {
+  if (body) return http_send_json(port, method, target, *body);
+  return http_request(port, {.method = method, .target = target});
+}
+
 bool port_accepts_connections(std::uint16_t port) {
   asio::io_context io;
   tcp::socket socket(io);

@@ -30,6 +30,10 @@ HttpAnswer http_get(std::uint16_t port, const std::string& target);
 HttpAnswer http_send_json(std::uint16_t port, const std::string& method, const std::string& target,
                           const nlohmann::json& body);
 
+// A JSON body when given, else none.
+HttpAnswer http_call(std::uint16_t port, const std::string& method, const std::string& target,
+                     const std::optional<nlohmann::json>& body = std::nullopt);
+
 // True when something accepts TCP connections on 127.0.0.1:port.
 bool port_accepts_connections(std::uint16_t port);
 // A port that was free a moment ago.
