@@ -36,5 +36,8 @@ void add_brand_kit_routes(Router& router, const std::string& projects_prefix,
 // library groups, so their paths are never read as a project id.
 void add_project_lifecycle_routes(Router& router, const std::string& projects_prefix,
                                   const RouteServices& services);
+// The saves of a project's editing steps, on paths below one project.
+void add_project_step_routes(Router& router, const std::string& projects_prefix,
+                             const RouteServices& services);
 
 }  // namespace vellora::api

@@ -25,6 +25,12 @@ std::string first_character(std::string_view word) {
 
 }  // namespace
 
+std::optional<std::string> trimmed_or_null(std::string_view text) {
+  std::string trimmed = trim_white_space(text);
+  if (trimmed.empty()) return std::nullopt;
+  return trimmed;
+}
+
 std::pair<std::string, std::string> _split_name(std::string_view full_name) {
   const std::string name = trim_white_space(full_name);
   const std::size_t gap = name.find_first_of(kWhiteSpace);

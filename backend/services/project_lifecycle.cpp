@@ -25,12 +25,6 @@ ProjectReadContext read_context(const ProjectServices& services) {
   return {services.library, services.settings.paths};
 }
 
-std::optional<std::string> trimmed_or_null(std::string_view text) {
-  std::string trimmed = trim_white_space(text);
-  if (trimmed.empty()) return std::nullopt;
-  return trimmed;
-}
-
 bool contains_folded(std::string_view text, std::string_view term) {
   return models::lower_case(text).find(models::lower_case(term)) != std::string::npos;
 }

@@ -1,0 +1,510 @@
+#include "services/project_step_saves.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "api/api_error.h"
+#include "database/session.h"
+#include "environment.h"
+#include "models/row_store.h"
+#include "services/app_settings.h"
+#include "services/logo_files.h"
+#include "services/naming_rules.h"
+#include "services/packet_templates.h"
+#include "services/palettes.h"
+#include "services/project_read_model.h"
+#include "settings.h"
+
+namespace vellora::services {
+namespace {
+
+using nlohmann::json;
+using namespace schemas;
+
+constexpr std::string_view kDefaultDataSheetTitle = "Data Sheet";
+constexpr std::string_view kDefaultSheetType = "trial_count";
+constexpr std::string_view kNameSeparator = " - ";
+
+ProjectReadContext read_context(const ProjectServices& services) {
+  return {services.library, services.settings.paths};
+}
+
+bool is_blank(std::string_view text) {
+  return trim_white_space(text).empty();
+}
+
+template <class T>
+std::vector<T> sorted_by_position(std::vector<T> items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const T& a, const T& b) { return a.position < b.position; });
+  return items;
+}
+
+template <class T>
+json json_list(const std::vector<T>& items) {
+  json list = json::array();
+  for (const auto& item : items) list.push_back(to_json(item));
+  return list;
+}
+
+// Runs one step save: the write lock from the start, the project loaded (404), `apply` refusing
+// before it writes, then the update stamp, one commit and the re-read detail.
+template <class Apply>
+ProjectDetail run_save(database::Session& session, const ProjectServices& services,
+                       const std::string& project_id, Apply&& apply) {
+  auto transaction = session.begin_immediate();
+  models::LoadedProject loaded = get_project(session, project_id);
+  apply(session.connection(), loaded);
+  _touch(loaded.project);
+  models::update(session.connection(), loaded.project);
+  transaction.commit();
+  return project_detail(session, services, project_id);
+}
+
+// Stores `changes` over the project's settings object, as a new object.
+void set_settings(models::LoadedProject& loaded, const json& changes) {
+  loaded.project.settings_json = _settings_with(loaded, changes).dump();
+}
+
+// ---- Student setup
+
+std::string joined_parts(const std::optional<std::string>& first,
+                         const std::optional<std::string>& last) {
+  std::string joined = first.value_or("");
+  if (last) {
+    if (!joined.empty()) joined += ' ';
+    joined += *last;
+  }
+  return joined;
+}
+
+void apply_student_row(SQLite::Database& connection, const models::LoadedProject& loaded,
+                       const StudentDraft& sent) {
+  models::Student student =
+      loaded.student ? *loaded.student : models::Student{.project_id = loaded.project.id};
+  auto [first, rest] = _split_name(sent.name);
+  student.first_name = std::move(first);
+  student.last_name = std::move(rest);
+  student.initials = trimmed_or_null(sent.initials).value_or(derive_initials(sent.name));
+  student.grade = trimmed_or_null(sent.grade);
+  student.school = trimmed_or_null(sent.school);
+  student.case_manager_first_name = trimmed_or_null(sent.case_manager_first_name);
+  student.case_manager_last_name = trimmed_or_null(sent.case_manager_last_name);
+  student.case_manager_phone = trimmed_or_null(sent.case_manager_phone);
+  student.case_manager_email = trimmed_or_null(sent.case_manager_email);
+  student.case_manager_notes = trimmed_or_null(sent.case_manager_notes);
+  const std::string joined =
+      joined_parts(student.case_manager_first_name, student.case_manager_last_name);
+  student.case_manager = joined.empty() ? trimmed_or_null(sent.case_manager) : joined;
+  student.iep_end_date = sent.iep_end_date;
+  if (loaded.student)
+    models::update(connection, student);
+  else
+    models::insert(connection, student);
+}
+
+json student_setup_settings(const models::LoadedProject& loaded, const StudentSetupDraft& draft) {
+  json accommodations = json::array();
+  for (std::size_t index = 0; index < draft.accommodations.size(); ++index) {
+    AccommodationDraft item = draft.accommodations[index];
+    if (is_blank(item.text) && is_blank(item.text_html)) continue;
+    item.position = static_cast<std::int64_t>(index);
+    accommodations.push_back(to_json(item));
+  }
+  std::vector<BehaviorPlanSectionDraft> sections;
+  for (std::size_t index = 0; index < draft.behavior_plan_sections.size(); ++index) {
+    BehaviorPlanSectionDraft section = draft.behavior_plan_sections[index];
+    if (is_blank(section.text) && is_blank(section.text_html) && is_blank(section.title)) continue;
+    section.position = static_cast<std::int64_t>(index);
+    sections.push_back(std::move(section));
+  }
+  json providers = json::array();
+  for (std::size_t index = 0; index < draft.related_service_providers.size(); ++index) {
+    RelatedServiceProviderDraft provider = draft.related_service_providers[index];
+    if (is_blank(provider.name) && is_blank(provider.email) && is_blank(provider.phone)) continue;
+    provider.position = static_cast<std::int64_t>(index);
+    providers.push_back(to_json(provider));
+  }
+  const std::string parent_strengths = trim_white_space(draft.accommodations_parent_strengths);
+  return _settings_with(
+      loaded, {{"accommodations", std::move(accommodations)},
+               {"accommodations_parent_strengths_enabled",
+                draft.accommodations_parent_strengths_enabled && !parent_strengths.empty()},
+               {"accommodations_parent_strengths", parent_strengths},
+               {"behavior_plan_sections", json_list(sections)},
+               {"behavior_plan",
+                trim_white_space(_behavior_plan_text(sections, json(draft.behavior_plan)))},
+               {"related_service_providers", std::move(providers)}});
+}
+
+// Refuses with 409 before anything is written when a left-out area still has goals.
+std::set<std::string> kept_area_ids(const models::LoadedProject& loaded,
+                                    const std::vector<ServiceAreaDraft>& areas) {
+  std::set<std::string> listed;
+  for (const auto& area : areas)
+    if (area.id) listed.insert(*area.id);
+  for (const auto& area : loaded.service_areas) {
+    if (listed.contains(area.id)) continue;
+    const bool has_goals = std::ranges::any_of(
+        loaded.goals, [&](const models::Goal& goal) { return goal.service_area_id == area.id; });
+    if (has_goals)
+      throw api::ApiError(
+          409, "Cannot remove service area \"" + area.name + "\" while goals reference it.");
+  }
+  return listed;
+}
+
+void apply_service_areas(SQLite::Database& connection, const models::LoadedProject& loaded,
+                         const std::vector<ServiceAreaDraft>& areas,
+                         const std::set<std::string>& listed) {
+  std::map<std::string, models::ServiceArea> live;
+  for (const auto& area : loaded.service_areas) {
+    if (listed.contains(area.id))
+      live.emplace(area.id, area);
+    else
+      models::remove<models::ServiceArea>(connection, area.id);
+  }
+  for (std::size_t index = 0; index < areas.size(); ++index) {
+    const ServiceAreaDraft& sent = areas[index];
+    auto stored = sent.id ? live.find(*sent.id) : live.end();
+    models::ServiceArea row = stored != live.end()
+                                  ? stored->second
+                                  : models::ServiceArea{.project_id = loaded.project.id};
+    row.name = trim_white_space(sent.name);
+    row.setting = trimmed_or_null(sent.setting);
+    row.minutes = sent.minutes_per_week;
+    row.delivery_model = std::nullopt;
+    row.notes = trimmed_or_null(sent.notes);
+    row.position = static_cast<std::int64_t>(index);
+    if (stored != live.end()) {
+      models::update(connection, row);
+      stored->second = row;
+    } else {
+      models::insert(connection, row);
+    }
+  }
+}
+
+// "coach_packet" reads "Coach Packet".
+std::string audience_title(std::string_view key) {
+  std::string title;
+  bool after_letter = false;
+  for (char c : key) {
+    if (c == '_') c = ' ';
+    const auto byte = static_cast<unsigned char>(c);
+    const bool letter = std::isalpha(byte) != 0;
+    if (letter) c = static_cast<char>(after_letter ? std::tolower(byte) : std::toupper(byte));
+    after_letter = letter;
+    title += c;
+  }
+  return title;
+}
+
+void apply_packet_versions(SQLite::Database& connection, const ProjectServices& services,
+                           const models::LoadedProject& loaded,
+                           const std::vector<Audience>& audiences) {
+  std::map<std::string, std::string> app_names;
+  for (const auto& option : get_app_settings(services.library).packet_versions) {
+    if (!option.audience.empty() && !is_blank(option.name))
+      app_names.emplace(option.audience, option.name);
+  }
+  std::vector<std::string> selected;
+  for (const auto& key : audiences)
+    if (std::ranges::find(selected, key) == selected.end()) selected.push_back(key);
+
+  std::set<std::string> covered;
+  for (const auto& version : loaded.packet_versions) {
+    if (std::ranges::find(selected, version.audience) == selected.end()) {
+      // The foreign keys take the version's export records with it.
+      models::remove<models::PacketVersion>(connection, version.id);
+      continue;
+    }
+    covered.insert(version.audience);
+    auto name = app_names.find(version.audience);
+    if (name != app_names.end() && name->second != version.name) {
+      models::PacketVersion renamed = version;
+      renamed.name = name->second;
+      models::update(connection, renamed);
+    }
+  }
+  const ProjectReadContext context = read_context(services);
+  for (const auto& key : selected) {
+    if (!covered.insert(key).second) continue;
+    auto name = app_names.find(key);
+    // Custom pages come from the versions as loaded, so they survive a change of audiences.
+    models::PacketVersion version{
+        .project_id = loaded.project.id,
+        .name = name != app_names.end() ? name->second : audience_title(key),
+        .audience = key,
+        .settings_json = _packet_settings_with_project_custom_pages(context, loaded, key).dump()};
+    models::insert(connection, version);
+  }
+}
+
+// ---- Goals
+
+const models::Goal* find_goal(const models::LoadedProject& loaded, std::string_view id) {
+  for (const auto& goal : loaded.goals)
+    if (goal.id == id) return &goal;
+  return nullptr;
+}
+
+bool has_service_area(const models::LoadedProject& loaded, std::string_view id) {
+  return std::ranges::any_of(loaded.service_areas,
+                             [&](const models::ServiceArea& area) { return area.id == id; });
+}
+
+std::optional<std::string> null_when_empty(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+void apply_goals(SQLite::Database& connection, const models::LoadedProject& loaded,
+                 const GoalsDraft& draft) {
+  for (const auto& goal : draft.goals) {
+    if (goal.service_area_id && !goal.service_area_id->empty() &&
+        !has_service_area(loaded, *goal.service_area_id))
+      throw api::ApiError(422, "A goal references an unavailable service area.");
+  }
+  std::set<std::string> listed;
+  for (const auto& goal : draft.goals)
+    if (goal.id) listed.insert(*goal.id);
+  for (const auto& goal : loaded.goals) {
+    // The goal's data-sheet links go with it.
+    if (!listed.contains(goal.id)) models::remove<models::Goal>(connection, goal.id);
+  }
+  std::set<std::string> updated;
+  for (std::size_t index = 0; index < draft.goals.size(); ++index) {
+    const GoalDraft& sent = draft.goals[index];
+    const models::Goal* stored = sent.id ? find_goal(loaded, *sent.id) : nullptr;
+    const bool has_area = sent.service_area_id && !sent.service_area_id->empty();
+    if (!stored && !has_area) continue;
+    models::Goal row = stored ? *stored : models::Goal{.project_id = loaded.project.id};
+    if (has_area) row.service_area_id = *sent.service_area_id;
+    row.title = sent.title;
+    row.statement = sent.statement;
+    row.data_sheet_summary = null_when_empty(sent.data_sheet_summary);
+    row.mastery_criteria = std::nullopt;
+    row.progress_monitoring_method = trimmed_or_null(sent.collection_schedule);
+    if (!row.progress_monitoring_method)
+      row.progress_monitoring_method = null_when_empty(sent.progress_monitoring_method);
+    row.notes = null_when_empty(sent.instructional_notes);
+    row.position = static_cast<std::int64_t>(index);
+    if (stored)
+      models::update(connection, row);
+    else
+      models::insert(connection, row);
+  }
+}
+
+// ---- Data sheets
+
+const models::DataSheet* find_sheet(const models::LoadedProject& loaded, std::string_view id) {
+  for (const auto& sheet : loaded.data_sheets)
+    if (sheet.id == id) return &sheet;
+  return nullptr;
+}
+
+json sheet_configuration(const DataSheetDraft& sent, std::size_t index) {
+  return json{{"collection_schedule", sent.collection_schedule},
+              {"blank_instance_count", sent.blank_instance_count},
+              {"notes", sent.notes},
+              {"template_name", sent.template_name},
+              {"is_template", sent.is_template},
+              {"is_observation_form", sent.is_observation_form},
+              {"columns", json_list(sorted_by_position(sent.columns))},
+              {"position", static_cast<std::int64_t>(index)}};
+}
+
+void apply_data_sheets(SQLite::Database& connection, const models::LoadedProject& loaded,
+                       const DataSheetsDraft& draft) {
+  for (const auto& sheet : draft.data_sheets) {
+    if (sheet.is_observation_form) continue;
+    for (const auto& goal_id : sheet.goal_ids)
+      if (!find_goal(loaded, goal_id))
+        throw api::ApiError(422, "A data sheet references an unavailable goal.");
+  }
+  std::set<std::string> listed;
+  for (const auto& sheet : draft.data_sheets)
+    if (sheet.id) listed.insert(*sheet.id);
+  for (const auto& sheet : loaded.data_sheets) {
+    if (!listed.contains(sheet.id)) models::remove<models::DataSheet>(connection, sheet.id);
+  }
+  for (std::size_t index = 0; index < draft.data_sheets.size(); ++index) {
+    const DataSheetDraft& sent = draft.data_sheets[index];
+    const models::DataSheet* stored = sent.id ? find_sheet(loaded, *sent.id) : nullptr;
+    models::DataSheet row = stored ? *stored : models::DataSheet{.project_id = loaded.project.id};
+    row.title = trim_white_space(sent.title);
+    if (row.title.empty()) {
+      const models::Goal* first =
+          sent.goal_ids.empty() ? nullptr : find_goal(loaded, sent.goal_ids.front());
+      row.title = first ? first->title : std::string(kDefaultDataSheetTitle);
+    }
+    row.sheet_type = sent.sheet_type.value_or(std::string(kDefaultSheetType));
+    row.configuration_json = sheet_configuration(sent, index).dump();
+    if (stored)
+      models::update(connection, row);
+    else
+      models::insert(connection, row);
+    models::replace_goal_links(
+        connection, row.id, sent.is_observation_form ? std::vector<std::string>{} : sent.goal_ids);
+  }
+}
+
+// ---- Packet builder
+
+const models::PacketVersion* find_version(const models::LoadedProject& loaded,
+                                          std::string_view id) {
+  for (const auto& version : loaded.packet_versions)
+    if (version.id == id) return &version;
+  return nullptr;
+}
+
+void apply_packet_builder(SQLite::Database& connection, const models::LoadedProject& loaded,
+                          const PacketBuilderDraft& draft) {
+  for (const auto& config : draft.packet_versions) {
+    if (!find_version(loaded, config.packet_version_id))
+      throw api::ApiError(422, "Packet builder references an unavailable packet version.");
+  }
+  for (const auto& config : draft.packet_versions) {
+    models::PacketVersion version = *find_version(loaded, config.packet_version_id);
+    json settings = json::parse(version.settings_json, nullptr, false);
+    if (!settings.is_object()) settings = json::object();
+    std::vector<AssetPlacementDraft> placements;
+    for (const auto& placement : sorted_by_position(config.asset_placements))
+      if (!is_blank(placement.label)) placements.push_back(placement);
+    settings["pages"] = json_list(sorted_by_position(config.pages));
+    settings["asset_placements"] = json_list(placements);
+    version.settings_json = settings.dump();
+    models::update(connection, version);
+  }
+}
+
+}  // namespace
+
+ProjectDetail save_student_setup(database::Session& session, const ProjectServices& services,
+                                 const std::string& project_id, const StudentSetupDraft& draft) {
+  return run_save(session, services, project_id,
+                  [&](SQLite::Database& connection, models::LoadedProject& loaded) {
+                    const std::set<std::string> listed = kept_area_ids(loaded, draft.service_areas);
+                    apply_student_row(connection, loaded, draft.student);
+
+                    const std::string student_name = trim_white_space(draft.student.name);
+                    std::string school_year = trim_white_space(draft.school_year);
+                    if (school_year.empty())
+                      school_year = suggest_school_year(draft.student.iep_end_date);
+                    std::string name = trim_white_space(draft.project_name);
+                    if (name.empty()) {
+                      name = student_name;
+                      if (!name.empty() && !school_year.empty()) name += kNameSeparator;
+                      name += school_year;
+                    }
+                    if (name.empty()) name = UNTITLED_PROJECT_NAME;
+                    loaded.project.name = name;
+                    loaded.project.school_year = school_year;
+                    loaded.project.default_export_filename =
+                        default_export_filename(student_name, school_year);
+                    loaded.project.settings_json = student_setup_settings(loaded, draft).dump();
+
+                    apply_service_areas(connection, loaded, draft.service_areas, listed);
+                    apply_packet_versions(connection, services, loaded, draft.audiences);
+                  });
+}
+
+ProjectDetail save_goals(database::Session& session, const ProjectServices& services,
+                         const std::string& project_id, const GoalsDraft& draft) {
+  return run_save(session, services, project_id,
+                  [&](SQLite::Database& connection, models::LoadedProject& loaded) {
+                    apply_goals(connection, loaded, draft);
+                  });
+}
+
+ProjectDetail save_at_a_glance(database::Session& session, const ProjectServices& services,
+                               const std::string& project_id, const AtAGlanceDraft& draft) {
+  return run_save(session, services, project_id,
+                  [&](SQLite::Database& connection, models::LoadedProject& loaded) {
+                    models::AtAGlance row = loaded.at_a_glance.value_or(
+                        models::AtAGlance{.project_id = loaded.project.id});
+                    row.sections_json = json_list(sorted_by_position(draft.sections)).dump();
+                    if (loaded.at_a_glance)
+                      models::update(connection, row);
+                    else
+                      models::insert(connection, row);
+                  });
+}
+
+ProjectDetail save_data_sheets(database::Session& session, const ProjectServices& services,
+                               const std::string& project_id, const DataSheetsDraft& draft) {
+  return run_save(session, services, project_id,
+                  [&](SQLite::Database& connection, models::LoadedProject& loaded) {
+                    apply_data_sheets(connection, loaded, draft);
+                  });
+}
+
+ProjectDetail save_project_theme(database::Session& session, const ProjectServices& services,
+                                 const std::string& project_id, const ThemeSelection& selection) {
+  const auto templates = list_template_library(services.library);
+  if (std::ranges::none_of(templates, [&](const PacketTemplateLibraryItem& item) {
+        return item.id == selection.packet_template_id;
+      }))
+    throw api::ApiError(422, "Unknown packet template.");
+  const std::string theme_id = _resolve_theme_id(services.library, selection.theme_id);
+  return run_save(session, services, project_id,
+                  [&](SQLite::Database&, models::LoadedProject& loaded) {
+                    set_settings(loaded, {{"theme_id", theme_id},
+                                          {"packet_template_id", selection.packet_template_id},
+                                          {"theme_customization", to_json(selection.customization)},
+                                          {"brand_kit", to_json(selection.brand_kit)}});
+                  });
+}
+
+ProjectDetail upload_brand_logo(database::Session& session, const ProjectServices& services,
+                                const std::string& project_id, const BrandLogoUpload& upload) {
+  const LogoImage image = read_logo_upload(upload);
+  return run_save(
+      session, services, project_id, [&](SQLite::Database&, models::LoadedProject& loaded) {
+        const auto path = save_logo_file(services.settings.paths, {kProjectLogosFolder, project_id},
+                                         kProjectLogoName, image);
+        if (!path) throw api::ApiError(404, "Project not found.");
+        BrandKit kit = _brand_kit(read_context(services), loaded);
+        kit.logo_relative_path = *path;
+        kit.logo_filename = upload.filename;
+        set_settings(loaded, {{"brand_kit", to_json(kit)}});
+      });
+}
+
+ProjectDetail save_export_settings(database::Session& session, const ProjectServices& services,
+                                   const std::string& project_id,
+                                   const ExportSettingsSelection& selection) {
+  return run_save(session, services, project_id,
+                  [&](SQLite::Database&, models::LoadedProject& loaded) {
+                    set_settings(loaded, {{"export_settings", to_json(selection.export_settings)}});
+                  });
+}
+
+ProjectDetail save_observation_checklist(database::Session& session,
+                                         const ProjectServices& services,
+                                         const std::string& project_id,
+                                         const ObservationChecklistDraft& draft) {
+  json items = json::array();
+  for (const auto& item : draft.items)
+    if (auto text = trimmed_or_null(item)) items.push_back(*text);
+  return run_save(session, services, project_id,
+                  [&](SQLite::Database&, models::LoadedProject& loaded) {
+                    set_settings(loaded, {{"observation_checklist", items}});
+                  });
+}
+
+ProjectDetail save_packet_builder(database::Session& session, const ProjectServices& services,
+                                  const std::string& project_id, const PacketBuilderDraft& draft) {
+  return run_save(session, services, project_id,
+                  [&](SQLite::Database& connection, models::LoadedProject& loaded) {
+                    apply_packet_builder(connection, loaded, draft);
+                  });
+}
+
+}  // namespace vellora::services
