@@ -94,4 +94,14 @@ void _touch(models::Project& project) {
   project.updated_at = models::current_time();
 }
 
+std::string join_name_parts(const std::optional<std::string>& first,
+                            const std::optional<std::string>& last) {
+  std::string name = first.value_or("");
+  if (last && !last->empty()) {
+    if (!name.empty()) name += ' ';
+    name += *last;
+  }
+  return name;
+}
+
 }  // namespace vellora::services

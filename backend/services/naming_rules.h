@@ -17,6 +17,10 @@ inline constexpr std::string_view DEFAULT_PACKET_VERSION_NAME = "Service Packet"
 std::pair<std::string, std::string> _split_name(std::string_view full_name);
 // The text trimmed, or nothing when that leaves it empty.
 std::optional<std::string> trimmed_or_null(std::string_view text);
+
+// First and last name, each only when non-empty, joined by one space.
+std::string join_name_parts(const std::optional<std::string>& first,
+                            const std::optional<std::string>& last);
 // The first character of every word, upper-cased, at most four.
 std::string derive_initials(std::string_view name);
 // "2026-2027" for an end date from July 2026 to June 2027; empty without a date.

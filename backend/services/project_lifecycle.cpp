@@ -42,12 +42,8 @@ std::optional<models::Student> student_from_profile(const CaseManagerProfile& pr
   if (!student.school && !student.case_manager_first_name && !student.case_manager_last_name &&
       !student.case_manager_phone && !student.case_manager_email && !student.case_manager_notes)
     return std::nullopt;
-  std::string joined = student.case_manager_first_name.value_or("");
-  if (student.case_manager_last_name) {
-    if (!joined.empty()) joined += ' ';
-    joined += *student.case_manager_last_name;
-  }
-  student.case_manager = trimmed_or_null(joined);
+  student.case_manager = trimmed_or_null(
+      join_name_parts(student.case_manager_first_name, student.case_manager_last_name));
   return student;
 }
 

@@ -1,5 +1,7 @@
 #include "services/project_read_model.h"
 
+#include "services/naming_rules.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -42,16 +44,6 @@ inline constexpr std::size_t kCaseManagerNamePartLimit = 100;
 inline constexpr std::size_t kPhoneLimit = 80;
 inline constexpr std::size_t kEmailLimit = 200;
 inline constexpr std::size_t kCaseManagerNotesLimit = 1000;
-
-std::string joined_name(const std::optional<std::string>& first,
-                        const std::optional<std::string>& last) {
-  std::string name = first.value_or("");
-  if (last && !last->empty()) {
-    if (!name.empty()) name += ' ';
-    name += *last;
-  }
-  return name;
-}
 
 std::string cut(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return std::string(text);  // bytes bound the code points
@@ -319,13 +311,14 @@ std::string current_step_of(const StepValidation& student_setup, const StepValid
 
 std::string _student_name(const models::LoadedProject& project) {
   if (!project.student) return {};
-  return joined_name(project.student->first_name, project.student->last_name);
+  return join_name_parts(project.student->first_name, project.student->last_name);
 }
 
 std::string _case_manager_name(const models::LoadedProject& project) {
   if (!project.student) return {};
   const auto& student = *project.student;
-  std::string name = joined_name(student.case_manager_first_name, student.case_manager_last_name);
+  std::string name =
+      join_name_parts(student.case_manager_first_name, student.case_manager_last_name);
   return name.empty() ? student.case_manager.value_or("") : name;
 }
 

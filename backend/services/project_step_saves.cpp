@@ -72,16 +72,6 @@ void set_settings(models::LoadedProject& loaded, const json& changes) {
 
 // ---- Student setup
 
-std::string joined_parts(const std::optional<std::string>& first,
-                         const std::optional<std::string>& last) {
-  std::string joined = first.value_or("");
-  if (last) {
-    if (!joined.empty()) joined += ' ';
-    joined += *last;
-  }
-  return joined;
-}
-
 void apply_student_row(SQLite::Database& connection, const models::LoadedProject& loaded,
                        const StudentDraft& sent) {
   models::Student student =
@@ -98,7 +88,7 @@ void apply_student_row(SQLite::Database& connection, const models::LoadedProject
   student.case_manager_email = trimmed_or_null(sent.case_manager_email);
   student.case_manager_notes = trimmed_or_null(sent.case_manager_notes);
   const std::string joined =
-      joined_parts(student.case_manager_first_name, student.case_manager_last_name);
+      join_name_parts(student.case_manager_first_name, student.case_manager_last_name);
   student.case_manager = joined.empty() ? trimmed_or_null(sent.case_manager) : joined;
   student.iep_end_date = sent.iep_end_date;
   if (loaded.student)
