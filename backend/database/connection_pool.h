@@ -36,11 +36,15 @@ class ConnectionPool {
   // brought back to a clean state, or one beyond the idle limit, is closed.
   void release(std::unique_ptr<SQLite::Database> connection) noexcept;
 
+  // Held by each write transaction of this process from its BEGIN to its end.
+  std::mutex& writer_mutex() { return writer_mutex_; }
+
  private:
   std::unique_ptr<SQLite::Database> open_connection() const;
 
   std::filesystem::path database_path_;
   std::mutex mutex_;
+  std::mutex writer_mutex_;
   std::vector<std::unique_ptr<SQLite::Database>> idle_;
 };
 

@@ -7,7 +7,7 @@
 
 namespace vellora::database {
 
-Transaction::Transaction(SQLite::Database& connection, std::weak_ptr<const void> lease,
+Transaction::Transaction(SQLite::Database& connection, std::weak_ptr<detail::Lease> lease,
                          const char* begin_statement)
     : connection_(&connection), lease_(std::move(lease)) {
   connection.exec(begin_statement);
@@ -28,11 +28,17 @@ SQLite::Database* Transaction::active_connection() const {
   return lease_.expired() ? nullptr : connection_;
 }
 
+void Transaction::release_writer_lock() {
+  if (auto lease = lease_.lock(); lease && lease->writer_lock.owns_lock())
+    lease->writer_lock.unlock();
+}
+
 void Transaction::commit() {
   SQLite::Database* connection = active_connection();
   if (connection == nullptr) throw std::logic_error("The transaction has already ended.");
   connection->exec("COMMIT");
   connection_ = nullptr;
+  release_writer_lock();
 }
 
 void Transaction::rollback() {
@@ -40,6 +46,7 @@ void Transaction::rollback() {
   connection_ = nullptr;
   // A failed statement may already have rolled the transaction back.
   if (connection != nullptr && detail::in_transaction(*connection)) connection->exec("ROLLBACK");
+  if (connection != nullptr) release_writer_lock();
 }
 
 Session::Session(std::shared_ptr<detail::ConnectionPool> pool) : pool_(std::move(pool)) {}
@@ -61,7 +68,7 @@ Session::~Session() {
 SQLite::Database& Session::connection() {
   if (!connection_) {
     if (!pool_) throw std::logic_error("The session has been moved from.");
-    auto lease = std::make_shared<const bool>(true);
+    auto lease = std::make_shared<detail::Lease>();
     connection_ = pool_->acquire();
     lease_ = std::move(lease);
   }
@@ -75,11 +82,23 @@ Transaction Session::begin() {
 
 Transaction Session::begin_immediate() {
   SQLite::Database& current = connection();
-  return Transaction(current, lease_, "BEGIN IMMEDIATE");
+  if (lease_->writer_lock.owns_lock())
+    throw std::logic_error("The session already has a write transaction.");
+  // Writers of this process queue on this lock and wake at once, instead of polling SQLite's
+  // file lock with growing sleeps (which gave waits of a second under a few concurrent saves).
+  lease_->writer_lock = std::unique_lock(pool_->writer_mutex());
+  try {
+    return Transaction(current, lease_, "BEGIN IMMEDIATE");
+  } catch (...) {
+    lease_->writer_lock.unlock();
+    throw;
+  }
 }
 
 void Session::close() noexcept {
-  lease_.reset();
+  // The lease ends first, so no transaction touches the connection again, but the writer lock it
+  // may hold is let go only after the pool has rolled the connection back.
+  std::shared_ptr<detail::Lease> ended = std::move(lease_);
   if (connection_ && pool_) pool_->release(std::move(connection_));
   connection_.reset();
 }

@@ -3,12 +3,19 @@
 #include <SQLiteCpp/Database.h>
 
 #include <memory>
+#include <mutex>
 
 namespace vellora::database {
 
 namespace detail {
 class ConnectionPool;
-}
+
+// Lives while a session holds its connection. A write transaction keeps the process's writer lock
+// here, so the lock ends with the transaction or, at the latest, with the session's connection.
+struct Lease {
+  std::unique_lock<std::mutex> writer_lock;
+};
+}  // namespace detail
 
 // Rolls back when it ends without commit(). Closing its session first rolls it back too; it is
 // then finished and commit() throws.
@@ -27,14 +34,15 @@ class Transaction {
 
  private:
   friend class Session;
-  Transaction(SQLite::Database& connection, std::weak_ptr<const void> lease,
+  Transaction(SQLite::Database& connection, std::weak_ptr<detail::Lease> lease,
               const char* begin_statement);
+  void release_writer_lock();
 
   // The connection, valid while the lease of the session's current connection lives.
   SQLite::Database* active_connection() const;
 
   SQLite::Database* connection_;
-  std::weak_ptr<const void> lease_;
+  std::weak_ptr<detail::Lease> lease_;
 };
 
 // Takes a connection from the engine when first needed and gives it back when closed. Closing
@@ -72,7 +80,7 @@ class Session {
   std::unique_ptr<SQLite::Database> connection_;
   // Ends when the connection goes back to the pool, so that a transaction outliving it never
   // touches a connection that another session may be using.
-  std::shared_ptr<const void> lease_;
+  std::shared_ptr<detail::Lease> lease_;
 };
 
 }  // namespace vellora::database

@@ -178,6 +178,15 @@ TEST_F(DatabaseSessionTest, TransactionsCommitOrRollBackAndSessionsHandBackClean
   EXPECT_EQ(count_rows(next.connection(), "projects"), 1);
 }
 
+TEST_F(DatabaseSessionTest, ASecondWriteTransactionOnOneSessionIsRefusedNotDeadlocked) {
+  Session session = engine_.session();
+  Transaction first = session.begin_immediate();
+  EXPECT_THROW(session.begin_immediate(), std::logic_error);
+  first.commit();
+  Transaction again = session.begin_immediate();
+  again.commit();
+}
+
 TEST_F(DatabaseSessionTest, ConcurrentImmediateWritersAllSucceed) {
   constexpr int kThreads = 8;
   constexpr int kIncrementsPerThread = 25;
