@@ -22,6 +22,30 @@ port=$(sed -n 's/.*Serving HTTP on http:\/\/[^:]*:\([0-9]*\).*/\1/p' "$work/stde
 wrk -t2 -c50 -d10s --latency "http://127.0.0.1:$port/api/v1/health" |
   awk '/Requests\/sec/ {print "  requests per second: " $2} / 99%/ {print "  p99 latency: " $2}'
 
+echo "== business layer under 8 connections (wrk, 10 s each), beside /health"
+api="http://127.0.0.1:$port/api/v1"
+wrk_line() { awk '/Requests\/sec/ {rps=$2} / 99%/ {p99=$2} END {print "  requests per second: " rps ", p99 latency: " p99}'; }
+project=$(curl -fs -X POST -H 'Content-Type: application/json' -d '{"name":"Benchmark"}' "$api/projects" |
+  sed -n 's/^{"id":"\([^"]*\)".*/\1/p')
+area=$(curl -fs -X PUT -H 'Content-Type: application/json' \
+  -d '{"service_areas":[{"name":"Reading","position":0}]}' "$api/projects/$project/student-setup" |
+  sed -n 's/.*"service_areas":\[{"id":"\([^"]*\)".*/\1/p')
+goals=""
+for i in $(seq 0 19); do
+  goals="$goals${goals:+,}{\"title\":\"Goal $i\",\"statement\":\"Student will read $i passages.\",\"service_area_id\":\"$area\",\"position\":$i}"
+done
+cat >"$work/put_goals.lua" <<LUA
+wrk.method = "PUT"
+wrk.headers["Content-Type"] = "application/json"
+wrk.body = '{"goals":[$goals]}'
+LUA
+echo "  GET /health:"
+wrk -t2 -c8 -d10s --latency "$api/health" | wrk_line
+echo "  GET project detail:"
+wrk -t2 -c8 -d10s --latency "$api/projects/$project" | wrk_line
+echo "  PUT goals (20 goals):"
+wrk -t2 -c8 -d10s --latency -s "$work/put_goals.lua" "$api/projects/$project/goals" | wrk_line
+
 for bench in build/bench/*_bench; do
   case "$bench" in *startup_bench) continue ;; esac
   echo "== $(basename "$bench")"
