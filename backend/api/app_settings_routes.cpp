@@ -12,29 +12,18 @@ void add_app_settings_routes(Router& router, const std::string& projects_prefix,
   const services::LibraryFiles* library = &services.library;
   const std::string path = projects_prefix + "/app-settings";
 
-  Route get;
-  get.method = "GET";
-  get.path = path;
-  get.handler = [library](RequestContext&) {
-    return record_answer(200, services::get_app_settings(*library));
-  };
-  get.doc.summary = "Get application settings";
-  get.doc.tag = "projects";
-  get.doc.success_schema = schemas::schema_ref<AppSettings>();
-  router.add(std::move(get));
+  const nlohmann::json settings_schema = schemas::schema_ref<AppSettings>();
 
-  Route save;
-  save.method = "PUT";
-  save.path = path;
-  save.handler = [library](RequestContext& context) {
-    auto value = parse_body<AppSettings>(context.request());
-    return record_answer(200, services::save_app_settings(*library, std::move(value)));
-  };
-  save.doc.summary = "Save application settings";
-  save.doc.tag = "projects";
-  save.doc.success_schema = schemas::schema_ref<AppSettings>();
-  save.doc.body_schema = schemas::schema_ref<AppSettings>();
-  router.add(std::move(save));
+  router.add(documented_route("GET", path, false, "Get application settings", 200, settings_schema,
+                              nullptr, [library](RequestContext&) {
+                                return record_answer(200, services::get_app_settings(*library));
+                              }));
+  router.add(documented_route("PUT", path, false, "Save application settings", 200, settings_schema,
+                              settings_schema, [library](RequestContext& context) {
+                                auto value = parse_body<AppSettings>(context.request());
+                                return record_answer(
+                                    200, services::save_app_settings(*library, std::move(value)));
+                              }));
 }
 
 }  // namespace vellora::api

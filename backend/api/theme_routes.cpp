@@ -21,55 +21,29 @@ void add_theme_routes(Router& router, const std::string& projects_prefix,
   const std::string path = projects_prefix + "/themes";
   const std::string item_path = path + "/{theme_id}";
 
-  Route list;
-  list.method = "GET";
-  list.path = path;
-  list.handler = [library](RequestContext&) {
-    return record_answer(200, services::list_themes(*library));
-  };
-  list.doc.summary = "List palettes";
-  list.doc.tag = "projects";
-  list.doc.success_schema = list_schema(schemas::schema_ref<ThemeOption>());
-  router.add(std::move(list));
+  const nlohmann::json option = schemas::schema_ref<ThemeOption>();
+  const nlohmann::json draft = schemas::schema_ref<ThemePaletteDraft>();
 
-  Route create;
-  create.method = "POST";
-  create.path = path;
-  create.handler = [library](RequestContext& context) {
-    const auto draft = parse_body<ThemePaletteDraft>(context.request());
-    return record_answer(201, services::create_theme_palette(*library, draft));
-  };
-  create.doc.summary = "Create a palette";
-  create.doc.tag = "projects";
-  create.doc.success_status = 201;
-  create.doc.success_schema = schemas::schema_ref<ThemeOption>();
-  create.doc.body_schema = schemas::schema_ref<ThemePaletteDraft>();
-  router.add(std::move(create));
-
-  Route update;
-  update.method = "PUT";
-  update.path = item_path;
-  update.handler = [library](RequestContext& context) {
-    const auto draft = parse_body<ThemePaletteDraft>(context.request());
-    return record_answer(200, services::update_theme_palette(*library, theme_id(context), draft));
-  };
-  update.doc.summary = "Update a palette";
-  update.doc.tag = "projects";
-  update.doc.success_schema = schemas::schema_ref<ThemeOption>();
-  update.doc.body_schema = schemas::schema_ref<ThemePaletteDraft>();
-  router.add(std::move(update));
-
-  Route remove;
-  remove.method = "DELETE";
-  remove.path = item_path;
-  remove.handler = [library](RequestContext& context) {
-    services::delete_theme_palette(*library, theme_id(context));
-    return HttpResponse::no_content();
-  };
-  remove.doc.summary = "Delete a palette";
-  remove.doc.tag = "projects";
-  remove.doc.success_status = 204;
-  router.add(std::move(remove));
+  router.add(documented_route(
+      "GET", path, false, "List palettes", 200, list_schema(option), nullptr,
+      [library](RequestContext&) { return record_answer(200, services::list_themes(*library)); }));
+  router.add(documented_route("POST", path, false, "Create a palette", 201, option, draft,
+                              [library](RequestContext& context) {
+                                const auto body = parse_body<ThemePaletteDraft>(context.request());
+                                return record_answer(
+                                    201, services::create_theme_palette(*library, body));
+                              }));
+  router.add(documented_route("PUT", item_path, false, "Update a palette", 200, option, draft,
+                              [library](RequestContext& context) {
+                                const auto body = parse_body<ThemePaletteDraft>(context.request());
+                                return record_answer(200, services::update_theme_palette(
+                                                              *library, theme_id(context), body));
+                              }));
+  router.add(documented_route("DELETE", item_path, false, "Delete a palette", 204, nullptr, nullptr,
+                              [library](RequestContext& context) {
+                                services::delete_theme_palette(*library, theme_id(context));
+                                return HttpResponse::no_content();
+                              }));
 }
 
 }  // namespace vellora::api
