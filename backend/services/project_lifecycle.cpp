@@ -9,11 +9,11 @@
 #include "database/session.h"
 #include "environment.h"
 #include "models/row_store.h"
-#include "models/text_case.h"
 #include "services/app_settings.h"
 #include "services/naming_rules.h"
 #include "services/project_read_model.h"
 #include "settings.h"
+#include "text/unicode_case.h"
 
 namespace vellora::services {
 namespace {
@@ -26,7 +26,7 @@ ProjectReadContext read_context(const ProjectServices& services) {
 }
 
 bool contains_folded(std::string_view text, std::string_view term) {
-  return models::lower_case(text).find(models::lower_case(term)) != std::string::npos;
+  return text::lower_case(text).find(text::lower_case(term)) != std::string::npos;
 }
 
 // A new student row from the case manager's profile, or nothing when the profile is blank.

@@ -12,7 +12,7 @@
 #include "database_test_support.h"
 #include "models/loaded_project.h"
 #include "models/row_store.h"
-#include "models/text_case.h"
+#include "text/unicode_case.h"
 
 namespace vellora::models {
 namespace {
@@ -354,9 +354,9 @@ TEST_F(ModelsTest, DeletingAProjectLeavesNoRowOfItInAnyTable) {
 }
 
 TEST(TextCase, LowersLettersOfEveryScriptAndKeepsOtherBytes) {
-  EXPECT_EQ(lower_case("ÉLODIE Ñandú ΣΟΦΙΑ ЖЕНЯ"), "élodie ñandú σοφια женя");
-  EXPECT_EQ(lower_case("100% A_B"), "100% a_b");
-  EXPECT_EQ(lower_case("A\xff\xc3Z"), "a\xff\xc3z");
+  EXPECT_EQ(text::lower_case("ÉLODIE Ñandú ΣΟΦΙΑ ЖЕНЯ"), "élodie ñandú σοφια женя");
+  EXPECT_EQ(text::lower_case("100% A_B"), "100% a_b");
+  EXPECT_EQ(text::lower_case("A\xff\xc3Z"), "a\xff\xc3z");
 }
 
 TEST_F(ModelsTest, SearchComparesAToZWithoutCaseAndTakesWildcardsLiterally) {

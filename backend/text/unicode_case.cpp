@@ -1,4 +1,4 @@
-#include "models/text_case.h"
+#include "text/unicode_case.h"
 
 #include <locale.h>
 #include <wctype.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace vellora::models {
+namespace vellora::text {
 namespace {
 
 constexpr char32_t kAsciiEnd = 0x80;
@@ -112,4 +112,4 @@ std::string lower_case(std::string_view text) {
   return out;
 }
 
-}  // namespace vellora::models
+}  // namespace vellora::text
