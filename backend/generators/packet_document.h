@@ -1,0 +1,30 @@
+#pragma once
+// The one HTML document from which one packet version's PDF is rendered.
+#include <optional>
+#include <string>
+
+#include "schemas/project_records.h"
+
+namespace vellora::services {
+class LibraryFiles;
+}
+
+namespace vellora::generators {
+
+struct PacketBuildRequest {
+  const schemas::ProjectDetail& detail;
+  std::string theme_id;            // already resolved
+  std::string packet_template_id;  // one of the nine base template ids
+  std::string packet_version_name;
+  const schemas::PacketVersionConfig& packet_config;  // merged with the default pages
+  std::optional<schemas::ThemeCustomization> customization{};
+  bool three_hole_punch = false;
+  std::string three_hole_punch_mode = "one_sided";
+  bool show_page_numbers = true;
+};
+
+// Reads the application settings afresh from `library` on every call.
+std::string _build_packet_html(const services::LibraryFiles& library,
+                               const PacketBuildRequest& request);
+
+}  // namespace vellora::generators
