@@ -4,6 +4,7 @@
 
 #include "generators/packet_icons.h"
 #include "settings.h"
+#include "text/html_escape.h"
 
 namespace vellora::generators {
 namespace {
@@ -67,10 +68,11 @@ std::filesystem::path PacketIconLibrary::service_icon_file(std::string_view icon
   return folder / (std::string(kFallbackServiceIconKey) + std::string(kIconExtension));
 }
 
-std::string PacketIconLibrary::service_icon_img(std::string_view icon_key,
-                                                std::string_view class_list,
+std::string PacketIconLibrary::service_icon_img(std::string_view name, std::string_view class_list,
                                                 std::string_view color) {
-  std::string cache_key = std::string(icon_key);
+  // The fallback letter follows from the icon key too, so the key stands for the name.
+  const std::string icon_key = _service_icon_key(name);
+  std::string cache_key = icon_key;
   cache_key.append(1, '\0').append(class_list).append(1, '\0').append(color);
   {
     const std::lock_guard lock(mutex_);
@@ -80,6 +82,7 @@ std::string PacketIconLibrary::service_icon_img(std::string_view icon_key,
     }
   }
   std::string markup = _svg_icon_img(service_icon_file(icon_key), class_list, color, true);
+  if (markup.empty()) markup = text::html_escape(_service_symbol(name));
   const std::lock_guard lock(mutex_);
   if (const auto found = service_index_.find(cache_key); found != service_index_.end()) {
     service_markup_.splice(service_markup_.begin(), service_markup_, found->second);
@@ -94,9 +97,10 @@ std::string PacketIconLibrary::service_icon_img(std::string_view icon_key,
   return service_markup_.front().second;
 }
 
-std::string PacketIconLibrary::service_icon_background(std::string_view icon_key,
+std::string PacketIconLibrary::service_icon_background(std::string_view name,
                                                        std::string_view color) {
-  const std::string uri = _svg_icon_data_uri(service_icon_file(icon_key), color, true);
+  const std::string uri =
+      _svg_icon_data_uri(service_icon_file(_service_icon_key(name)), color, true);
   if (uri.empty()) return {};
   return "background-image: url(" + uri + ");";
 }

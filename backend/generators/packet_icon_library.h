@@ -21,12 +21,12 @@ class PacketIconLibrary {
 
   // The cover icon image, or empty when its file is missing.
   std::string cover_icon_markup();
-  // The image of the service icon of `icon_key` (the "other" icon when its file is missing), or
-  // empty when there is none.
-  std::string service_icon_img(std::string_view icon_key, std::string_view class_list,
+  // The image of the service icon of a service-area name (the "other" icon when its own file is
+  // missing), or the name's fallback letter when there is no image.
+  std::string service_icon_img(std::string_view name, std::string_view class_list,
                                std::string_view color);
   // "background-image: url(data:...);" for the same file, or empty.
-  std::string service_icon_background(std::string_view icon_key, std::string_view color);
+  std::string service_icon_background(std::string_view name, std::string_view color);
   // The image of a page icon, or empty when its file is missing.
   std::string page_icon_img(std::string_view page_icon_key, std::string_view color);
 

@@ -165,14 +165,11 @@ std::string _cover_icon_markup() {
 
 std::string _service_icon_img(std::string_view name, std::string_view class_list,
                               std::string_view color) {
-  std::string markup =
-      packet_icon_library().service_icon_img(_service_icon_key(name), class_list, color);
-  if (markup.empty()) return text::html_escape(_service_symbol(name));
-  return markup;
+  return packet_icon_library().service_icon_img(name, class_list, color);
 }
 
 std::string _service_icon_background(std::string_view name, std::string_view color) {
-  return packet_icon_library().service_icon_background(_service_icon_key(name), color);
+  return packet_icon_library().service_icon_background(name, color);
 }
 
 std::string _page_icon_img(std::string_view page_icon_key, std::string_view color) {
