@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <unordered_set>
 
 #include "environment.h"
 #include "text/ascii.h"
@@ -95,19 +96,25 @@ const GumboNode* body_of(const GumboOutput& output) {
   return nullptr;
 }
 
+// `raw` with every `special` character written as `reference`, so that the parser reads it as
+// plain content.
+std::string with_references_for(std::string_view raw, char special, std::string_view reference) {
+  std::string out;
+  for (const char c : raw) {
+    if (c == special) {
+      out += reference;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Text with its character references decoded as in element content. The text holds no markup:
 // every "<" of it is handed to the parser as a reference.
 std::string decode_text_references(std::string_view raw) {
   if (raw.find('&') == std::string_view::npos) return std::string(raw);
-  std::string document = "<body>";
-  for (const char c : raw) {
-    if (c == '<') {
-      document += "&lt;";
-    } else {
-      document += c;
-    }
-  }
-  const ParsedDocument output = parse_document(document);
+  const ParsedDocument output = parse_document("<body>" + with_references_for(raw, '<', "&lt;"));
   std::string decoded;
   if (const GumboNode* body = body_of(*output)) {
     const GumboVector& children = body->v.element.children;
@@ -123,16 +130,8 @@ std::string decode_text_references(std::string_view raw) {
 // An attribute value with its character references decoded as in an attribute.
 std::string decode_attribute_references(std::string_view raw) {
   if (raw.find('&') == std::string_view::npos) return std::string(raw);
-  std::string document = "<body><p a=\"";
-  for (const char c : raw) {
-    if (c == '"') {
-      document += "&quot;";
-    } else {
-      document += c;
-    }
-  }
-  document += "\">";
-  const ParsedDocument output = parse_document(document);
+  const ParsedDocument output =
+      parse_document("<body><p a=\"" + with_references_for(raw, '"', "&quot;") + "\">");
   const GumboNode* body = body_of(*output);
   if (body == nullptr || body->v.element.children.length == 0) return {};
   const auto* paragraph = static_cast<const GumboNode*>(body->v.element.children.data[0]);
@@ -297,14 +296,20 @@ class Sanitizer {
       in_attribute = true;
       attribute_is_duplicate = false;
     };
+    // The first of several attributes with one name counts; a set keeps long tags linear.
+    std::unordered_set<std::string> names_seen;
     const auto end_attribute_name = [&] {
-      attribute_is_duplicate =
-          std::any_of(tag.attributes.begin(), tag.attributes.end(),
-                      [&](const Attribute& earlier) { return earlier.name == attribute.name; });
+      attribute_is_duplicate = !names_seen.insert(attribute.name).second;
     };
     const auto finish_attribute = [&] {
       if (in_attribute && !attribute_is_duplicate) tag.attributes.push_back(std::move(attribute));
       in_attribute = false;
+    };
+    // The ">" at `close` ends the tag.
+    const auto finish_tag = [&](std::size_t close) {
+      finish_attribute();
+      position_ = close + 1;
+      emit(std::move(tag));
     };
 
     State state = State::kName;
@@ -318,8 +323,7 @@ class Sanitizer {
           } else if (c == '/') {
             state = State::kSelfClosing;
           } else if (c == '>') {
-            position_ = i + 1;
-            return emit(std::move(tag));
+            return finish_tag(i);
           } else {
             tag.name += ascii_lower_char(c);
           }
@@ -363,9 +367,7 @@ class Sanitizer {
             state = State::kBeforeAttributeValue;
             ++i;
           } else if (c == '>') {
-            finish_attribute();
-            position_ = i + 1;
-            return emit(std::move(tag));
+            return finish_tag(i);
           } else {
             finish_attribute();
             start_attribute();
@@ -382,9 +384,7 @@ class Sanitizer {
             state = State::kValueSingleQuoted;
             ++i;
           } else if (c == '>') {
-            finish_attribute();
-            position_ = i + 1;
-            return emit(std::move(tag));
+            return finish_tag(i);
           } else {
             state = State::kValueUnquoted;
           }
@@ -405,9 +405,7 @@ class Sanitizer {
             state = State::kBeforeAttributeName;
             ++i;
           } else if (c == '>') {
-            finish_attribute();
-            position_ = i + 1;
-            return emit(std::move(tag));
+            return finish_tag(i);
           } else {
             attribute.value += c;
             ++i;
@@ -421,8 +419,7 @@ class Sanitizer {
             state = State::kSelfClosing;
             ++i;
           } else if (c == '>') {
-            position_ = i + 1;
-            return emit(std::move(tag));
+            return finish_tag(i);
           } else {
             state = State::kBeforeAttributeName;
           }
@@ -430,8 +427,7 @@ class Sanitizer {
         case State::kSelfClosing:
           if (c == '>') {
             tag.self_closing = true;
-            position_ = i + 1;
-            return emit(std::move(tag));
+            return finish_tag(i);
           }
           state = State::kBeforeAttributeName;
           break;

@@ -64,40 +64,51 @@ schemas::ThemeCustomization customization_with(schemas::TextMap<std::string> col
 
 TEST(ServiceAreaColors, DefaultsCustomizationAliasesAndTheMinimalPalette) {
   const std::optional<schemas::ThemeCustomization> none;
-  EXPECT_EQ(_service_area_icon_color("Math", none), "#22C55E");
-  EXPECT_EQ(_service_area_icon_color("Mathematics", none), "#22C55E");
-  EXPECT_EQ(_service_area_icon_color("Speech therapy", none), "#6366F1");
-  EXPECT_EQ(_service_area_icon_color("Adaptive PE", none), "#2563EB");
-  EXPECT_EQ(_service_area_icon_style("Behavior", none), "background-color: #F59E0B;");
-
-  const auto aliases = customization_with({{"Speech-Language", "#111111"},
-                                           {"Social/Emotional/Behavioral", "#222222"},
-                                           {"Self-Help/Independence", "#333333"}});
-  EXPECT_EQ(_service_area_icon_color("Speech therapy", aliases), "#111111");
-  EXPECT_EQ(_service_area_icon_color("Speech/Language", aliases), "#111111");
-  EXPECT_EQ(_service_area_icon_color("Behavior", aliases), "#222222");
-  EXPECT_EQ(_service_area_icon_color("Independence", aliases), "#333333");
-  // Keys that the customization does not hold keep their defaults.
-  EXPECT_EQ(_service_area_icon_color("Reading", aliases), "#2563EB");
-  EXPECT_EQ(_service_area_icon_color("Math", aliases), "#22C55E");
-
-  const auto exact = customization_with({{"Adaptive PE", "#444444"},
-                                         {"Math Lab", "#555555"},
-                                         {"Written Expression", ""},
-                                         {"Communication", "#666666"}});
-  EXPECT_EQ(_service_area_icon_color("Adaptive PE", exact), "#444444");
-  EXPECT_EQ(_service_area_icon_color("adaptive pe", exact), "#2563EB");
-  EXPECT_EQ(_service_area_icon_color("Math Lab", exact), "#555555");
-  EXPECT_EQ(_service_area_icon_color("Math Lab 2", exact), "#22C55E");
-  EXPECT_EQ(_service_area_icon_color("Writing", exact), "#2563EB");
-  EXPECT_EQ(_service_area_icon_color("Communication skills", exact), "#666666");
-
-  for (const char* name : {"Math", "Adaptive PE", "Speech therapy"}) {
-    EXPECT_EQ(_service_area_icon_color(name, exact, "minimal"), "#4B5563") << name;
-    EXPECT_EQ(_service_area_icon_color(name, aliases, "minimal"), "#4B5563") << name;
+  const std::optional<schemas::ThemeCustomization> aliases =
+      customization_with({{"Speech-Language", "#111111"},
+                          {"Social/Emotional/Behavioral", "#222222"},
+                          {"Self-Help/Independence", "#333333"}});
+  const std::optional<schemas::ThemeCustomization> exact =
+      customization_with({{"Adaptive PE", "#444444"},
+                          {"Math Lab", "#555555"},
+                          {"Written Expression", ""},
+                          {"Communication", "#666666"}});
+  struct Case {
+    const char* name;
+    const std::optional<schemas::ThemeCustomization>& customization;
+    const char* theme_id;
+    const char* color;
+  };
+  const Case cases[] = {
+      {"Math", none, "", "#22C55E"},
+      {"Mathematics", none, "", "#22C55E"},
+      {"Speech therapy", none, "", "#6366F1"},
+      {"Adaptive PE", none, "", "#2563EB"},
+      {"Math", none, "teacher_friendly", "#22C55E"},
+      // Each alias colours every area of its colour key; keys it does not hold keep defaults.
+      {"Speech therapy", aliases, "", "#111111"},
+      {"Speech/Language", aliases, "", "#111111"},
+      {"Behavior", aliases, "", "#222222"},
+      {"Independence", aliases, "", "#333333"},
+      {"Writing", aliases, "", "#8B5CF6"},
+      // The exact name wins over the colour key; an empty colour counts as none.
+      {"Adaptive PE", exact, "", "#444444"},
+      {"adaptive pe", exact, "", "#2563EB"},
+      {"Math Lab", exact, "", "#555555"},
+      {"Math Lab 2", exact, "", "#22C55E"},
+      {"Writing", exact, "", "#2563EB"},
+      {"Communication skills", exact, "", "#666666"},
+      // The minimal palette overrides everything.
+      {"Math", none, "minimal", "#4B5563"},
+      {"Adaptive PE", exact, "minimal", "#4B5563"},
+      {"Speech therapy", aliases, "minimal", "#4B5563"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(_service_area_icon_color(c.name, c.customization, c.theme_id), c.color)
+        << c.name << " " << c.theme_id;
+    EXPECT_EQ(_service_area_icon_style(c.name, c.customization, c.theme_id),
+              "background-color: " + std::string(c.color) + ";");
   }
-  EXPECT_EQ(_service_area_icon_style("Math", none, "minimal"), "background-color: #4B5563;");
-  EXPECT_EQ(_service_area_icon_color("Math", none, "teacher_friendly"), "#22C55E");
 }
 
 std::string decoded_data_uri(std::string_view uri) {
