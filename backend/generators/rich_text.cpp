@@ -193,12 +193,6 @@ class Sanitizer {
                                             word);
   }
 
-  // Skips to just after the next ">" from `from`, or to the end.
-  void skip_past_next_greater_than(std::size_t from) {
-    const std::size_t close = input_.find('>', from);
-    position_ = close == std::string::npos ? input_.size() : close + 1;
-  }
-
   void write_text(std::string_view raw, bool decode) {
     if (raw.empty()) return;
     const std::string escaped = text::html_escape(decode ? decode_text_references(raw) : raw);
@@ -248,17 +242,28 @@ class Sanitizer {
       } else if (after == '>') {
         position_ = open + 3;  // "</>" is dropped
       } else {
-        skip_past_next_greater_than(open + 2);  // a bogus comment
+        skip_past_next(">", open + 2);  // a bogus comment
       }
     } else if (next == '?') {
-      skip_past_next_greater_than(open + 1);  // a processing instruction: a bogus comment
+      skip_past_next(">", open + 1);  // a processing instruction: a bogus comment
     } else {
       read_declaration(open);
     }
   }
 
-  // "<!": a comment, a document type declaration, or a bogus comment (marked sections included).
+  // Skips to just after the next `close` from `from`, or to the end.
+  void skip_past_next(std::string_view close, std::size_t from) {
+    const std::size_t found = input_.find(close, from);
+    position_ = found == std::string::npos ? input_.size() : found + close.size();
+  }
+
+  // "<!": a comment, a marked section, or a declaration (a document type or a bogus comment).
   void read_declaration(std::size_t open) {
+    // A marked section is dropped whole: a CDATA section up to "]]>", a conditional marker
+    // such as "<![if !supportLists]>" (pasted word-processor markup) up to "]>".
+    if (starts_with_ignoring_case(open + 2, "[CDATA[")) return skip_past_next("]]>", open + 2);
+    if (input_.compare(open + 2, 1, "[") == 0 && input_.find("]>", open + 3) != std::string::npos)
+      return skip_past_next("]>", open + 3);
     if (input_.compare(open + 2, 2, "--") == 0) {
       // A comment ends at the first "-->" (which may share the dashes of "<!--", as in "<!-->")
       // or "--!>" after the opening, or at the end of the input.
@@ -269,7 +274,7 @@ class Sanitizer {
       position_ = std::min(plain_end, bang_end);
       return;
     }
-    skip_past_next_greater_than(open + 2);
+    skip_past_next(">", open + 2);
   }
 
   // The tag whose name starts at `name_start`; a tag cut off by the end of the input is dropped.

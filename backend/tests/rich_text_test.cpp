@@ -71,7 +71,8 @@ TEST(RichTextSanitizer, DeclarationsCommentsAndProcessingInstructionsGiveNothing
       {"<!--!>still a comment-->e", "e"},
       {"<!DOCTYPE html><!doctype x>f", "f"},
       {"<?php echo 1; ?>g", "g"},
-      {"<![CDATA[<b>]]>h", "]]&gt;h"},
+      {"<![CDATA[<b>x</b>]]>h<![cdata[never closed", "h"},
+      {"<![if !supportLists]>-<![endif]>k<![x>l", "-kl"},
       {"</>i</ 3>j", "ij"},
       {"<!-- never closed <b>x</b>", ""},
   };
