@@ -62,6 +62,7 @@ Application::Application(const Settings& settings, database::Engine& engine)
   add_brand_kit_routes(router_, projects_prefix, services);
   add_project_lifecycle_routes(router_, projects_prefix, services);
   add_project_step_routes(router_, projects_prefix, services);
+  add_bulk_and_backup_routes(router_, projects_prefix, services);
   openapi_ = build_openapi(settings_.app_name, settings_.app_version, router_,
                            schemas::all_record_schemas());
 }
