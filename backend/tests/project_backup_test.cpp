@@ -352,6 +352,17 @@ TEST_F(ProjectBackupTest, AnImportLeavesOutWhatTheBackupCannotLink) {
   EXPECT_EQ(import_document(document)["name"], "Imported Project (Imported)");
 }
 
+TEST_F(ProjectBackupTest, LongNamesAndSchoolYearsImportAndReadBack) {
+  json document = plain_backup_document();
+  document["project"]["name"] = std::string(300, 'n');
+  document["project"]["school_year"] = std::string(50, '9');
+  const json imported = import_document(document);
+  EXPECT_EQ(imported["name"], std::string(300, 'n'));
+  EXPECT_EQ(read(imported["id"])["school_year"], std::string(50, '9'));
+  const HttpAnswer list = call("GET", "");
+  EXPECT_EQ(list.status, 200) << list.body.substr(0, 500);
+}
+
 TEST_F(ProjectBackupTest, RefusedImportsCreateNothing) {
   const json base = plain_backup_document();
   const int projects_before = project_rows();
