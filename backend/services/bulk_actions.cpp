@@ -1,6 +1,7 @@
 #include "services/bulk_actions.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
