@@ -154,46 +154,39 @@ std::string _font_stack(std::string_view font_name) {
   return std::string(kOpenSansStack);
 }
 
-std::string _packet_styles(const PacketStyleOptions& options) {
+std::vector<std::pair<std::string, std::string>> _packet_style_values(
+    const PacketStyleOptions& options) {
   const ColorTokens tokens = color_tokens(options);
-  const std::string colour_values[] = {
-      tokens.primary,
-      tokens.accent,
-      std::string(or_default(tokens.blue, tokens.primary)),
-      std::string(or_default(tokens.teal, tokens.accent)),
-      std::string(or_default(tokens.green, kDefaultGreen)),
-      std::string(or_default(tokens.green_soft, kDefaultGreenSoft)),
-      std::string(or_default(tokens.purple, kDefaultPurple)),
-      std::string(or_default(tokens.purple_soft, kDefaultPurpleSoft)),
-      std::string(or_default(tokens.orange, kDefaultOrange)),
-      std::string(or_default(tokens.orange_soft, kDefaultOrangeSoft)),
-      std::string(or_default(tokens.text, kDefaultText)),
-      tokens.border,
-      tokens.soft,
-      std::string(or_default(tokens.card, kDefaultCard)),
+  const auto colour = [](std::string_view value) { return escape_css_value(value); };
+  return {
+      {"PAGE_MARGIN", page_margin(options)},
+      {"PAGE_NUMBER_FOOTER", options.show_page_numbers ? std::string(kPageNumberFooter) : ""},
+      {"DUPLEX_PAGE_RULES", duplex_page_rules(options)},
+      {"PRIMARY", colour(tokens.primary)},
+      {"ACCENT", colour(tokens.accent)},
+      {"BLUE", colour(or_default(tokens.blue, tokens.primary))},
+      {"TEAL", colour(or_default(tokens.teal, tokens.accent))},
+      {"GREEN", colour(or_default(tokens.green, kDefaultGreen))},
+      {"GREEN_SOFT", colour(or_default(tokens.green_soft, kDefaultGreenSoft))},
+      {"PURPLE", colour(or_default(tokens.purple, kDefaultPurple))},
+      {"PURPLE_SOFT", colour(or_default(tokens.purple_soft, kDefaultPurpleSoft))},
+      {"ORANGE", colour(or_default(tokens.orange, kDefaultOrange))},
+      {"ORANGE_SOFT", colour(or_default(tokens.orange_soft, kDefaultOrangeSoft))},
+      {"TEXT", colour(or_default(tokens.text, kDefaultText))},
+      {"BORDER", colour(tokens.border)},
+      {"SOFT", colour(tokens.soft)},
+      {"CARD", colour(or_default(tokens.card, kDefaultCard))},
+      {"WATERMARK_SRC", escape_css_string(options.watermark_src)},
+      {"BODY_FONT", _font_stack(options.body_font_name)},
+      {"HEADING_FONT", _font_stack(options.heading_font_name)},
   };
-  constexpr std::string_view colour_names[] = {
-      "PRIMARY",     "ACCENT", "BLUE",        "TEAL", "GREEN",  "GREEN_SOFT", "PURPLE",
-      "PURPLE_SOFT", "ORANGE", "ORANGE_SOFT", "TEXT", "BORDER", "SOFT",       "CARD",
-  };
-  static_assert(std::size(colour_names) == 14);
+}
 
+std::string _packet_styles(const PacketStyleOptions& options) {
   // Whole-text replacement in a fixed order: the page rules first, then the colours, the
   // watermark and the fonts.
-  std::vector<std::pair<std::string_view, std::string>> replacements;
-  replacements.emplace_back("PAGE_MARGIN", page_margin(options));
-  replacements.emplace_back("PAGE_NUMBER_FOOTER",
-                            options.show_page_numbers ? std::string(kPageNumberFooter) : "");
-  replacements.emplace_back("DUPLEX_PAGE_RULES", duplex_page_rules(options));
-  for (std::size_t index = 0; index < std::size(colour_names); ++index) {
-    replacements.emplace_back(colour_names[index], escape_css_value(colour_values[index]));
-  }
-  replacements.emplace_back("WATERMARK_SRC", escape_css_string(options.watermark_src));
-  replacements.emplace_back("BODY_FONT", _font_stack(options.body_font_name));
-  replacements.emplace_back("HEADING_FONT", _font_stack(options.heading_font_name));
-
   std::string stylesheet(packet_stylesheet_template());
-  for (const auto& [name, value] : replacements) {
+  for (const auto& [name, value] : _packet_style_values(options)) {
     replace_all(stylesheet, placeholder(name), value);
   }
   return stylesheet;
