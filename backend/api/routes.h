@@ -40,4 +40,8 @@ void add_project_lifecycle_routes(Router& router, const std::string& projects_pr
 void add_project_step_routes(Router& router, const std::string& projects_prefix,
                              const RouteServices& services);
 
+// The bulk action and the import on `projects_prefix`, and the backup of one project.
+void add_bulk_and_backup_routes(Router& router, const std::string& projects_prefix,
+                                const RouteServices& services);
+
 }  // namespace vellora::api
