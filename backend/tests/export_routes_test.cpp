@@ -4,6 +4,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <signal.h>
 
 #include <array>
 #include <filesystem>
@@ -11,7 +12,13 @@
 #include <set>
 #include <thread>
 
+#include "api/application.h"
+#include "database/engine.h"
+#include "database/migrations/runner.h"
 #include "export_test_support.h"
+#include "generators/pdf_renderer.h"
+#include "generators/pdf_renderer_testing.h"
+#include "settings.h"
 #include "support/backend_process.h"
 #include "support/http_client.h"
 
@@ -368,6 +375,71 @@ TEST(ExportRoutesWithoutRenderer, RenderingAnswers503WithTheRendererMessage) {
   }
   EXPECT_FALSE(fs::exists(backend.app_data_dir() / "cache" / "generated-exports" / id /
                           "Ana López - Base Packet - 2026-2027.pdf"));
+}
+
+// The application in this process, so that the renderer's hook can end the browser while a
+// request renders.
+class InProcessApplication {
+ public:
+  InProcessApplication()
+      : settings_(Settings::load(
+            fixed_environment({{"HOME", (root_ / "home").string()},
+                               {"VELLORA_APP_DATA_DIR", (root_ / "app-data").string()},
+                               {"VELLORA_RESOURCE_DIR", VELLORA_SOURCE_ROOT}}))) {
+    settings_.paths.initialize();
+    database::run_migrations(
+        {settings_.paths.database_path(), settings_.paths.backups_dir, settings_.schema_version});
+    generators::configure_renderer({.fonts_dir = settings_.paths.builtin_assets_dir() / "fonts",
+                                    .temp_root = settings_.paths.temp_dir});
+    engine_.emplace(settings_.paths.database_path());
+    application_.emplace(settings_, *engine_);
+  }
+  ~InProcessApplication() {
+    generators::testing::set_before_print_hook({});
+    generators::shutdown_renderer();
+  }
+
+  HttpAnswer call(const std::string& method, const std::string& path,
+                  const std::optional<json>& body) const {
+    api::HttpRequest request{.method = method, .path = kPrefix + path};
+    if (body) {
+      request.headers["content-type"] = "application/json";
+      request.body = body->dump();
+    }
+    const api::HttpResponse response = application_->handle(request);
+    HttpAnswer answer{.status = response.status, .headers = {}, .body = response.body};
+    answer.headers["content-type"] = response.content_type;
+    return answer;
+  }
+  const Settings& settings() const { return settings_; }
+
+ private:
+  TempDir root_;
+  Settings settings_;
+  std::optional<database::Engine> engine_;
+  std::optional<api::Application> application_;
+};
+
+TEST(ExportRoutesInProcess, BrowserKilledDuringARenderFailsThatRequestAndTheNextRenderWorks) {
+  const InProcessApplication app;
+  auto call = [&](const std::string& method, const std::string& path,
+                  const std::optional<json>& body) { return app.call(method, path, body); };
+  const std::string id = make_complete_project(call);
+  generators::testing::set_before_print_hook([] {
+    if (auto browser = generators::testing::browser_pid()) ::kill(*browser, SIGKILL);
+  });
+  for (const char* route : {"/exports/preview", "/exports/pdf"}) {
+    const HttpAnswer failed = call("POST", "/" + id + route, std::nullopt);
+    EXPECT_EQ(failed.status, 500) << route << ": " << failed.body;
+  }
+  // The failed export wrote no file and stored neither a row nor the base packet.
+  EXPECT_FALSE(fs::exists(app.settings().paths.cache_dir / "generated-exports" / id));
+  EXPECT_TRUE(call("GET", "/" + id, std::nullopt).json()["packet_versions"].empty());
+
+  generators::testing::set_before_print_hook({});
+  EXPECT_EQ(call("POST", "/" + id + "/exports/preview", std::nullopt).status, 200);
+  const HttpAnswer exported = call("POST", "/" + id + "/exports/pdf", std::nullopt);
+  EXPECT_EQ(exported.status, 201) << exported.body;
 }
 
 }  // namespace
