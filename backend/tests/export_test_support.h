@@ -1,11 +1,12 @@
 #pragma once
-// Shared pieces of the export tests: a project whose four checked steps are complete, made
-// through any caller of the routes, and reading a ZIP archive back.
-#include <gtest/gtest.h>
+// Shared pieces of the export tests and the export benchmark: a project whose four checked steps
+// are complete, made through any caller of the routes, and reading a ZIP archive back. Failures
+// throw, so the helpers serve outside a test too.
 #include <zip.h>
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ inline std::string make_complete_project(
   using nlohmann::json;
   auto expect = [&](const std::string& method, const std::string& path, const json& body) {
     const HttpAnswer answer = call(method, path, body);
-    EXPECT_TRUE(answer.status == 200 || answer.status == 201) << path << ": " << answer.body;
+    if (answer.status != 200 && answer.status != 201)
+      throw std::runtime_error(method + " " + path + " answered " + answer.body);
     return answer.json();
   };
   const std::string id = expect("POST", "", {{"name", "Ana"}})["id"];
@@ -50,8 +52,10 @@ inline std::string make_complete_project(
       expect("PUT", "/" + id + "/data-sheets",
              {{"data_sheets", json::array({{{"title", "Probe"}, {"goal_ids", {goal}}}})}});
   for (const char* step : {"student_setup_validation", "goals_validation", "at_a_glance_validation",
-                           "data_sheets_validation"})
-    EXPECT_TRUE(detail[step]["is_complete"]) << step << ": " << detail[step];
+                           "data_sheets_validation"}) {
+    if (!detail[step]["is_complete"].get<bool>())
+      throw std::runtime_error(std::string(step) + " is incomplete: " + detail[step].dump());
+  }
   return id;
 }
 
@@ -61,7 +65,7 @@ struct ZipEntry {
   bool deflated = false;
 };
 
-// The entries of an archive in stored order; fails the test when the bytes are no archive.
+// The entries of an archive in stored order; throws when the bytes are no archive.
 inline std::vector<ZipEntry> zip_entries(const std::string& bytes) {
   std::vector<ZipEntry> entries;
   zip_error_t error;
@@ -69,10 +73,10 @@ inline std::vector<ZipEntry> zip_entries(const std::string& bytes) {
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
   zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
   if (archive == nullptr) {
-    ADD_FAILURE() << "not a ZIP archive: " << zip_error_strerror(&error);
+    const std::string reason = zip_error_strerror(&error);
     if (source) zip_source_free(source);
     zip_error_fini(&error);
-    return entries;
+    throw std::runtime_error("not a ZIP archive: " + reason);
   }
   for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
     zip_stat_t stat;
