@@ -437,13 +437,18 @@ std::string preview_pdf(database::Session& session, const ProjectServices& servi
 
 std::string preview_template_library_item(const ProjectServices& services,
                                           const TemplatePreviewRequest& request) {
+  return render_html(services, _template_preview_html(services, request));
+}
+
+std::string _template_preview_html(const ProjectServices& services,
+                                   const TemplatePreviewRequest& request) {
   if (!is_builtin_template_id(request.base_template_id))
     throw api::ApiError(422, "Unknown base packet template.");
   const std::string theme_id = _resolve_theme_id(services.library, request.theme_id);
   const ProjectDetail sample = _sample_template_project_detail(request, theme_id);
   PacketVersionConfig page_plan;
   if (!sample.packet_builder.empty()) page_plan = sample.packet_builder.front();
-  const std::string html = generators::_build_packet_html(
+  return generators::_build_packet_html(
       services.library, {.detail = sample,
                          .theme_id = theme_id,
                          .packet_template_id = request.base_template_id,
@@ -453,7 +458,6 @@ std::string preview_template_library_item(const ProjectServices& services,
                          .three_hole_punch = false,
                          .three_hole_punch_mode = std::string(kTemplatePreviewPunchMode),
                          .show_page_numbers = true});
-  return render_html(services, html);
 }
 
 fs::path get_export_path(database::Session& session, const ProjectServices& services,
