@@ -112,6 +112,7 @@ int main() {
                                         {"VELLORA_APP_DATA_DIR", (root / "app-data").string()},
                                         {"VELLORA_RESOURCE_DIR", VELLORA_SOURCE_ROOT}}));
   settings.paths.initialize();
+  init_settings(settings);  // the packet icons are read through the process-wide settings
   const services::LibraryFiles library(settings.paths.settings_dir, settings.paths.templates_dir);
   const services::ProjectServices project_services{settings, library};
   const schemas::TemplatePreviewRequest preview_request;

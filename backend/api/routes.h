@@ -47,4 +47,8 @@ void add_export_routes(Router& router, const std::string& projects_prefix,
 void add_template_preview_route(Router& router, const std::string& projects_prefix,
                                 const RouteServices& services);
 
+// The bulk action and the import on `projects_prefix`, and the backup of one project.
+void add_bulk_and_backup_routes(Router& router, const std::string& projects_prefix,
+                                const RouteServices& services);
+
 }  // namespace vellora::api

@@ -387,6 +387,7 @@ class InProcessApplication {
                                {"VELLORA_APP_DATA_DIR", (root_ / "app-data").string()},
                                {"VELLORA_RESOURCE_DIR", VELLORA_SOURCE_ROOT}}))) {
     settings_.paths.initialize();
+    init_settings(settings_);  // the packet icons are read through the process-wide settings
     database::run_migrations(
         {settings_.paths.database_path(), settings_.paths.backups_dir, settings_.schema_version});
     generators::configure_renderer({.fonts_dir = settings_.paths.builtin_assets_dir() / "fonts",
