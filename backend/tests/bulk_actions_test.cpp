@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "export_test_support.h"
 #include "support/backend_process.h"
 #include "support/http_client.h"
 
@@ -43,29 +44,11 @@ class BulkActionsTest : public ::testing::Test {
 
   // A project that every step validation passes, with the packet versions of two audiences.
   std::string complete_project(const std::string& name) {
-    const std::string id = create(name);
-    save(id, "student-setup",
-         {{"project_name", name},
-          {"student", {{"name", name}, {"grade", "4"}, {"iep_end_date", "2027-05-01"}}},
-          {"service_areas", json::array({{{"name", "Math"}}})},
-          {"audiences", {"case_manager", "substitute"}}});
-    const std::string area = read(id)["service_areas"][0]["id"];
-    save(id, "goals",
-         {{"goals", json::array({{{"title", "Add"},
-                                  {"statement", "Adds to 20"},
-                                  {"data_sheet_summary", "Sums"},
-                                  {"collection_schedule", "Weekly"},
-                                  {"service_area_id", area}}})}});
-    const std::string goal = read(id)["goals"][0]["id"];
-    save(id, "at-a-glance",
-         {{"sections", json::array({{{"id", "s"}, {"title", "Strengths"}, {"content", "Art"}}})}});
-    save(id, "data-sheets",
-         {{"data_sheets", json::array({{{"title", "Sums"}, {"goal_ids", {goal}}}})}});
-    const json detail = read(id);
-    for (const char* step : {"student_setup_validation", "goals_validation",
-                             "at_a_glance_validation", "data_sheets_validation"})
-      EXPECT_TRUE(detail[step]["is_complete"]) << step << ": " << detail[step];
-    EXPECT_EQ(detail["packet_versions"].size(), 2u);
+    const std::string id = make_complete_project(
+        [this](const std::string& method, const std::string& path,
+               const std::optional<json>& body) { return call(method, path, body); },
+        {"case_manager", "substitute"}, name);
+    EXPECT_EQ(read(id)["packet_versions"].size(), 2u);
     return id;
   }
 };
@@ -268,8 +251,6 @@ TEST_F(BulkActionsTest, ExportMakesOnePdfPerVersionOfEveryProject) {
   const std::string a = complete_project("Ana");
   const std::string b = complete_project("Bo");
   const HttpAnswer answer = bulk({{"action", "export"}, {"project_ids", {a, b}}});
-  if (answer.status == 503 && answer.json()["detail"] == "Exports are not available yet.")
-    GTEST_SKIP() << "PDF exports are still a placeholder in this build.";
   ASSERT_EQ(answer.status, 200) << answer.body;
   const json result = answer.json();
   EXPECT_EQ(result["exports"].size(), 4u);

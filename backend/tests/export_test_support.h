@@ -19,11 +19,12 @@ namespace vellora::testing {
 using RouteCall = std::function<HttpAnswer(const std::string& method, const std::string& path,
                                            const std::optional<nlohmann::json>& body)>;
 
-// "Ana López", grade 3, IEP end 2027-02-18 (school year 2026-2027), one service area, goal,
-// at-a-glance section and data sheet; `audiences` become its packet versions. Paths are below
-// the projects prefix.
-inline std::string make_complete_project(
-    const RouteCall& call, const nlohmann::json& audiences = nlohmann::json::array()) {
+// The project `project_name` for the student "Ana López", grade 3, IEP end 2027-02-18 (school
+// year 2026-2027), one service area, goal, at-a-glance section and data sheet; `audiences`
+// become its packet versions. Paths are below the projects prefix.
+inline std::string make_complete_project(const RouteCall& call,
+                                         const nlohmann::json& audiences = nlohmann::json::array(),
+                                         const std::string& project_name = "Ana") {
   using nlohmann::json;
   auto expect = [&](const std::string& method, const std::string& path, const json& body) {
     const HttpAnswer answer = call(method, path, body);
@@ -31,7 +32,7 @@ inline std::string make_complete_project(
       throw std::runtime_error(method + " " + path + " answered " + answer.body);
     return answer.json();
   };
-  const std::string id = expect("POST", "", {{"name", "Ana"}})["id"];
+  const std::string id = expect("POST", "", {{"name", project_name}})["id"];
   const json setup =
       expect("PUT", "/" + id + "/student-setup",
              {{"student", {{"name", "Ana López"}, {"grade", "3"}, {"iep_end_date", "2027-02-18"}}},
