@@ -1,17 +1,539 @@
 #include "generators/packet_document.h"
 
+#include <algorithm>
+#include <set>
+
+#include "environment.h"
+#include "generators/packet_document_parts.h"
+#include "generators/packet_icons.h"
 #include "generators/packet_styles.h"
+#include "generators/rich_text.h"
+#include "services/app_settings.h"
+#include "services/catalogue.h"
+#include "services/naming_rules.h"
+#include "services/project_validation.h"
 #include "text/html_escape.h"
+#include "text/unicode_case.h"
 
-// Placeholder until the document builder lands.
 namespace vellora::generators {
+namespace {
 
-std::string _build_packet_html(const services::LibraryFiles&, const PacketBuildRequest& request) {
-  return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
-         text::html_escape(request.detail.name) + "</title><style>" +
-         _packet_styles({.theme_id = request.theme_id}) +
-         "</style></head><body><section class=\"page cover\">" +
-         text::html_escape(request.detail.name) + "</section></body></html>";
+using services::is_blank;
+using text::html_escape;
+using text::html_escape_with_line_breaks;
+
+constexpr std::size_t kCoverServiceLimit = 8;
+constexpr int kDataCollectionBlankRows = 17;
+constexpr int kDataCollectionBlankRowsWithStaffNotes = 16;
+constexpr int kObservationBlankRows = 17;
+constexpr std::string_view kWhiteIcon = "#ffffff";
+constexpr std::string_view kCustomPageType = "custom_text";
+constexpr std::string_view kSignalAtlas = "signal_atlas";
+constexpr std::string_view kEditorialLedger = "editorial_ledger";
+constexpr std::string_view kTypographicPoster = "typographic_poster";
+constexpr std::string_view kMidCenturyClassroom = "mid_century_classroom";
+
+// Service areas that share a name (trimmed, any case) are shown once, by the first of them.
+struct ServiceAreaGroup {
+  const schemas::ServiceAreaResponse* first;
+  std::vector<std::string> area_ids;
+};
+
+// Everything the pages share, worked out once per document.
+struct PacketContext {
+  const PacketBuildRequest& request;
+  const schemas::ProjectDetail& detail;
+  const schemas::StudentResponse& student;
+  schemas::AppSettings settings;
+  std::string initials{};
+  std::vector<std::string> service_names{};  // distinct, in character-code order
+  std::vector<ServiceAreaGroup> groups{};
+  std::string year_mark{};
+  std::string watermark_src{};
+  std::string signal_page_mark{};
+  std::string logo_src{};  // empty without a logo
+};
+
+bool is_template(const PacketContext& context, std::string_view template_id) {
+  return context.request.packet_template_id == template_id;
+}
+
+std::string first_non_empty(std::initializer_list<std::string_view> candidates) {
+  for (std::string_view candidate : candidates) {
+    if (!candidate.empty()) return std::string(candidate);
+  }
+  return "";
+}
+
+std::string case_manager_display_name(const schemas::StudentResponse& student) {
+  std::string name = student.case_manager_first_name;
+  if (!student.case_manager_last_name.empty()) {
+    if (!name.empty()) name += " ";
+    name += student.case_manager_last_name;
+  }
+  return name.empty() ? student.case_manager : name;
+}
+
+std::vector<std::string> distinct_service_names(const schemas::ProjectDetail& detail) {
+  std::set<std::string> names;  // byte order of UTF-8 is character-code order
+  for (const auto& area : detail.service_areas) {
+    if (!area.name.empty()) names.insert(area.name);
+  }
+  return {names.begin(), names.end()};
+}
+
+std::vector<ServiceAreaGroup> service_area_groups(const schemas::ProjectDetail& detail) {
+  std::vector<ServiceAreaGroup> groups;
+  std::vector<std::string> keys;
+  for (const auto& area : detail.service_areas) {
+    if (area.name.empty()) continue;
+    const std::string key = text::lower_case(trim_white_space(area.name));
+    const auto found = std::find(keys.begin(), keys.end(), key);
+    if (found == keys.end()) {
+      keys.push_back(key);
+      groups.push_back({&area, {area.id}});
+    } else {
+      groups[static_cast<std::size_t>(found - keys.begin())].area_ids.push_back(area.id);
+    }
+  }
+  return groups;
+}
+
+std::string year_mark_of(const std::optional<schemas::Date>& date) {
+  if (!date) return "";
+  const std::string year = std::to_string(static_cast<int>(date->year()));
+  return year.size() > 2 ? year.substr(year.size() - 2) : year;
+}
+
+std::string body_classes(const PacketContext& context) {
+  std::string classes = "template-" + context.request.packet_template_id;
+  std::replace(classes.begin(), classes.end(), '_', '-');
+  if (!context.watermark_src.empty()) classes += " has-watermark";
+  return classes;
+}
+
+// The coloured dot of a service-area name, as on the goal summary and the services page.
+std::string mini_dot(const PacketContext& context, const std::string& name) {
+  return "<span class=\"mini-dot " + html_escape(_domain_class(name)) + "\" style=\"" +
+         html_escape(_service_area_icon_style(name, context.request.customization,
+                                              context.request.theme_id)) +
+         "\">" + _service_icon_img(name, "service-icon-img", kWhiteIcon) + "</span>";
+}
+
+std::string page_header(std::string_view page_icon_key, std::string_view title_html,
+                        std::string_view color_class = "") {
+  const std::string classes =
+      color_class.empty() ? "page-header" : "page-header " + std::string(color_class);
+  return "<div class=\"" + classes + "\">" + _badge_html(page_icon_key, color_class) + "<h2>" +
+         std::string(title_html) + "</h2></div>";
+}
+
+std::string interior_page(const PacketContext& context, std::string_view content,
+                          std::string_view extra_classes = "") {
+  const std::string classes = extra_classes.empty() ? "page" : "page " + std::string(extra_classes);
+  return "<section class=\"" + classes + "\">" + context.signal_page_mark + std::string(content) +
+         "</section>";
+}
+
+// ---- Cover
+
+std::string meta_cell(std::string_view label, std::string_view value, bool wide) {
+  return std::string(wide ? "<td class=\"meta-box\" colspan=\"2\">" : "<td class=\"meta-box\">") +
+         "<p class=\"meta-label\">" + std::string(label) + "</p><p class=\"meta-value\">" +
+         html_escape(value) + "</p></td>";
+}
+
+std::string cover_meta_table(const PacketContext& context) {
+  const schemas::StudentResponse& student = context.student;
+  const std::string grade = student.grade;
+  const std::string iep_end = services::_format_date(student.iep_end_date);
+  const std::string school = first_non_empty({student.school, "Not entered"});
+  const std::string case_manager =
+      is_template(context, kSignalAtlas)
+          ? first_non_empty({case_manager_display_name(student), "Not entered"})
+          : first_non_empty({student.case_manager, "Not entered"});
+
+  const bool single_row =
+      is_template(context, kEditorialLedger) || is_template(context, kMidCenturyClassroom) ||
+      is_template(context, kTypographicPoster) || is_template(context, kSignalAtlas);
+  std::string rows;
+  if (single_row) {
+    rows = "<tr>" + meta_cell("Grade", grade, false) + meta_cell("IEP end", iep_end, false) +
+           meta_cell("School", school, false) + meta_cell("Case manager", case_manager, false) +
+           "</tr>";
+  } else {
+    rows = "<tr>" + meta_cell("Grade", grade, true) + meta_cell("IEP end", iep_end, true) +
+           meta_cell("School", school, true) + "</tr><tr><td class=\"meta-spacer\"></td>" +
+           meta_cell("Case manager", case_manager, true) +
+           meta_cell("Version", context.request.packet_version_name, true) +
+           "<td class=\"meta-spacer\"></td></tr>";
+  }
+  const std::string classes =
+      is_template(context, kEditorialLedger) ? "meta-grid editorial-meta-grid" : "meta-grid";
+  return "<table class=\"" + classes + "\" aria-label=\"Student packet details\"><tbody>" + rows +
+         "</tbody></table>";
+}
+
+std::string cover_identity(const PacketContext& context) {
+  if (!context.logo_src.empty()) {
+    return "<img class=\"brand-logo cover-logo\" src=\"" + html_escape(context.logo_src) +
+           "\" alt=\"\">";
+  }
+  const std::string icon = _cover_icon_markup();
+  return "<div class=\"cover-icon\">" + (icon.empty() ? std::string("SP") : icon) + "</div>";
+}
+
+std::string typographic_watermark(const PacketContext& context) {
+  if (!is_template(context, kTypographicPoster)) return "";
+  if (!context.logo_src.empty()) {
+    return "<img class=\"typographic-watermark logo\" src=\"" + html_escape(context.logo_src) +
+           "\" alt=\"\">";
+  }
+  return "<div class=\"typographic-watermark text\">" + html_escape(context.initials) + "</div>";
+}
+
+std::string cover_version_footer(const PacketContext& context) {
+  const bool shown = is_template(context, kSignalAtlas) || is_template(context, kEditorialLedger) ||
+                     is_template(context, kTypographicPoster) ||
+                     is_template(context, kMidCenturyClassroom);
+  if (!shown) return "";
+  return "<p class=\"cover-version-footer\">Packet version: " +
+         html_escape(context.request.packet_version_name) + "</p>";
+}
+
+std::string cover_page(const PacketContext& context) {
+  const schemas::ProjectDetail& detail = context.detail;
+  const schemas::BrandKit& brand = detail.brand_kit;
+  const std::string district_mark = first_non_empty(
+      {brand.district_name, brand.school_name, context.student.school, "District Branding"});
+  const std::string school = first_non_empty({brand.school_name, context.student.school});
+
+  const std::size_t shown = std::min(context.service_names.size(), kCoverServiceLimit);
+  std::string chips;
+  for (std::size_t index = 0; index < shown; ++index) {
+    const std::string& name = context.service_names[index];
+    chips += "<div class=\"service-chip\"><span class=\"chip-dot\">" +
+             _service_icon_img(name, "service-icon-img cover-service-icon", kWhiteIcon) +
+             "</span><span>" + html_escape(name) + "</span></div>";
+  }
+
+  return "<section class=\"page cover\"><div class=\"cover-card\">"
+         "<div class=\"cover-district-mark\">" +
+         html_escape(district_mark) + "</div>" + typographic_watermark(context) +
+         "<div class=\"cover-content\" data-year-mark=\"" + html_escape(context.year_mark) +
+         "\" data-student-initials=\"" + html_escape(context.initials) + "\">" +
+         cover_identity(context) + "<p class=\"cover-kicker\">Special Education</p>" +
+         "<p class=\"cover-school\">" + html_escape(school) + "</p>" +
+         "<h1>Service<br>Packet</h1><div class=\"cover-year\">" +
+         html_escape(first_non_empty({detail.school_year, "School Year"})) +
+         "</div><p class=\"cover-student\">" + html_escape(context.student.name) + "</p></div>" +
+         "<div class=\"cover-bottom\"><div class=\"cover-details\">"
+         "<div class=\"cover-services service-count-" +
+         std::to_string(shown) + "\">" + chips + "</div>" + cover_meta_table(context) +
+         "</div></div>" + cover_version_footer(context) +
+         "<div class=\"mountains\"></div></div></section>";
+}
+
+// ---- Interior pages
+
+std::string at_a_glance_page(const PacketContext& context) {
+  std::string content = page_header("at-a-glance", "At-a-Glance");
+  for (const auto& section : context.detail.at_a_glance.sections) {
+    if (!section.enabled || is_blank(section.content)) continue;
+    content += "<article class=\"section\"><h3>" + html_escape(section.title) + "</h3><p>" +
+               html_escape_with_line_breaks(section.content) + "</p></article>";
+  }
+  return interior_page(context, content);
+}
+
+std::string accommodations_page(const PacketContext& context) {
+  const schemas::ProjectDetail& detail = context.detail;
+  const schemas::AppSettings& settings = context.settings;
+
+  std::string body;
+  if (settings.accommodations_teacher_note_enabled) {
+    std::string title = trim_white_space(settings.accommodations_teacher_note_title);
+    if (title.empty()) title = services::DEFAULT_ACCOMMODATIONS_TEACHER_NOTE_TITLE;
+    std::string note = trim_white_space(settings.accommodations_teacher_note);
+    if (note.empty()) note = services::DEFAULT_ACCOMMODATIONS_TEACHER_NOTE;
+    body += "<article class=\"accommodation-note accommodations-teacher-note\"><h3>" +
+            html_escape(title) + "</h3>" + _preserved_text_html(note) + "</article>";
+  }
+  std::vector<const schemas::AccommodationDraft*> shown;
+  for (const auto& accommodation : detail.accommodations) {
+    if (!is_blank(accommodation.text) || !is_blank(accommodation.text_html)) {
+      shown.push_back(&accommodation);
+    }
+  }
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const auto* a, const auto* b) { return a->position < b->position; });
+  for (const auto* accommodation : shown) {
+    body += "<article class=\"section\"><h3>" +
+            html_escape(_accommodation_area_label(*accommodation)) + "</h3>" +
+            _rich_text_html(accommodation->text_html, accommodation->text) + "</article>";
+  }
+  if (detail.accommodations_parent_strengths_enabled &&
+      !is_blank(detail.accommodations_parent_strengths)) {
+    body +=
+        "<article class=\"accommodation-note accommodations-parent-strengths\">"
+        "<h3>Parent Perception of Student Strengths</h3>" +
+        _preserved_text_html(detail.accommodations_parent_strengths) + "</article>";
+  }
+
+  return "<section class=\"page accommodations-page " +
+         _accommodations_layout_class(detail, settings) +
+         "\"><table class=\"repeat-page-table\"><thead><tr><td>" + context.signal_page_mark +
+         page_header("accommodations", "Accommodations/Modifications", "green") +
+         _accommodations_student_details_html(context.student) +
+         "</td></tr></thead><tbody><tr><td>" + body + "</td></tr></tbody></table></section>";
+}
+
+bool has_behavior_page(const schemas::ProjectDetail& detail) {
+  return !is_blank(detail.behavior_plan) ||
+         std::any_of(detail.behavior_plan_sections.begin(), detail.behavior_plan_sections.end(),
+                     [](const auto& section) { return !is_blank(section.text); });
+}
+
+std::string behavior_page(const PacketContext& context) {
+  return interior_page(context, page_header("behavior-plan", "Behavior Support", "green") +
+                                    _behavior_plan_html(context.detail.behavior_plan_sections,
+                                                        context.detail.behavior_plan));
+}
+
+std::string goal_summary_page(const PacketContext& context) {
+  const schemas::ProjectDetail& detail = context.detail;
+  std::string content = page_header("goal-summary", "Goal Summary");
+  for (const ServiceAreaGroup& group : context.groups) {
+    std::vector<const schemas::GoalResponse*> goals;
+    for (const auto& goal : detail.goals) {
+      if (goal.service_area_id && std::find(group.area_ids.begin(), group.area_ids.end(),
+                                            *goal.service_area_id) != group.area_ids.end()) {
+        goals.push_back(&goal);
+      }
+    }
+    if (goals.empty()) continue;
+    const std::string& name = group.first->name;
+    const std::string domain = html_escape(_domain_class(name));
+    content += "<div class=\"domain-title\">" + mini_dot(context, name) + "<h3>" +
+               html_escape(name) + "</h3></div>";
+    for (const auto* goal : goals) {
+      content += "<article class=\"goal-card " + domain + "\"><h4>" + html_escape(goal->title) +
+                 "</h4><p>" + html_escape_with_line_breaks(goal->statement) + "</p></article>";
+    }
+  }
+  if (!_packet_page_enabled(context.request.packet_config, "services")) {
+    content += _team_contacts_html(context.student, detail.related_service_providers);
+  }
+  return interior_page(context, content);
+}
+
+std::string services_page(const PacketContext& context) {
+  const schemas::ProjectDetail& detail = context.detail;
+  std::string grid = "<div class=\"service-area-grid\">";
+  for (const ServiceAreaGroup& group : context.groups) {
+    grid += "<div class=\"service-area-card\">" + mini_dot(context, group.first->name) +
+            "<span class=\"service-area-name\">" + html_escape(group.first->name) + "</span></div>";
+  }
+  grid += "</div>";
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& area : detail.service_areas) {
+    rows.push_back({area.name,
+                    area.minutes_per_week ? std::to_string(*area.minutes_per_week) : "Not entered",
+                    area.setting.empty() ? "Not entered" : area.setting});
+  }
+  return interior_page(
+      context, page_header("service-info", "Service Information") + "<h3>Service Areas</h3>" +
+                   grid + "<h3 style=\"margin-top: 18px;\">Weekly Service Minutes</h3>" +
+                   _table({"Service", "Minutes per week", "Setting"}, rows) +
+                   _team_contacts_html(context.student, detail.related_service_providers));
+}
+
+std::vector<std::string> column_titles(const schemas::DataSheetResponse& sheet) {
+  std::vector<std::string> titles;
+  for (const auto& column : sheet.columns) titles.push_back(column.title);
+  return titles;
+}
+
+std::vector<std::optional<std::int64_t>> column_widths(const schemas::DataSheetResponse& sheet) {
+  std::vector<std::optional<std::int64_t>> widths;
+  for (const auto& column : sheet.columns) widths.push_back(column.width_percent);
+  return widths;
+}
+
+std::string data_collection_page(const PacketContext& context, const DataCollectionItem& item) {
+  const schemas::DataSheetResponse& sheet = *item.sheet;
+  const schemas::GoalResponse& goal = *item.goal;
+  const std::string service_name = _service_area_name(context.detail, goal.service_area_id);
+  const std::string domain = html_escape(_domain_class(service_name));
+  const bool staff_notes = !is_blank(sheet.notes);
+
+  std::string badge_style = _service_area_icon_style(service_name, context.request.customization,
+                                                     context.request.theme_id);
+  const std::string background = _service_icon_background(service_name, kWhiteIcon);
+  if (!background.empty()) badge_style += " " + background;
+
+  std::string content = "<div class=\"page-header " + domain + "\"><span class=\"badge " + domain +
+                        " service-icon-badge\" style=\"" + html_escape(badge_style) +
+                        "\">&nbsp;</span><h2>Data Collection</h2></div>";
+  content += "<h3>" + html_escape(service_name) + "</h3>";
+  content += "<p><strong>" + html_escape(goal.title) + ":</strong> " +
+             html_escape(goal.data_sheet_summary) + "</p>";
+  content += "<p class=\"muted\">Collection Schedule: " +
+             html_escape(first_non_empty({goal.collection_schedule, "Schedule not entered"})) +
+             " - Table " + std::to_string(item.instance) + " of " +
+             std::to_string(sheet.blank_instance_count) + "</p>";
+  if (staff_notes) {
+    content +=
+        "<div class=\"soft-card data-sheet-staff-notes\" style=\"margin: 10px 0 12px;\">"
+        "<h3>Notes for Staff</h3>" +
+        _preserved_text_html(sheet.notes) + "</div>";
+  }
+  content +=
+      std::string(staff_notes ? "<div class=\"data-collection-table compact-for-staff-notes\">"
+                              : "<div class=\"data-collection-table\">") +
+      _table(column_titles(sheet), {},
+             staff_notes ? kDataCollectionBlankRowsWithStaffNotes : kDataCollectionBlankRows,
+             column_widths(sheet)) +
+      "</div>";
+  content +=
+      "<h3 style=\"margin-top: 12px;\">Notes / Observations</h3><div class=\"notes-lines\"></div>";
+  return interior_page(context, content);
+}
+
+std::string observation_checklist_block(const PacketContext& context) {
+  std::vector<std::string> items = context.detail.observation_checklist;
+  if (items.empty()) {
+    items.assign(services::DEFAULT_OBSERVATION_CHECKLIST.begin(),
+                 services::DEFAULT_OBSERVATION_CHECKLIST.end());
+  }
+  return "<div class=\"staff-checklist\" style=\"margin-top: 12px;\">"
+         "<h3 style=\"color: #ef7900;\">Things Staff Need To Tell " +
+         html_escape(
+             first_non_empty({context.student.case_manager_first_name, "The Case Manager"})) +
+         "</h3>" + _checklist_table(items) + "</div>";
+}
+
+std::string observation_pages(const PacketContext& context) {
+  std::vector<const schemas::DataSheetResponse*> forms;
+  for (const auto& sheet : context.detail.data_sheets) {
+    if (sheet.is_observation_form) forms.push_back(&sheet);
+  }
+  const auto header = [](std::string_view title_html) {
+    return page_header("observation", title_html, "orange");
+  };
+  if (forms.empty()) {
+    return interior_page(
+        context,
+        header("Observations &amp; Notes") + "<div class=\"observations-table\">" +
+            _table({"Date", "Setting / Context", "Observation", "Follow-up / Action"}, {},
+                   kObservationBlankRows) +
+            "</div>" + observation_checklist_block(context),
+        "observation-page");
+  }
+  std::string pages;
+  for (const auto* form : forms) {
+    std::string content =
+        header(html_escape(first_non_empty({form->title, "Observation Sheet"}))) +
+        "<p class=\"muted\">" +
+        html_escape(first_non_empty({form->collection_schedule, "General observation form"})) +
+        "</p><div class=\"observations-table\">" +
+        _table(column_titles(*form), {}, kObservationBlankRows, column_widths(*form)) + "</div>";
+    if (!form->notes.empty()) {
+      content += "<div class=\"soft-card\" style=\"margin-top: 8px;\"><p>" +
+                 html_escape(form->notes) + "</p></div>";
+    }
+    if (form == forms.back()) content += observation_checklist_block(context);
+    pages += interior_page(context, content, "observation-page");
+  }
+  return pages;
+}
+
+RenderedPages rendered_pages(const PacketContext& context) {
+  const schemas::ProjectDetail& detail = context.detail;
+  RenderedPages pages;
+  pages.emplace_back("cover", cover_page(context));
+  pages.emplace_back("at_a_glance", at_a_glance_page(context));
+  if (_has_accommodations(detail.accommodations)) {
+    pages.emplace_back("accommodations", accommodations_page(context));
+    std::string signature =
+        _accommodations_signature_page_html(detail, context.settings, context.signal_page_mark);
+    if (!signature.empty()) pages.emplace_back("accommodations_signature", std::move(signature));
+  }
+  if (has_behavior_page(detail)) pages.emplace_back("behavior", behavior_page(context));
+  pages.emplace_back("goal_summary", goal_summary_page(context));
+  pages.emplace_back("services", services_page(context));
+  for (const DataCollectionItem& item : _data_collection_items(detail)) {
+    pages.emplace_back("data_collection_" + item.sheet->id + "_" + item.goal->id + "_" +
+                           std::to_string(item.instance),
+                       data_collection_page(context, item));
+  }
+  pages.emplace_back("observations", observation_pages(context));
+  for (const auto& page : context.request.packet_config.pages) {
+    if (page.page_type != kCustomPageType) continue;
+    const bool taken = std::any_of(pages.begin(), pages.end(),
+                                   [&](const auto& entry) { return entry.first == page.id; });
+    if (!taken)
+      pages.emplace_back(page.id, _custom_packet_page_html(page, context.signal_page_mark));
+  }
+  return pages;
+}
+
+const schemas::StudentResponse& student_of(const schemas::ProjectDetail& detail) {
+  // Callers pass a project whose student setup is complete; an absent student reads as blank.
+  static const schemas::StudentResponse kNoStudent{};
+  return detail.student ? *detail.student : kNoStudent;
+}
+
+}  // namespace
+
+std::string _build_packet_html(const services::LibraryFiles& library,
+                               const PacketBuildRequest& request) {
+  const schemas::ProjectDetail& detail = request.detail;
+  PacketContext context{.request = request,
+                        .detail = detail,
+                        .student = student_of(detail),
+                        .settings = services::get_app_settings(library)};
+  const schemas::BrandKit& brand = detail.brand_kit;
+  context.initials = context.student.initials.empty()
+                         ? services::derive_initials(context.student.name)
+                         : context.student.initials;
+  context.service_names = distinct_service_names(detail);
+  context.groups = service_area_groups(detail);
+  context.year_mark = year_mark_of(context.student.iep_end_date);
+  if (brand.watermark_enabled && !brand.watermark_logo_relative_path.empty()) {
+    context.watermark_src = brand.watermark_logo_relative_path;
+  }
+  if (request.packet_template_id == kSignalAtlas) {
+    context.signal_page_mark =
+        "<div class=\"signal-page-mark\">" + html_escape(context.year_mark) + "</div>";
+  }
+  if (!brand.logo_relative_path.empty()) {
+    context.logo_src = brand.logo_relative_path;
+    std::replace(context.logo_src.begin(), context.logo_src.end(), '\\', '/');
+  }
+
+  const std::string styles = _packet_styles({
+      .theme_id = request.theme_id,
+      .customization =
+          request.customization ? request.customization : std::optional(detail.theme_customization),
+      .watermark_src = context.watermark_src,
+      .body_font_name = _brand_body_font(brand),
+      .heading_font_name = _brand_heading_font(brand),
+      .three_hole_punch = request.three_hole_punch,
+      .three_hole_punch_mode = request.three_hole_punch_mode,
+      .show_page_numbers = request.show_page_numbers,
+  });
+
+  std::string body;
+  for (const std::string& fragment :
+       _ordered_packet_pages(rendered_pages(context), request.packet_config)) {
+    body += fragment;
+  }
+  std::string document = "<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
+                         html_escape(detail.name) + "</title><style>" + styles +
+                         "</style></head><body class=\"" + html_escape(body_classes(context)) +
+                         "\">" + body + "</body></html>";
+  return _apply_terminology(std::move(document), context.settings.terminology_preference);
 }
 
 }  // namespace vellora::generators

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Renders the template-preview sample project with every packet template in a few variants
+# (plain, brand kit with logo and watermark, three-hole punch one- and two-sided) into PDFs,
+# their HTML and 60 dpi page images: <out-dir>/<template>/<variant>.pdf and <variant>-N.png.
+#
+#   scripts/packet-preview.sh [out-dir] [--template ID]... [--variant NAME]... [--jobs N]
+#
+# out-dir defaults to build/packet-preview. Example: re-render one template quickly with
+#   scripts/packet-preview.sh /tmp/preview --template signal_atlas --variant plain
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out_dir=build/packet-preview
+if [[ $# -gt 0 && $1 != --* ]]; then
+  out_dir=$1
+  shift
+fi
+if [[ ! -f build/CMakeCache.txt ]]; then
+  cmake -S . -B build -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+fi
+cmake --build build -j"$(nproc)" --target packet_preview >/dev/null
+build/tools/packet-preview/packet_preview --out "$out_dir" "$@"
