@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,17 +99,49 @@ bool scoped_to(const std::string& selector, std::string_view body_class) {
   return next == ' ' || next == '.' || next == ':' || next == '[' || next == '\n';
 }
 
+std::set<std::string> placeholders_in(const std::string& css) {
+  static const std::regex placeholder("@@([A-Z_]+)@@");
+  std::set<std::string> names;
+  for (std::sregex_iterator it(css.begin(), css.end(), placeholder), end; it != end; ++it) {
+    names.insert((*it)[1].str());
+  }
+  return names;
+}
+
+fs::path block_folder() {
+  return fs::path(VELLORA_SOURCE_ROOT) / "backend" / "generators" / "packet_css";
+}
+
 TEST(PacketTemplateBlocks, EveryRuleAppliesOnlyUnderItsTemplateBodyClass) {
-  const fs::path folder = fs::path(VELLORA_SOURCE_ROOT) / "backend" / "generators" / "packet_css";
   for (const auto& block : kBlockFiles) {
     SCOPED_TRACE(std::string(block.file_name));
-    const auto lists = selector_lists(testing::read_file(folder / block.file_name));
+    const auto lists = selector_lists(testing::read_file(block_folder() / block.file_name));
     EXPECT_FALSE(lists.empty());
     for (const auto& list : lists) {
       for (const auto& selector : split_selectors(list)) {
         EXPECT_TRUE(scoped_to(selector, block.body_class)) << "unscoped selector: " << selector;
       }
     }
+  }
+}
+
+// A misspelt placeholder would stay in the packet as stylesheet text; the modern professional
+// look must not follow the palette, so it may use the brand fonts and nothing else.
+TEST(PacketTemplateBlocks, PlaceholdersAreKnownAndModernProfessionalUsesOnlyFonts) {
+  const std::set<std::string> known = {
+      "PRIMARY", "ACCENT",      "BLUE",      "TEAL",         "GREEN",        "GREEN_SOFT",
+      "PURPLE",  "PURPLE_SOFT", "ORANGE",    "ORANGE_SOFT",  "TEXT",         "BORDER",
+      "SOFT",    "CARD",        "BODY_FONT", "HEADING_FONT", "WATERMARK_SRC"};
+  for (const auto& block : kBlockFiles) {
+    SCOPED_TRACE(std::string(block.file_name));
+    for (const auto& name : placeholders_in(testing::read_file(block_folder() / block.file_name))) {
+      EXPECT_TRUE(known.contains(name)) << "unknown placeholder " << name;
+    }
+  }
+  const auto modern =
+      placeholders_in(testing::read_file(block_folder() / "28-modern-professional.css"));
+  for (const auto& name : modern) {
+    EXPECT_TRUE(name == "BODY_FONT" || name == "HEADING_FONT") << "palette colour " << name;
   }
 }
 
