@@ -1,12 +1,15 @@
 #include "api/application.h"
 
 #include <spdlog/spdlog.h>
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 #include "api/api_error.h"
 #include "api/cors.h"
 #include "api/docs_page.h"
 #include "api/openapi.h"
+#include "api/route_table.h"
 #include "api/routes.h"
 #include "database/engine.h"
 #include "logging.h"
@@ -45,6 +48,25 @@ std::string join(const std::vector<std::string>& items, std::string_view separat
   return out;
 }
 
+// Adds the routes in the order of the route table; a route that the table does not list is a
+// programming error caught at start-up.
+void mount_in_table_order(Router& router, std::vector<Route> routes,
+                          const std::string& projects_prefix) {
+  for (const RouteRow& row : PROJECT_ROUTE_TABLE) {
+    const std::string path = projects_prefix + std::string(row.path);
+    const auto found = std::find_if(routes.begin(), routes.end(), [&](const Route& route) {
+      return route.method == row.method && route.path == path;
+    });
+    if (found == routes.end()) continue;  // the route-table test names any missing row
+    router.add(std::move(*found));
+    routes.erase(found);
+  }
+  if (!routes.empty()) {
+    throw std::logic_error("Route missing from the route table: " + routes.front().method + " " +
+                           routes.front().path);
+  }
+}
+
 }  // namespace
 
 Application::Application(const Settings& settings, database::Engine& engine)
@@ -56,12 +78,14 @@ Application::Application(const Settings& settings, database::Engine& engine)
   const std::string projects_prefix = api_prefix + "/projects";
   const RouteServices services{settings_, library_};
   add_health_routes(router_, api_prefix, settings_);
-  add_app_settings_routes(router_, projects_prefix, services);
-  add_theme_routes(router_, projects_prefix, services);
-  add_template_routes(router_, projects_prefix, services);
-  add_brand_kit_routes(router_, projects_prefix, services);
-  add_project_lifecycle_routes(router_, projects_prefix, services);
-  add_project_step_routes(router_, projects_prefix, services);
+  Router project_routes;
+  add_app_settings_routes(project_routes, projects_prefix, services);
+  add_theme_routes(project_routes, projects_prefix, services);
+  add_template_routes(project_routes, projects_prefix, services);
+  add_brand_kit_routes(project_routes, projects_prefix, services);
+  add_project_lifecycle_routes(project_routes, projects_prefix, services);
+  add_project_step_routes(project_routes, projects_prefix, services);
+  mount_in_table_order(router_, project_routes.take_routes(), projects_prefix);
   openapi_ = build_openapi(settings_.app_name, settings_.app_version, router_,
                            schemas::all_record_schemas());
 }

@@ -1,6 +1,7 @@
 #include "api/router.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace vellora::api {
 namespace {
@@ -50,6 +51,11 @@ nlohmann::json list_schema(nlohmann::json item_schema) {
 database::Session& RequestContext::session() {
   if (session_ == nullptr) throw std::logic_error("route does not use the database");
   return *session_;
+}
+
+std::vector<Route> Router::take_routes() {
+  compiled_.clear();
+  return std::exchange(routes_, {});
 }
 
 void Router::add(Route route) {

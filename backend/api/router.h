@@ -77,6 +77,8 @@ class Router {
   // Finds the route for the request and fills its path parameters.
   std::variant<RouteMatch, NoRouteForPath, MethodNotAllowed> match(HttpRequest& request) const;
   const std::vector<Route>& routes() const { return routes_; }
+  // Hands the routes over in registration order and leaves the router empty.
+  std::vector<Route> take_routes();
 
  private:
   struct Compiled {
