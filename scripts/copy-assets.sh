@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Copies the third-party run-time files (packet fonts, API docs page) from tools/assets/node_modules
-# into assets/, each with its licence. Idempotent; assets/ copies are not committed.
+# Copies the third-party run-time files (packet fonts, API docs page, packet icons) from
+# tools/assets/node_modules into assets/, each with its licence. Idempotent; assets/ copies are not
+# committed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=tools/assets/node_modules
@@ -22,3 +23,30 @@ mkdir -p "$docs"
 for f in swagger-ui.css swagger-ui-bundle.js swagger-ui-standalone-preset.js favicon-32x32.png LICENSE NOTICE; do
   cp -p "$src/swagger-ui-dist/$f" "$docs/"
 done
+
+# Packet icons: filled Material Design Icons, each saved under the file name the packet reads.
+mdi=$src/@mdi/svg
+icon_map="
+cover-icon/cover.svg                   school
+service-icons/math.svg                 plus-minus-variant
+service-icons/reading.svg              book-open-page-variant
+service-icons/written-expression.svg   pencil
+service-icons/speech-lang.svg          account-voice
+service-icons/communication.svg        forum
+service-icons/s-e-b.svg                emoticon-happy
+service-icons/sh-i.svg                 human-handsup
+service-icons/other.svg                star
+page-icons/at-a-glance.svg             eye
+page-icons/accommodations.svg          hand-heart
+page-icons/behavior-plan.svg           account-heart
+page-icons/goal-summary.svg            bullseye-arrow
+page-icons/service-info.svg            information
+page-icons/observation.svg             clipboard-text-search
+page-icons/transition.svg              swap-horizontal
+"
+while read -r target icon; do
+  [ -n "$target" ] || continue
+  mkdir -p "assets/$(dirname "$target")"
+  cp -p "$mdi/svg/$icon.svg" "assets/$target"
+done <<<"$icon_map"
+cp -p "$mdi/LICENSE" assets/ICONS-LICENSE-mdi.txt
