@@ -7,6 +7,20 @@ bash scripts/build.sh >/dev/null
 targets=$(grep -o 'add_executable([a-z_]*' bench/CMakeLists.txt | sed 's/add_executable(//')
 cmake --build build -j"$(nproc)" --target $targets >/dev/null
 
+# WeasyPrint serves the export benchmark as a comparison only. Asked for alone, apt's resolver
+# reaches for an older Boost that conflicts with ours, so its dependencies are named first.
+if [ ! -x /usr/bin/weasyprint ]; then
+  weasyprint_deps="python3-cffi python3-cffi-backend python3-cssselect2 python3-fonttools
+    python3-html5lib python3-pil python3-pydyf python3-pyphen python3-tinycss2 shared-mime-info
+    libpangoft2-1.0-0"
+  install_weasyprint() {
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $weasyprint_deps &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends weasyprint
+  }
+  install_weasyprint >/dev/null 2>&1 || { apt-get update >/dev/null 2>&1 && install_weasyprint >/dev/null 2>&1; } ||
+    echo "(weasyprint could not be installed; the export benchmark skips it)"
+fi
+
 echo "== backend start-up"
 build/bench/startup_bench
 

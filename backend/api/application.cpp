@@ -82,9 +82,12 @@ Application::Application(const Settings& settings, database::Engine& engine)
   add_app_settings_routes(project_routes, projects_prefix, services);
   add_theme_routes(project_routes, projects_prefix, services);
   add_template_routes(project_routes, projects_prefix, services);
+  add_template_preview_route(project_routes, projects_prefix, services);
   add_brand_kit_routes(project_routes, projects_prefix, services);
   add_project_lifecycle_routes(project_routes, projects_prefix, services);
   add_project_step_routes(project_routes, projects_prefix, services);
+  add_export_routes(project_routes, projects_prefix, services);
+  add_bulk_and_backup_routes(project_routes, projects_prefix, services);
   mount_in_table_order(router_, project_routes.take_routes(), projects_prefix);
   openapi_ = build_openapi(settings_.app_name, settings_.app_version, router_,
                            schemas::all_record_schemas());

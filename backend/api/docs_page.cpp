@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "text/html_escape.h"
+
 namespace vellora::api {
 namespace {
 
@@ -21,33 +23,10 @@ constexpr std::array<DocsFile, 4> kDocsFiles = {{
     {"favicon-32x32.png", "image/png"},
 }};
 
-std::string html_escape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string docs_page(const std::string& title) {
   std::ostringstream page;
   page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-       << "<title>" << html_escape(title) << " - API documentation</title>\n"
+       << "<title>" << text::html_escape(title) << " - API documentation</title>\n"
        << "<link rel=\"icon\" href=\"" << kDocsPath << "/favicon-32x32.png\">\n"
        << "<link rel=\"stylesheet\" href=\"" << kDocsPath << "/swagger-ui.css\">\n"
        << "</head>\n<body>\n<div id=\"swagger-ui\"></div>\n"

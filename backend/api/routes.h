@@ -39,5 +39,16 @@ void add_project_lifecycle_routes(Router& router, const std::string& projects_pr
 // The saves of a project's editing steps, on paths below one project.
 void add_project_step_routes(Router& router, const std::string& projects_prefix,
                              const RouteServices& services);
+// The PDF and ZIP exports of a project, the export of every version, the project preview and
+// the download of a stored export.
+void add_export_routes(Router& router, const std::string& projects_prefix,
+                       const RouteServices& services);
+// The preview of a library template on the sample project.
+void add_template_preview_route(Router& router, const std::string& projects_prefix,
+                                const RouteServices& services);
+
+// The bulk action and the import on `projects_prefix`, and the backup of one project.
+void add_bulk_and_backup_routes(Router& router, const std::string& projects_prefix,
+                                const RouteServices& services);
 
 }  // namespace vellora::api

@@ -1,13 +1,195 @@
 #include "generators/packet_styles.h"
 
-// Placeholder until the stylesheet filling lands.
-namespace vellora::generators {
+#include <fmt/format.h>
+#include <array>
+#include <utility>
+#include <vector>
 
-std::string _packet_styles(const PacketStyleOptions&) {
-  return std::string(packet_stylesheet_template());
+#include "services/palettes.h"
+
+namespace vellora::generators {
+namespace {
+
+constexpr std::string_view kEvenPageMargin = "0.45in";
+// The 0.75in gutter leaves room for the punched holes on the binding side.
+constexpr std::string_view kLeftGutterMargin = "0.45in 0.25in 0.45in 0.75in";
+constexpr std::string_view kRightGutterMargin = "0.45in 0.75in 0.45in 0.25in";
+constexpr std::string_view kTwoSidedMode = "two_sided";
+
+constexpr std::string_view kPageNumberFooter =
+    "@bottom-center { content: \"Page \" counter(page) \" of \" counter(pages); "
+    "color: #8393a8; font-size: 9px; }";
+
+// Defaults of the tokens that some palettes lack.
+constexpr std::string_view kDefaultGreen = "#73b85a";
+constexpr std::string_view kDefaultGreenSoft = "#f1faed";
+constexpr std::string_view kDefaultPurple = "#7d66b7";
+constexpr std::string_view kDefaultPurpleSoft = "#f5f1fb";
+constexpr std::string_view kDefaultOrange = "#ef7900";
+constexpr std::string_view kDefaultOrangeSoft = "#fff4e7";
+constexpr std::string_view kDefaultText = "#12213a";
+constexpr std::string_view kDefaultCard = "#ffffff";
+
+struct FontStack {
+  std::string_view name;
+  std::string_view families;
+};
+
+constexpr std::string_view kOpenSansStack = R"("Open Sans", "Segoe UI", Arial, sans-serif)";
+constexpr std::array<FontStack, 6> kFontStacks{{
+    {"Open Sans", kOpenSansStack},
+    {"Poppins", R"("Poppins", "Segoe UI", Arial, sans-serif)"},
+    {"Segoe UI", R"("Segoe UI", Arial, sans-serif)"},
+    {"Arial", "Arial, sans-serif"},
+    {"Georgia", R"(Georgia, "Times New Roman", serif)"},
+    {"Times New Roman", R"("Times New Roman", Georgia, serif)"},
+}};
+
+// The palette's tokens as owned text, with the customization's colours laid over them.
+struct ColorTokens {
+  std::string primary, accent, blue, teal, green, green_soft, purple, purple_soft, orange,
+      orange_soft, soft, card, border, text;
+};
+
+ColorTokens color_tokens(const PacketStyleOptions& options) {
+  const services::ThemeTokens& palette = services::theme_tokens(options.theme_id);
+  ColorTokens tokens{
+      std::string(palette.primary), std::string(palette.accent),
+      std::string(palette.blue),    std::string(palette.teal),
+      std::string(palette.green),   std::string(palette.green_soft),
+      std::string(palette.purple),  std::string(palette.purple_soft),
+      std::string(palette.orange),  std::string(palette.orange_soft),
+      std::string(palette.soft),    std::string(palette.card),
+      std::string(palette.border),  std::string(palette.text),
+  };
+  if (const auto& custom = options.customization) {
+    tokens.primary = custom->primary_color;
+    tokens.accent = tokens.blue = tokens.teal = custom->secondary_color;
+    tokens.orange = custom->accent_color;
+    tokens.soft = custom->background_color;
+    tokens.card = custom->card_color;
+    tokens.text = custom->text_color;
+  }
+  return tokens;
 }
-std::string _font_stack(std::string_view) {
-  return "\"Open Sans\", \"Segoe UI\", Arial, sans-serif";
+
+std::string_view or_default(const std::string& token, std::string_view fallback) {
+  return token.empty() ? std::string_view(fallback) : std::string_view(token);
+}
+
+// A CSS escape: backslash, hexadecimal code, and a space that ends the escape.
+std::string css_escaped(char character) {
+  return fmt::format("\\{:x} ", character);
+}
+
+// A value written into the stylesheet must not be able to end the style element.
+std::string escape_css_value(std::string_view value) {
+  std::string escaped;
+  escaped.reserve(value.size());
+  for (char character : value) {
+    if (character == '<') {
+      escaped += css_escaped(character);
+    } else {
+      escaped += character;
+    }
+  }
+  return escaped;
+}
+
+// The watermark path stands inside url("..."): it must not end the string either.
+std::string escape_css_string(std::string_view value) {
+  std::string escaped;
+  escaped.reserve(value.size());
+  for (char character : value) {
+    if (character == '<' || character == '"' || character == '\n' || character == '\r' ||
+        character == '\f') {
+      escaped += css_escaped(character);
+    } else if (character == '\\') {
+      escaped += '/';
+    } else {
+      escaped += character;
+    }
+  }
+  return escaped;
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  std::string result;
+  result.reserve(text.size());
+  std::size_t start = 0;
+  for (std::size_t found = text.find(from); found != std::string::npos;
+       found = text.find(from, start)) {
+    result.append(text, start, found - start);
+    result.append(to);
+    start = found + from.size();
+  }
+  result.append(text, start);
+  text = std::move(result);
+}
+
+std::string placeholder(std::string_view name) {
+  return fmt::format("@@{}@@", name);
+}
+
+std::string page_margin(const PacketStyleOptions& options) {
+  if (!options.three_hole_punch || options.three_hole_punch_mode == kTwoSidedMode) {
+    return std::string(kEvenPageMargin);
+  }
+  return std::string(kLeftGutterMargin);
+}
+
+std::string duplex_page_rules(const PacketStyleOptions& options) {
+  if (!options.three_hole_punch || options.three_hole_punch_mode != kTwoSidedMode) return "";
+  // A right-hand page is bound on its left edge, a left-hand page on its right.
+  return fmt::format("@page :right {{ margin: {}; }}\n@page :left {{ margin: {}; }}",
+                     kLeftGutterMargin, kRightGutterMargin);
+}
+
+}  // namespace
+
+std::string _font_stack(std::string_view font_name) {
+  for (const FontStack& stack : kFontStacks) {
+    if (stack.name == font_name) return std::string(stack.families);
+  }
+  return std::string(kOpenSansStack);
+}
+
+std::vector<std::pair<std::string, std::string>> _packet_style_values(
+    const PacketStyleOptions& options) {
+  const ColorTokens tokens = color_tokens(options);
+  const auto colour = [](std::string_view value) { return escape_css_value(value); };
+  return {
+      {"PAGE_MARGIN", page_margin(options)},
+      {"PAGE_NUMBER_FOOTER", options.show_page_numbers ? std::string(kPageNumberFooter) : ""},
+      {"DUPLEX_PAGE_RULES", duplex_page_rules(options)},
+      {"PRIMARY", colour(tokens.primary)},
+      {"ACCENT", colour(tokens.accent)},
+      {"BLUE", colour(or_default(tokens.blue, tokens.primary))},
+      {"TEAL", colour(or_default(tokens.teal, tokens.accent))},
+      {"GREEN", colour(or_default(tokens.green, kDefaultGreen))},
+      {"GREEN_SOFT", colour(or_default(tokens.green_soft, kDefaultGreenSoft))},
+      {"PURPLE", colour(or_default(tokens.purple, kDefaultPurple))},
+      {"PURPLE_SOFT", colour(or_default(tokens.purple_soft, kDefaultPurpleSoft))},
+      {"ORANGE", colour(or_default(tokens.orange, kDefaultOrange))},
+      {"ORANGE_SOFT", colour(or_default(tokens.orange_soft, kDefaultOrangeSoft))},
+      {"TEXT", colour(or_default(tokens.text, kDefaultText))},
+      {"BORDER", colour(tokens.border)},
+      {"SOFT", colour(tokens.soft)},
+      {"CARD", colour(or_default(tokens.card, kDefaultCard))},
+      {"WATERMARK_SRC", escape_css_string(options.watermark_src)},
+      {"BODY_FONT", _font_stack(options.body_font_name)},
+      {"HEADING_FONT", _font_stack(options.heading_font_name)},
+  };
+}
+
+std::string _packet_styles(const PacketStyleOptions& options) {
+  // Whole-text replacement in a fixed order: the page rules first, then the colours, the
+  // watermark and the fonts.
+  std::string stylesheet(packet_stylesheet_template());
+  for (const auto& [name, value] : _packet_style_values(options)) {
+    replace_all(stylesheet, placeholder(name), value);
+  }
+  return stylesheet;
 }
 
 }  // namespace vellora::generators

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "schemas/project_records.h"
 
@@ -21,6 +23,11 @@ struct PacketStyleOptions {
 };
 
 std::string _packet_styles(const PacketStyleOptions& options);
+
+// The placeholder names (written "@@NAME@@" in the template) with the values that
+// _packet_styles puts in their place, in the order in which it replaces them.
+std::vector<std::pair<std::string, std::string>> _packet_style_values(
+    const PacketStyleOptions& options);
 
 // The CSS family list of a font name; any other name gets the Open Sans list.
 std::string _font_stack(std::string_view font_name);

@@ -1,0 +1,367 @@
+#include "services/project_backup.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "api/api_error.h"
+#include "database/session.h"
+#include "environment.h"
+#include "file_writes.h"
+#include "models/row_store.h"
+#include "schemas/iso_dates.h"
+#include "services/backup_reader.h"
+#include "services/library_files.h"
+#include "services/naming_rules.h"
+#include "services/project_read_model.h"
+#include "settings.h"
+
+namespace vellora::services {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace schemas;
+
+constexpr const char* kNotJson = "Import file is not valid JSON.";
+constexpr const char* kNotABackup = "Import file is not a RiVu Vellora project backup.";
+constexpr const char* kNotValid = "Project backup data could not be validated.";
+constexpr std::string_view kImportedSuffix = " (Imported)";
+constexpr int kFirstNumberedCopy = 2;
+// Ids are kept (accommodations, pages, columns and the like) or used to link rows; a backup
+// written by this service has none longer than this.
+constexpr std::size_t kMaxBackupIdLength = 200;
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7f;
+
+ProjectReadContext read_context(const ProjectServices& services) {
+  return {services.library, services.settings.paths};
+}
+
+// "YYYYMMDD-HHMMSS" of a UTC time.
+std::string file_name_time(DateTime time) {
+  using namespace std::chrono;
+  const auto day = floor<days>(time);
+  const year_month_day date{day};
+  const hh_mm_ss clock{floor<seconds>(time - day)};
+  std::array<char, 32> text{};
+  const int length =
+      std::snprintf(text.data(), text.size(), "%04d%02u%02u-%02d%02d%02d", int(date.year()),
+                    unsigned(date.month()), unsigned(date.day()), int(clock.hours().count()),
+                    int(clock.minutes().count()), int(clock.seconds().count()));
+  return std::string(text.data(), static_cast<std::size_t>(length));
+}
+
+// ---- Checks of the backup beyond its record
+
+// An id that stays inert text wherever it is used: no path separators, no "..", no control
+// characters, not over kMaxBackupIdLength bytes.
+bool plain_id(const std::string& id) {
+  if (id.size() > kMaxBackupIdLength || id.find("..") != std::string::npos) return false;
+  return std::ranges::none_of(id, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '/' || c == '\\' || byte < kFirstPrintable || byte == kDelete;
+  });
+}
+
+bool plain_id(const std::optional<std::string>& id) {
+  return !id || plain_id(*id);
+}
+
+// A logo path names a file below the application data folder: relative, with no ".." part.
+bool relative_inside(std::string_view path) {
+  if (path.empty()) return true;
+  std::string generic(path);
+  std::ranges::replace(generic, '\\', '/');
+  const fs::path parsed(generic);
+  if (parsed.has_root_path() || generic.find(':') != std::string::npos) return false;
+  return std::ranges::none_of(parsed, [](const fs::path& part) { return part == ".."; });
+}
+
+template <class T>
+bool all_ids_plain(const std::vector<T>& items) {
+  return std::ranges::all_of(items, [](const T& item) { return plain_id(item.id); });
+}
+
+bool backup_ids_are_plain(const ProjectDetail& detail) {
+  const bool goals_plain = std::ranges::all_of(detail.goals, [](const GoalResponse& goal) {
+    return plain_id(goal.id) && plain_id(goal.service_area_id);
+  });
+  const bool sheets_plain =
+      std::ranges::all_of(detail.data_sheets, [](const DataSheetResponse& sheet) {
+        return plain_id(sheet.id) && all_ids_plain(sheet.columns) &&
+               std::ranges::all_of(sheet.goal_ids,
+                                   [](const std::string& id) { return plain_id(id); });
+      });
+  const bool plans_plain =
+      std::ranges::all_of(detail.packet_builder, [](const PacketVersionConfig& plan) {
+        return plain_id(plan.packet_version_id) && all_ids_plain(plan.pages) &&
+               std::ranges::all_of(plan.asset_placements, [](const AssetPlacementDraft& item) {
+                 return plain_id(item.id) && plain_id(item.page_id);
+               });
+      });
+  return plain_id(detail.id) && (!detail.student || plain_id(detail.student->id)) &&
+         all_ids_plain(detail.service_areas) && all_ids_plain(detail.accommodations) &&
+         all_ids_plain(detail.behavior_plan_sections) &&
+         all_ids_plain(detail.related_service_providers) && all_ids_plain(detail.packet_versions) &&
+         plain_id(detail.theme_id) && plain_id(detail.packet_template_id) &&
+         plain_id(detail.brand_kit.id) && plain_id(detail.at_a_glance.id) &&
+         all_ids_plain(detail.at_a_glance.sections) && goals_plain && sheets_plain && plans_plain &&
+         relative_inside(detail.brand_kit.logo_relative_path) &&
+         relative_inside(detail.brand_kit.watermark_logo_relative_path);
+}
+
+// The backup's project, or the refusal that names what is wrong with the text.
+ProjectDetail read_backup(std::string_view text) {
+  BackupRead read = read_backup_text(text);
+  switch (read.outcome) {
+    case BackupRead::Outcome::not_json:
+      throw api::ApiError(422, kNotJson);
+    case BackupRead::Outcome::not_a_backup:
+      throw api::ApiError(422, kNotABackup);
+    case BackupRead::Outcome::over_limits:
+      throw api::ApiError(422, kNotValid);
+    case BackupRead::Outcome::project_found:
+      break;
+  }
+  std::optional<ProjectDetail> detail;
+  try {
+    detail = parse<ProjectDetail>(read.project);
+  } catch (const ValidationError&) {
+    throw api::ApiError(422, kNotValid);
+  }
+  if (!backup_ids_are_plain(*detail)) throw api::ApiError(422, kNotValid);
+  return std::move(*detail);
+}
+
+// ---- Rows of the imported project
+
+std::optional<std::string> null_when_empty(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+template <class T>
+std::vector<T> sorted_by_position(std::vector<T> items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const T& a, const T& b) { return a.position < b.position; });
+  return items;
+}
+
+template <class T>
+json json_list(const std::vector<T>& items) {
+  json list = json::array();
+  for (const auto& item : items) list.push_back(to_json(item));
+  return list;
+}
+
+json imported_settings(const ProjectDetail& backup, const std::string& filename,
+                       DateTime imported_at) {
+  return {
+      {"theme_id", backup.theme_id},
+      {"packet_template_id", backup.packet_template_id},
+      {"theme_customization", to_json(backup.theme_customization)},
+      {"brand_kit", to_json(backup.brand_kit)},
+      {"export_settings", to_json(backup.export_settings)},
+      {"observation_checklist", backup.observation_checklist},
+      {"accommodations", json_list(backup.accommodations)},
+      {"accommodations_parent_strengths_enabled", backup.accommodations_parent_strengths_enabled},
+      {"accommodations_parent_strengths", backup.accommodations_parent_strengths},
+      {"behavior_plan", backup.behavior_plan},
+      {"behavior_plan_sections", json_list(backup.behavior_plan_sections)},
+      {"related_service_providers", json_list(backup.related_service_providers)},
+      {"imported_from", filename},
+      {"imported_at", format_iso_date_time(imported_at)}};
+}
+
+models::Student imported_student(const StudentResponse& backup, const std::string& project_id) {
+  auto [first_name, last_name] = _split_name(backup.name);
+  models::Student student{.project_id = project_id};
+  student.first_name = std::move(first_name);
+  student.last_name = std::move(last_name);
+  student.initials = backup.initials.empty() ? derive_initials(backup.name) : backup.initials;
+  student.grade = null_when_empty(backup.grade);
+  student.school = null_when_empty(backup.school);
+  student.case_manager = null_when_empty(backup.case_manager);
+  student.case_manager_first_name = null_when_empty(backup.case_manager_first_name);
+  student.case_manager_last_name = null_when_empty(backup.case_manager_last_name);
+  student.case_manager_phone = null_when_empty(backup.case_manager_phone);
+  student.case_manager_email = null_when_empty(backup.case_manager_email);
+  student.case_manager_notes = null_when_empty(backup.case_manager_notes);
+  student.iep_end_date = backup.iep_end_date;
+  return student;
+}
+
+json data_sheet_configuration(const DataSheetResponse& sheet) {
+  return {{"collection_schedule", sheet.collection_schedule},
+          {"blank_instance_count", sheet.blank_instance_count},
+          {"columns", json_list(sheet.columns)},
+          {"notes", sheet.notes},
+          {"template_name", sheet.template_name},
+          {"is_template", sheet.is_template},
+          {"is_observation_form", sheet.is_observation_form},
+          {"position", sheet.position}};
+}
+
+// The version's plan from the backup: pages by position, placements by position without those
+// that have a blank label.
+json packet_plan_settings(const PacketVersionConfig& plan) {
+  std::vector<AssetPlacementDraft> placements;
+  for (const auto& placement : plan.asset_placements) {
+    if (trimmed_or_null(placement.label)) placements.push_back(placement);
+  }
+  return {{"pages", json_list(sorted_by_position(plan.pages))},
+          {"asset_placements", json_list(sorted_by_position(std::move(placements)))}};
+}
+
+// Every row of the backup under new ids, on the caller's transaction; answers the new project's
+// id.
+std::string insert_imported_project(SQLite::Database& connection, const ProjectServices& services,
+                                    const ProjectDetail& backup, const std::string& name,
+                                    const std::string& filename) {
+  models::Project project;
+  project.name = name;
+  project.school_year = null_when_empty(backup.school_year);
+  project.schema_version = services.settings.schema_version;
+  project.app_version = services.settings.app_version;
+  project.default_export_filename = null_when_empty(backup.default_export_filename);
+  project.settings_json = imported_settings(backup, filename, models::current_time()).dump();
+  models::insert(connection, project);
+
+  if (backup.student) {
+    models::Student student = imported_student(*backup.student, project.id);
+    models::insert(connection, student);
+  }
+
+  std::map<std::string, std::string> new_area_ids;
+  for (const auto& area : sorted_by_position(backup.service_areas)) {
+    models::ServiceArea row{.project_id = project.id,
+                            .name = trim_white_space(area.name),
+                            .minutes = area.minutes_per_week,
+                            .setting = trimmed_or_null(area.setting),
+                            .notes = trimmed_or_null(area.notes),
+                            .position = area.position};
+    models::insert(connection, row);
+    new_area_ids[area.id] = row.id;
+  }
+
+  if (!backup.at_a_glance.sections.empty()) {
+    models::AtAGlance row{.project_id = project.id,
+                          .sections_json = json_list(backup.at_a_glance.sections).dump()};
+    models::insert(connection, row);
+  }
+
+  std::map<std::string, std::string> new_goal_ids;
+  for (const auto& goal : sorted_by_position(backup.goals)) {
+    if (!goal.service_area_id) continue;
+    const auto area = new_area_ids.find(*goal.service_area_id);
+    if (area == new_area_ids.end()) continue;
+    models::Goal row{.project_id = project.id,
+                     .service_area_id = area->second,
+                     .title = goal.title,
+                     .statement = goal.statement,
+                     .data_sheet_summary = null_when_empty(goal.data_sheet_summary),
+                     .mastery_criteria = null_when_empty(goal.mastery_criteria),
+                     .progress_monitoring_method = null_when_empty(goal.progress_monitoring_method),
+                     .notes = null_when_empty(goal.instructional_notes),
+                     .position = goal.position};
+    models::insert(connection, row);
+    new_goal_ids[goal.id] = row.id;
+  }
+
+  for (const auto& sheet : sorted_by_position(backup.data_sheets)) {
+    models::DataSheet row{.project_id = project.id,
+                          .title = sheet.title,
+                          .sheet_type = sheet.sheet_type.value_or(std::string(DATA_SHEET_TYPES[0])),
+                          .configuration_json = data_sheet_configuration(sheet).dump()};
+    models::insert(connection, row);
+    if (sheet.is_observation_form) continue;
+    std::vector<std::string> goal_ids;
+    for (const auto& goal_id : sheet.goal_ids) {
+      if (const auto found = new_goal_ids.find(goal_id); found != new_goal_ids.end())
+        goal_ids.push_back(found->second);
+    }
+    models::replace_goal_links(connection, row.id, goal_ids);
+  }
+
+  const json new_version_settings = _new_packet_version_settings(read_context(services));
+  for (const auto& version : backup.packet_versions) {
+    const auto plan = std::ranges::find(backup.packet_builder, version.id,
+                                        &PacketVersionConfig::packet_version_id);
+    models::PacketVersion row{
+        .project_id = project.id,
+        .name = version.name,
+        .audience = version.audience,
+        .settings_json = (plan == backup.packet_builder.end() ? new_version_settings
+                                                              : packet_plan_settings(*plan))
+                             .dump()};
+    models::insert(connection, row);
+  }
+
+  _touch(project);
+  models::update(connection, project);
+  return project.id;
+}
+
+}  // namespace
+
+BackupResponse create_project_backup(database::Session& session, const ProjectServices& services,
+                                     const std::string& project_id) {
+  const models::LoadedProject loaded = get_project(session, project_id);
+  const ProjectDetail detail = _detail(read_context(services), loaded);
+  const DateTime created_at = models::current_time();
+
+  const AppPaths& paths = services.settings.paths;
+  const fs::path folder = paths.backups_dir / loaded.project.id;
+  const std::string filename =
+      _slug(detail.name) + "-backup-" + file_name_time(created_at) + ".json";
+  const fs::path file = folder / filename;
+  const json document{{"backup_version", BACKUP_VERSION},
+                      {"created_at", format_iso_date_time(created_at)},
+                      {"project", to_json(detail)},
+                      {"schema_version", services.settings.schema_version}};
+  fs::create_directories(folder);
+  write_file_atomically(file, library_text(document));
+
+  return BackupResponse{
+      .filename = filename,
+      .relative_path = file.lexically_relative(paths.app_data_dir).generic_string(),
+      .absolute_path = file.string(),
+      .created_at = created_at,
+      .size_bytes = static_cast<std::int64_t>(fs::file_size(file))};
+}
+
+ProjectDetail import_project_backup(database::Session& session, const ProjectServices& services,
+                                    const ProjectImportRequest& request) {
+  const ProjectDetail backup = read_backup(request.data);
+  auto transaction = session.begin_immediate();
+  const std::string name = _unique_imported_project_name(session, backup.name);
+  const std::string project_id =
+      insert_imported_project(session.connection(), services, backup, name, request.filename);
+  transaction.commit();
+  return project_detail(session, services, project_id);
+}
+
+std::string _unique_imported_project_name(database::Session& session, std::string_view name) {
+  const std::string base = trimmed_or_null(name).value_or(std::string(IMPORTED_PROJECT_NAME));
+  std::set<std::string> taken;
+  SQLite::Statement query(session.connection(), "SELECT name FROM projects");
+  while (query.executeStep()) taken.insert(query.getColumn(0).getString());
+  if (!taken.contains(base)) return base;
+  const std::string imported = base + std::string(kImportedSuffix);
+  if (!taken.contains(imported)) return imported;
+  for (int number = kFirstNumberedCopy;; ++number) {
+    std::string candidate = imported + " " + std::to_string(number);
+    if (!taken.contains(candidate)) return candidate;
+  }
+}
+
+}  // namespace vellora::services
