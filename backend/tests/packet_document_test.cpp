@@ -576,13 +576,14 @@ TEST_F(PacketDocumentTest, BrandKitLogoAndWatermark) {
   std::string html = build(detail, "typographic_poster");
   EXPECT_NE(html.find("<body class=\"template-typographic-poster\">"), std::string::npos);
   EXPECT_NE(html.find("<div class=\"typographic-watermark text\">MB</div>"), std::string::npos);
-  EXPECT_EQ(html.find("has-watermark"), std::string::npos);
 
   detail.brand_kit.watermark_logo_relative_path = "brand-kits/k/watermark-logo.png";
   detail.brand_kit.logo_relative_path = "brand-kits\\k\\cover-logo.png";
   html = build(detail, "typographic_poster");
   EXPECT_NE(html.find("<body class=\"template-typographic-poster has-watermark\">"),
             std::string::npos);
+  // The stylesheet draws the watermark.
+  EXPECT_NE(html.find("brand-kits/k/watermark-logo.png"), std::string::npos);
   EXPECT_NE(html.find("<img class=\"brand-logo cover-logo\" src=\"brand-kits/k/cover-logo.png\" "
                       "alt=\"\">"),
             std::string::npos);
