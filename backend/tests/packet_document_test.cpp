@@ -643,7 +643,7 @@ TEST(PacketFonts, BrandFontsFallBackToTheDefaultFontsThenTheBuiltInOnes) {
   EXPECT_EQ(_brand_body_font(kit), "Lora");
 }
 
-TEST_F(PacketDocumentTest, RenderedPdfCarriesTheTerminology) {
+TEST_F(PacketDocumentTest, RenderedPdfCarriesTheTerminologyAndEveryPage) {
   change_settings([](schemas::AppSettings& s) { s.terminology_preference = "ess"; });
   ProjectDetail detail = sample();
   detail.goals[0].statement = "Checked by RiVu staff weekly.";
@@ -651,8 +651,9 @@ TEST_F(PacketDocumentTest, RenderedPdfCarriesTheTerminology) {
   options.fonts_dir = fs::path(VELLORA_SOURCE_ROOT) / "assets" / "fonts";
   options.temp_root = root / "renderer";
   configure_renderer(options);
-  const std::string pdf = render_pdf(
-      {.html = build(detail), .base_url = root.path().string(), .extra_allowed_paths = {}});
+  const std::string html = build(detail);
+  const std::string pdf =
+      render_pdf({.html = html, .base_url = root.path().string(), .extra_allowed_paths = {}});
   shutdown_renderer();
   const fs::path file = root / "packet.pdf";
   vellora::testing::write_file(file, pdf);
@@ -660,6 +661,11 @@ TEST_F(PacketDocumentTest, RenderedPdfCarriesTheTerminology) {
   EXPECT_NE(text.find("Exceptional Student Services"), std::string::npos);
   EXPECT_NE(text.find("Checked by ESS staff weekly."), std::string::npos);
   EXPECT_EQ(text.find("RiVu"), std::string::npos);
+  // Every page section starts a sheet of its own.
+  std::smatch pages;
+  const std::string info = test_support::run_pdf_tool("pdfinfo", file);
+  ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages:\\s+(\\d+)")));
+  EXPECT_GE(std::stoul(pages[1]), sections(html).size());
 }
 
 }  // namespace
