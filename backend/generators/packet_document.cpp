@@ -120,14 +120,6 @@ std::string mini_dot(const PacketContext& context, const std::string& name) {
          "\">" + _service_icon_img(name, "service-icon-img", kWhiteIcon) + "</span>";
 }
 
-std::string page_header(std::string_view page_icon_key, std::string_view title_html,
-                        std::string_view color_class = "") {
-  const std::string classes =
-      color_class.empty() ? "page-header" : "page-header " + std::string(color_class);
-  return "<div class=\"" + classes + "\">" + _badge_html(page_icon_key, color_class) + "<h2>" +
-         std::string(title_html) + "</h2></div>";
-}
-
 std::string interior_page(const PacketContext& context, std::string_view content,
                           std::string_view extra_classes = "") {
   const std::string classes = extra_classes.empty() ? "page" : "page " + std::string(extra_classes);
@@ -237,55 +229,13 @@ std::string cover_page(const PacketContext& context) {
 // ---- Interior pages
 
 std::string at_a_glance_page(const PacketContext& context) {
-  std::string content = page_header("at-a-glance", "At-a-Glance");
+  std::string content = _page_header_html("at-a-glance", "At-a-Glance");
   for (const auto& section : context.detail.at_a_glance.sections) {
     if (!section.enabled || is_blank(section.content)) continue;
     content += "<article class=\"section\"><h3>" + html_escape(section.title) + "</h3><p>" +
                html_escape_with_line_breaks(section.content) + "</p></article>";
   }
   return interior_page(context, content);
-}
-
-std::string accommodations_page(const PacketContext& context) {
-  const schemas::ProjectDetail& detail = context.detail;
-  const schemas::AppSettings& settings = context.settings;
-
-  std::string body;
-  if (settings.accommodations_teacher_note_enabled) {
-    std::string title = trim_white_space(settings.accommodations_teacher_note_title);
-    if (title.empty()) title = services::DEFAULT_ACCOMMODATIONS_TEACHER_NOTE_TITLE;
-    std::string note = trim_white_space(settings.accommodations_teacher_note);
-    if (note.empty()) note = services::DEFAULT_ACCOMMODATIONS_TEACHER_NOTE;
-    body += "<article class=\"accommodation-note accommodations-teacher-note\"><h3>" +
-            html_escape(title) + "</h3>" + _preserved_text_html(note) + "</article>";
-  }
-  std::vector<const schemas::AccommodationDraft*> shown;
-  for (const auto& accommodation : detail.accommodations) {
-    if (!is_blank(accommodation.text) || !is_blank(accommodation.text_html)) {
-      shown.push_back(&accommodation);
-    }
-  }
-  std::stable_sort(shown.begin(), shown.end(),
-                   [](const auto* a, const auto* b) { return a->position < b->position; });
-  for (const auto* accommodation : shown) {
-    body += "<article class=\"section\"><h3>" +
-            html_escape(_accommodation_area_label(*accommodation)) + "</h3>" +
-            _rich_text_html(accommodation->text_html, accommodation->text) + "</article>";
-  }
-  if (detail.accommodations_parent_strengths_enabled &&
-      !is_blank(detail.accommodations_parent_strengths)) {
-    body +=
-        "<article class=\"accommodation-note accommodations-parent-strengths\">"
-        "<h3>Parent Perception of Student Strengths</h3>" +
-        _preserved_text_html(detail.accommodations_parent_strengths) + "</article>";
-  }
-
-  return "<section class=\"page accommodations-page " +
-         _accommodations_layout_class(detail, settings) +
-         "\"><table class=\"repeat-page-table\"><thead><tr><td>" + context.signal_page_mark +
-         page_header("accommodations", "Accommodations/Modifications", "green") +
-         _accommodations_student_details_html(context.student) +
-         "</td></tr></thead><tbody><tr><td>" + body + "</td></tr></tbody></table></section>";
 }
 
 bool has_behavior_page(const schemas::ProjectDetail& detail) {
@@ -295,14 +245,14 @@ bool has_behavior_page(const schemas::ProjectDetail& detail) {
 }
 
 std::string behavior_page(const PacketContext& context) {
-  return interior_page(context, page_header("behavior-plan", "Behavior Support", "green") +
+  return interior_page(context, _page_header_html("behavior-plan", "Behavior Support", "green") +
                                     _behavior_plan_html(context.detail.behavior_plan_sections,
                                                         context.detail.behavior_plan));
 }
 
 std::string goal_summary_page(const PacketContext& context) {
   const schemas::ProjectDetail& detail = context.detail;
-  std::string content = page_header("goal-summary", "Goal Summary");
+  std::string content = _page_header_html("goal-summary", "Goal Summary");
   for (const ServiceAreaGroup& group : context.groups) {
     std::vector<const schemas::GoalResponse*> goals;
     for (const auto& goal : detail.goals) {
@@ -342,7 +292,7 @@ std::string services_page(const PacketContext& context) {
                     area.setting.empty() ? "Not entered" : area.setting});
   }
   return interior_page(
-      context, page_header("service-info", "Service Information") + "<h3>Service Areas</h3>" +
+      context, _page_header_html("service-info", "Service Information") + "<h3>Service Areas</h3>" +
                    grid + "<h3 style=\"margin-top: 18px;\">Weekly Service Minutes</h3>" +
                    _table({"Service", "Minutes per week", "Setting"}, rows) +
                    _team_contacts_html(context.student, detail.related_service_providers));
@@ -419,7 +369,7 @@ std::string observation_pages(const PacketContext& context) {
     if (sheet.is_observation_form) forms.push_back(&sheet);
   }
   const auto header = [](std::string_view title_html) {
-    return page_header("observation", title_html, "orange");
+    return _page_header_html("observation", title_html, "orange");
   };
   if (forms.empty()) {
     return interior_page(
@@ -454,7 +404,8 @@ RenderedPages rendered_pages(const PacketContext& context) {
   pages.emplace_back("cover", cover_page(context));
   pages.emplace_back("at_a_glance", at_a_glance_page(context));
   if (_has_accommodations(detail.accommodations)) {
-    pages.emplace_back("accommodations", accommodations_page(context));
+    pages.emplace_back("accommodations",
+                       _accommodations_html(detail, context.settings, context.signal_page_mark));
     std::string signature =
         _accommodations_signature_page_html(detail, context.settings, context.signal_page_mark);
     if (!signature.empty()) pages.emplace_back("accommodations_signature", std::move(signature));
@@ -478,12 +429,6 @@ RenderedPages rendered_pages(const PacketContext& context) {
   return pages;
 }
 
-const schemas::StudentResponse& student_of(const schemas::ProjectDetail& detail) {
-  // Callers pass a project whose student setup is complete; an absent student reads as blank.
-  static const schemas::StudentResponse kNoStudent{};
-  return detail.student ? *detail.student : kNoStudent;
-}
-
 }  // namespace
 
 std::string _build_packet_html(const services::LibraryFiles& library,
@@ -491,7 +436,7 @@ std::string _build_packet_html(const services::LibraryFiles& library,
   const schemas::ProjectDetail& detail = request.detail;
   PacketContext context{.request = request,
                         .detail = detail,
-                        .student = student_of(detail),
+                        .student = student_or_blank(detail),
                         .settings = services::get_app_settings(library)};
   const schemas::BrandKit& brand = detail.brand_kit;
   context.initials = context.student.initials.empty()

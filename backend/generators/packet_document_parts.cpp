@@ -128,6 +128,12 @@ std::string contact_line(std::string_view label, std::string_view value_html) {
 
 }  // namespace
 
+const schemas::StudentResponse& student_or_blank(const schemas::ProjectDetail& detail) {
+  // Callers pass a project whose student setup is complete; an absent student reads as blank.
+  static const schemas::StudentResponse kNoStudent{};
+  return detail.student ? *detail.student : kNoStudent;
+}
+
 std::vector<std::string> _ordered_packet_pages(const RenderedPages& rendered,
                                                const schemas::PacketVersionConfig& plan) {
   std::vector<std::string> fragments;
@@ -289,6 +295,14 @@ std::string _badge_html(std::string_view page_icon_key, std::string_view color_c
   return "<span class=\"" + classes + "\">" + _page_icon_img(page_icon_key) + "</span>";
 }
 
+std::string _page_header_html(std::string_view page_icon_key, std::string_view title_html,
+                              std::string_view color_class) {
+  const std::string classes =
+      color_class.empty() ? "page-header" : "page-header " + std::string(color_class);
+  return "<div class=\"" + classes + "\">" + _badge_html(page_icon_key, color_class) + "<h2>" +
+         std::string(title_html) + "</h2></div>";
+}
+
 std::string _accommodations_student_details_html(const schemas::StudentResponse& student) {
   return "<div class=\"accommodations-student-details\"><span><strong>Student:</strong> " +
          html_escape(student.name) + "</span><span><strong>IEP End:</strong> " +
@@ -298,6 +312,50 @@ std::string _accommodations_student_details_html(const schemas::StudentResponse&
 bool _has_accommodations(const std::vector<schemas::AccommodationDraft>& accommodations) {
   return std::any_of(accommodations.begin(), accommodations.end(),
                      [](const auto& a) { return has_content(a.text, a.text_html); });
+}
+
+std::string _accommodations_teacher_note_html(const schemas::AppSettings& settings) {
+  if (!settings.accommodations_teacher_note_enabled) return "";
+  return "<article class=\"accommodation-note accommodations-teacher-note\"><h3>" +
+         html_escape(trimmed_or(settings.accommodations_teacher_note_title,
+                                services::DEFAULT_ACCOMMODATIONS_TEACHER_NOTE_TITLE)) +
+         "</h3>" + _preserved_text_html(teacher_note_text(settings)) + "</article>";
+}
+
+std::string _parent_strengths_html(const schemas::ProjectDetail& detail) {
+  if (!detail.accommodations_parent_strengths_enabled ||
+      is_blank(detail.accommodations_parent_strengths)) {
+    return "";
+  }
+  return "<article class=\"accommodation-note accommodations-parent-strengths\">"
+         "<h3>Parent Perception of Student Strengths</h3>" +
+         _preserved_text_html(detail.accommodations_parent_strengths) + "</article>";
+}
+
+std::string _accommodations_repeating_header_html(const schemas::StudentResponse& student,
+                                                  std::string_view signal_page_mark) {
+  return std::string(signal_page_mark) +
+         _page_header_html("accommodations", "Accommodations/Modifications", "green") +
+         _accommodations_student_details_html(student);
+}
+
+std::string _accommodations_html(const schemas::ProjectDetail& detail,
+                                 const schemas::AppSettings& settings,
+                                 std::string_view signal_page_mark) {
+  std::string body = _accommodations_teacher_note_html(settings);
+  for (const auto* accommodation : by_position(
+           detail.accommodations,
+           [](const schemas::AccommodationDraft& a) { return has_content(a.text, a.text_html); })) {
+    body += "<article class=\"section\"><h3>" +
+            html_escape(_accommodation_area_label(*accommodation)) + "</h3>" +
+            _rich_text_html(accommodation->text_html, accommodation->text) + "</article>";
+  }
+  body += _parent_strengths_html(detail);
+  return "<section class=\"page accommodations-page " +
+         _accommodations_layout_class(detail, settings) +
+         "\"><table class=\"repeat-page-table\"><thead><tr><td>" +
+         _accommodations_repeating_header_html(student_or_blank(detail), signal_page_mark) +
+         "</td></tr></thead><tbody><tr><td>" + body + "</td></tr></tbody></table></section>";
 }
 
 std::string _accommodations_layout_class(const schemas::ProjectDetail& detail,
@@ -351,12 +409,13 @@ std::string _accommodations_signature_page_html(const schemas::ProjectDetail& de
     lines += "</div>";
   }
 
-  const schemas::StudentResponse student = detail.student.value_or(schemas::StudentResponse{});
   return "<section class=\"page\">" + std::string(signal_page_mark) +
-         "<div class=\"page-header green\">" + _badge_html("accommodations", "green") + "<h2>" +
-         html_escape(trimmed_or(settings.accommodations_signature_page_title,
-                                services::DEFAULT_ACCOMMODATIONS_SIGNATURE_PAGE_TITLE)) +
-         "</h2></div>" + _accommodations_student_details_html(student) +
+         _page_header_html(
+             "accommodations",
+             html_escape(trimmed_or(settings.accommodations_signature_page_title,
+                                    services::DEFAULT_ACCOMMODATIONS_SIGNATURE_PAGE_TITLE)),
+             "green") +
+         _accommodations_student_details_html(student_or_blank(detail)) +
          "<p class=\"signature-note preserve-format\">" +
          html_escape(trimmed_or(settings.accommodations_signature_page_note,
                                 services::DEFAULT_ACCOMMODATIONS_SIGNATURE_NOTE)) +

@@ -47,13 +47,30 @@ std::string _checklist_table(const std::vector<std::string>& items);
 std::string _team_contacts_html(const schemas::StudentResponse& student,
                                 const std::vector<schemas::RelatedServiceProviderDraft>& providers);
 
+// The project's student; a blank one when the project has none.
+const schemas::StudentResponse& student_or_blank(const schemas::ProjectDetail& detail);
+
 // A span.badge.page-icon-badge (with the colour class between them when given) holding the
 // page icon of the key.
 std::string _badge_html(std::string_view page_icon_key, std::string_view color_class = "");
+// A div.page-header (with the colour class) holding the badge and the h2 of `title_html`.
+std::string _page_header_html(std::string_view page_icon_key, std::string_view title_html,
+                              std::string_view color_class = "");
 // The student's name and IEP end date, shown under the accommodations headers.
 std::string _accommodations_student_details_html(const schemas::StudentResponse& student);
 
 bool _has_accommodations(const std::vector<schemas::AccommodationDraft>& accommodations);
+// The whole accommodations page (call only when _has_accommodations).
+std::string _accommodations_html(const schemas::ProjectDetail& detail,
+                                 const schemas::AppSettings& settings,
+                                 std::string_view signal_page_mark);
+// What repeats at the top of every sheet of the accommodations page.
+std::string _accommodations_repeating_header_html(const schemas::StudentResponse& student,
+                                                  std::string_view signal_page_mark);
+// Empty when the setting is off.
+std::string _accommodations_teacher_note_html(const schemas::AppSettings& settings);
+// Empty when switched off or blank.
+std::string _parent_strengths_html(const schemas::ProjectDetail& detail);
 // "compact" or "standard", by the page's estimated length in characters.
 std::string _accommodations_layout_class(const schemas::ProjectDetail& detail,
                                          const schemas::AppSettings& settings);
