@@ -14,6 +14,7 @@
 #include "services/app_settings.h"
 #include "services/catalogue.h"
 #include "services/library_files.h"
+#include "services/packet_templates.h"
 #include "services/template_preview_sample.h"
 #include "settings.h"
 #include "support/temp_dir.h"
@@ -661,11 +662,37 @@ TEST_F(PacketDocumentTest, RenderedPdfCarriesTheTerminologyAndEveryPage) {
   EXPECT_NE(text.find("Exceptional Student Services"), std::string::npos);
   EXPECT_NE(text.find("Checked by ESS staff weekly."), std::string::npos);
   EXPECT_EQ(text.find("RiVu"), std::string::npos);
-  // Every page section starts a sheet of its own.
-  std::smatch pages;
-  const std::string info = test_support::run_pdf_tool("pdfinfo", file);
-  ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages:\\s+(\\d+)")));
-  EXPECT_GE(std::stoul(pages[1]), sections(html).size());
+}
+
+// The sample packet under every template: each page section fills exactly one sheet (nothing
+// spills onto an extra sheet), every sheet carries its page number, and the brand fonts are
+// embedded.
+TEST_F(PacketDocumentTest, EveryTemplateRendersOneSheetPerPageWithNumbersAndEmbeddedFonts) {
+  RendererOptions options;
+  options.fonts_dir = fs::path(VELLORA_SOURCE_ROOT) / "assets" / "fonts";
+  options.temp_root = root / "renderer";
+  configure_renderer(options);
+  for (const auto& builtin : services::PACKET_TEMPLATE_OPTIONS) {
+    const std::string id(builtin.id);
+    const std::string html = build(sample(id), id);
+    const fs::path file = root / (id + ".pdf");
+    vellora::testing::write_file(
+        file,
+        render_pdf({.html = html, .base_url = root.path().string(), .extra_allowed_paths = {}}));
+    std::smatch pages;
+    const std::string info = test_support::run_pdf_tool("pdfinfo", file);
+    ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages:\\s+(\\d+)"))) << id;
+    const std::size_t sheets = sections(html).size();
+    EXPECT_EQ(std::stoul(pages[1]), sheets) << id;
+    const std::string text = test_support::run_pdf_tool("pdftotext", file);
+    const std::string count = std::to_string(sheets);
+    EXPECT_NE(text.find("Page 1 of " + count), std::string::npos) << id;
+    EXPECT_NE(text.find("Page " + count + " of " + count), std::string::npos) << id;
+    const std::string fonts = test_support::run_pdf_tool("pdffonts", file);
+    EXPECT_NE(fonts.find("Poppins"), std::string::npos) << id;
+    EXPECT_NE(fonts.find("OpenSans"), std::string::npos) << id;
+  }
+  shutdown_renderer();
 }
 
 }  // namespace
