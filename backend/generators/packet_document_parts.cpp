@@ -12,6 +12,7 @@
 #include "services/naming_rules.h"
 #include "services/project_validation.h"
 #include "text/html_escape.h"
+#include "text/replace_all.h"
 #include "text/utf8.h"
 
 namespace vellora::generators {
@@ -467,15 +468,9 @@ std::string _apply_terminology(std::string document, const std::optional<std::st
                                   [&](const Terms& t) { return t.key == preference.value_or(""); });
   if (terms == std::end(kTerms)) return document;
 
-  const auto replace_all = [&document](std::string_view from, std::string_view to) {
-    for (std::size_t at = document.find(from); at != std::string::npos;
-         at = document.find(from, at + to.size())) {
-      document.replace(at, from.size(), to);
-    }
-  };
-  replace_all("SPECIAL EDUCATION", terms->full_title_capitals);
-  replace_all("Special Education", terms->full_title);
-  replace_all("RiVu", terms->acronym);
+  text::replace_all(document, "SPECIAL EDUCATION", terms->full_title_capitals);
+  text::replace_all(document, "Special Education", terms->full_title);
+  text::replace_all(document, "RiVu", terms->acronym);
   return document;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "services/palettes.h"
+#include "text/replace_all.h"
 
 namespace vellora::generators {
 namespace {
@@ -113,20 +114,6 @@ std::string escape_css_string(std::string_view value) {
   return escaped;
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  std::string result;
-  result.reserve(text.size());
-  std::size_t start = 0;
-  for (std::size_t found = text.find(from); found != std::string::npos;
-       found = text.find(from, start)) {
-    result.append(text, start, found - start);
-    result.append(to);
-    start = found + from.size();
-  }
-  result.append(text, start);
-  text = std::move(result);
-}
-
 std::string placeholder(std::string_view name) {
   return fmt::format("@@{}@@", name);
 }
@@ -187,7 +174,7 @@ std::string _packet_styles(const PacketStyleOptions& options) {
   // watermark and the fonts.
   std::string stylesheet(packet_stylesheet_template());
   for (const auto& [name, value] : _packet_style_values(options)) {
-    replace_all(stylesheet, placeholder(name), value);
+    text::replace_all(stylesheet, placeholder(name), value);
   }
   return stylesheet;
 }

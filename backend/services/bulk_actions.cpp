@@ -26,10 +26,6 @@ namespace {
 using nlohmann::json;
 using namespace schemas;
 
-ProjectReadContext read_context(const ProjectServices& services) {
-  return {services.library, services.settings.paths};
-}
-
 // Each id once, at its first place.
 std::vector<std::string> distinct_ids(const std::vector<std::string>& ids) {
   std::vector<std::string> distinct;

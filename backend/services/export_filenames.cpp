@@ -9,6 +9,7 @@
 #include "environment.h"
 #include "services/naming_rules.h"
 #include "text/ascii.h"
+#include "text/replace_all.h"
 
 namespace vellora::services {
 namespace {
@@ -112,13 +113,6 @@ std::string_view without_extension(std::string_view name) {
   return name.substr(0, name.size() - _filename_extension(name).size());
 }
 
-void replace_all(std::string& text, std::string_view token, std::string_view value) {
-  for (std::size_t at = text.find(token); at != std::string::npos;
-       at = text.find(token, at + value.size())) {
-    text.replace(at, token.size(), value);
-  }
-}
-
 std::string local_date_today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -196,7 +190,7 @@ std::string _render_export_filename(std::string_view filename_template,
       {"<Case Manager>", detail.student ? detail.student->case_manager : std::string()},
   };
   std::string rendered = trimmed;
-  for (const auto& [token, value] : tokens) replace_all(rendered, token, value);
+  for (const auto& [token, value] : tokens) text::replace_all(rendered, token, value);
   std::string name(without_extension(rendered));
   if (append_packet_version) name += std::string(kNameSeparator) + std::string(packet_version_name);
   return _safe_filename(name, extension);

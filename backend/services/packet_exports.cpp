@@ -43,10 +43,6 @@ constexpr std::string_view kGeneratedExportsFolder = "generated-exports";
 constexpr std::string_view kTemplatePreviewVersionName = "Staff Packet";
 constexpr std::string_view kTemplatePreviewPunchMode = "one_sided";
 
-ProjectReadContext read_context(const ProjectServices& services) {
-  return {services.library, services.settings.paths};
-}
-
 const ExportRequest& or_defaults(const std::optional<ExportRequest>& request) {
   static const ExportRequest kDefaults;
   return request ? *request : kDefaults;

@@ -22,6 +22,7 @@
 #include "services/library_files.h"
 #include "services/naming_rules.h"
 #include "services/project_read_model.h"
+#include "services/record_lists.h"
 #include "settings.h"
 
 namespace vellora::services {
@@ -41,10 +42,6 @@ constexpr int kFirstNumberedCopy = 2;
 constexpr std::size_t kMaxBackupIdLength = 200;
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7f;
-
-ProjectReadContext read_context(const ProjectServices& services) {
-  return {services.library, services.settings.paths};
-}
 
 // "YYYYMMDD-HHMMSS" of a UTC time.
 std::string file_name_time(DateTime time) {
@@ -147,20 +144,6 @@ ProjectDetail read_backup(std::string_view text) {
 std::optional<std::string> null_when_empty(const std::string& text) {
   if (text.empty()) return std::nullopt;
   return text;
-}
-
-template <class T>
-std::vector<T> sorted_by_position(std::vector<T> items) {
-  std::stable_sort(items.begin(), items.end(),
-                   [](const T& a, const T& b) { return a.position < b.position; });
-  return items;
-}
-
-template <class T>
-json json_list(const std::vector<T>& items) {
-  json list = json::array();
-  for (const auto& item : items) list.push_back(to_json(item));
-  return list;
 }
 
 json imported_settings(const ProjectDetail& backup, const std::string& filename,

@@ -21,10 +21,6 @@ namespace {
 using nlohmann::json;
 using namespace schemas;
 
-ProjectReadContext read_context(const ProjectServices& services) {
-  return {services.library, services.settings.paths};
-}
-
 bool contains_folded(std::string_view text, std::string_view term) {
   return text::lower_case(text).find(text::lower_case(term)) != std::string::npos;
 }
@@ -249,6 +245,10 @@ ProjectDetail duplicate_project(database::Session& session, const ProjectService
   }
   transaction.commit();
   return project_detail(session, services, copy.id);
+}
+
+ProjectReadContext read_context(const ProjectServices& services) {
+  return {services.library, services.settings.paths};
 }
 
 }  // namespace vellora::services

@@ -9,6 +9,7 @@
 #include "models/loaded_project.h"
 #include "schemas/dashboard_records.h"
 #include "schemas/project_records.h"
+#include "services/project_read_model.h"
 
 namespace vellora {
 struct Settings;
@@ -29,6 +30,9 @@ struct ProjectServices {
   const Settings& settings;
   const LibraryFiles& library;
 };
+
+// What the read model needs of the services.
+ProjectReadContext read_context(const ProjectServices& services);
 
 // Throws api::ApiError 404 "Project not found." when no live project has the id.
 models::LoadedProject get_project(database::Session& session, const std::string& project_id);

@@ -17,6 +17,7 @@
 #include "services/packet_templates.h"
 #include "services/palettes.h"
 #include "services/project_read_model.h"
+#include "services/record_lists.h"
 #include "settings.h"
 
 namespace vellora::services {
@@ -29,26 +30,8 @@ constexpr std::string_view kDefaultDataSheetTitle = "Data Sheet";
 constexpr std::string_view kDefaultSheetType = "trial_count";
 constexpr std::string_view kNameSeparator = " - ";
 
-ProjectReadContext read_context(const ProjectServices& services) {
-  return {services.library, services.settings.paths};
-}
-
 bool is_blank(std::string_view text) {
   return trim_white_space(text).empty();
-}
-
-template <class T>
-std::vector<T> sorted_by_position(std::vector<T> items) {
-  std::stable_sort(items.begin(), items.end(),
-                   [](const T& a, const T& b) { return a.position < b.position; });
-  return items;
-}
-
-template <class T>
-json json_list(const std::vector<T>& items) {
-  json list = json::array();
-  for (const auto& item : items) list.push_back(to_json(item));
-  return list;
 }
 
 // Runs one step save: the write lock from the start, the project loaded (404), `apply` refusing
