@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>
+
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -12,6 +14,9 @@ namespace vellora {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr mode_t kWrittenFileMode = 0644;
+constexpr const char* kFreeNameTemporaryStem = "new-file";
 
 [[noreturn]] void fail(const char* what, const fs::path& target, int error) {
   throw fs::filesystem_error(what, target, std::error_code(error, std::generic_category()));
@@ -37,13 +42,36 @@ class TemporarySibling {
   int fd() const { return fd_; }
   const fs::path& path() const { return path_; }
 
-  void commit() {
-    if (::fchmod(fd_, 0644) != 0 || ::fsync(fd_) != 0) fail("cannot write", target_, errno);
+  // Flushes the content to disk and closes the file.
+  void finish() {
+    if (::fchmod(fd_, kWrittenFileMode) != 0 || ::fsync(fd_) != 0)
+      fail("cannot write", target_, errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) fail("cannot write", target_, errno);
+  }
+
+  void commit() {
+    finish();
     if (::rename(path_.c_str(), target_.c_str()) != 0) fail("cannot replace", target_, errno);
     renamed_ = true;
+  }
+
+  // After finish(): moves the file to `target` unless something of that name exists (false).
+  bool publish_without_replacing(const fs::path& target) {
+    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+      renamed_ = true;
+      return true;
+    }
+    if (errno == EEXIST) return false;
+    // File systems without the no-replace rename: a hard link fails on an existing name too;
+    // the destructor then removes the temporary name.
+    if (errno != EINVAL && errno != ENOSYS) fail("cannot write", target, errno);
+    if (::link(path_.c_str(), target.c_str()) != 0) {
+      if (errno == EEXIST) return false;
+      fail("cannot write", target, errno);
+    }
+    return true;
   }
 
  private:
@@ -79,6 +107,20 @@ void copy_file_atomically(const fs::path& source, const fs::path& target) {
   fs::copy_file(source, file.path(), fs::copy_options::overwrite_existing);
   fs::last_write_time(file.path(), fs::last_write_time(source));
   file.commit();
+}
+
+fs::path write_file_under_free_name(const fs::path& folder, std::string_view content,
+                                    const std::function<std::string(int)>& candidate_name,
+                                    int max_candidates) {
+  // A short hidden name of its own: the candidates may already use the whole name length.
+  TemporarySibling file(folder / kFreeNameTemporaryStem);
+  write_all(file, content, folder);
+  file.finish();
+  for (int number = 1; number <= max_candidates; ++number) {
+    const fs::path target = folder / candidate_name(number);
+    if (file.publish_without_replacing(target)) return target;
+  }
+  fail("no free file name", folder / candidate_name(1), EEXIST);
 }
 
 }  // namespace vellora

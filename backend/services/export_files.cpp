@@ -1,16 +1,13 @@
 #include "services/export_files.h"
 
-#include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
-#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
 
+#include "file_writes.h"
 #include "services/export_filenames.h"
 
 namespace vellora::services {
@@ -18,70 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTemporaryPattern = ".export-XXXXXX.partial";
-constexpr int kTemporarySuffixLength = 8;  // ".partial"
-constexpr mode_t kExportFileMode = 0644;
 // Far beyond any real folder; ends the search when every name seems taken.
 constexpr int kMaxNameCandidates = 100000;
-
-[[noreturn]] void fail(const char* what, const fs::path& path, int error) {
-  throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-}
-
-// The hidden file the bytes are written to first; removed unless it was moved into place.
-class TemporaryExport {
- public:
-  explicit TemporaryExport(const fs::path& folder) {
-    std::string pattern = (folder / kTemporaryPattern).string();
-    fd_ = ::mkstemps(pattern.data(), kTemporarySuffixLength);
-    if (fd_ < 0) fail("cannot create a temporary file", folder, errno);
-    path_ = pattern;
-  }
-  TemporaryExport(const TemporaryExport&) = delete;
-  TemporaryExport& operator=(const TemporaryExport&) = delete;
-  ~TemporaryExport() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!published_) ::unlink(path_.c_str());
-  }
-
-  void write_all(std::string_view content) {
-    std::size_t written = 0;
-    while (written < content.size()) {
-      const ssize_t n = ::write(fd_, content.data() + written, content.size() - written);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail("cannot write", path_, errno);
-      }
-      written += static_cast<std::size_t>(n);
-    }
-    if (::fchmod(fd_, kExportFileMode) != 0 || ::fsync(fd_) != 0)
-      fail("cannot write", path_, errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) fail("cannot write", path_, errno);
-  }
-
-  // Moves the file to `target` unless something of that name exists; false when it does.
-  bool publish_as(const fs::path& target) {
-    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-      published_ = true;
-      return true;
-    }
-    if (errno == EEXIST) return false;
-    // File systems without the no-replace rename: a hard link fails on an existing name too.
-    if (errno != EINVAL && errno != ENOSYS) fail("cannot write", target, errno);
-    if (::link(path_.c_str(), target.c_str()) != 0) {
-      if (errno == EEXIST) return false;
-      fail("cannot write", target, errno);
-    }
-    return true;  // the destructor removes the temporary name
-  }
-
- private:
-  fs::path path_;
-  int fd_ = -1;
-  bool published_ = false;
-};
 
 struct ZipSourceFree {
   void operator()(zip_source_t* source) const { zip_source_free(source); }
@@ -124,13 +59,9 @@ std::string read_whole_source(zip_source_t* source) {
 
 fs::path write_export_file(const fs::path& folder, std::string_view name,
                            std::string_view content) {
-  TemporaryExport file(folder);
-  file.write_all(content);
-  for (int number = 1; number <= kMaxNameCandidates; ++number) {
-    const fs::path target = folder / _numbered_filename(name, number);
-    if (file.publish_as(target)) return target;
-  }
-  fail("no free file name", folder / std::string(name), EEXIST);
+  return write_file_under_free_name(
+      folder, content, [name](int number) { return _numbered_filename(name, number); },
+      kMaxNameCandidates);
 }
 
 WrittenExport::~WrittenExport() {
