@@ -8,8 +8,19 @@ src=tools/assets/node_modules
 
 fonts=assets/fonts
 mkdir -p "$fonts"
-for family in poppins open-sans; do
-  find "$src/@expo-google-fonts/$family" -name '*.ttf' -exec cp -p {} "$fonts/" \;
+find "$src/@expo-google-fonts/open-sans" -name '*.ttf' -exec cp -p {} "$fonts/" \;
+# Poppins under its family's usual file names, Poppins-Thin.ttf to Poppins-BlackItalic.ttf
+# (the package names them by weight number, e.g. Poppins_100Thin_Italic.ttf).
+rm -f "$fonts"/Poppins_*.ttf
+find "$src/@expo-google-fonts/poppins" -name 'Poppins_*.ttf' | while read -r file; do
+  style=$(basename "$file" .ttf)
+  style=${style#Poppins_[0-9][0-9][0-9]}
+  case $style in
+    Regular) style=Regular ;;
+    Regular_Italic) style=Italic ;;
+    *_Italic) style=${style%_Italic}Italic ;;
+  esac
+  cp -p "$file" "$fonts/Poppins-$style.ttf"
 done
 cp -p "$src/@expo-google-fonts/poppins/LICENSE_FONT" "$fonts/Poppins-OFL.txt"
 cp -p "$src/@expo-google-fonts/open-sans/LICENSE_FONT" "$fonts/OpenSans-OFL.txt" 2>/dev/null ||

@@ -15,7 +15,7 @@ if [[ $# -gt 0 && $1 != --* ]]; then
   shift
 fi
 if [[ ! -f build/CMakeCache.txt ]]; then
-  cmake -S . -B build -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  cmake -S . -B build >/dev/null
 fi
 cmake --build build -j"$(nproc)" --target packet_preview >/dev/null
 build/tools/packet-preview/packet_preview --out "$out_dir" "$@"
