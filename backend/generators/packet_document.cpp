@@ -66,11 +66,8 @@ std::string first_non_empty(std::initializer_list<std::string_view> candidates) 
 }
 
 std::string case_manager_display_name(const schemas::StudentResponse& student) {
-  std::string name = student.case_manager_first_name;
-  if (!student.case_manager_last_name.empty()) {
-    if (!name.empty()) name += " ";
-    name += student.case_manager_last_name;
-  }
+  std::string name =
+      services::join_name_parts(student.case_manager_first_name, student.case_manager_last_name);
   return name.empty() ? student.case_manager : name;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <regex>
 
 #include "environment.h"
 #include "generators/packet_icons.h"
@@ -55,9 +54,21 @@ std::size_t character_count(std::string_view text) {
   return text::count_code_points(text).value_or(text.size());
 }
 
-std::string without_tags(const std::string& html) {
-  static const std::regex tag("<[^>]*>");
-  return std::regex_replace(html, tag, "");
+// Every "<" up to the next ">" removed; an unclosed "<" stays. A plain scan: the regex engine
+// recurses per character and overflows the stack on one long tag.
+std::string without_tags(std::string_view html) {
+  std::string text;
+  text.reserve(html.size());
+  std::size_t at = 0;
+  while (at < html.size()) {
+    const std::size_t open = html.find('<', at);
+    const std::size_t close = open == std::string_view::npos ? open : html.find('>', open);
+    if (close == std::string_view::npos) break;
+    text.append(html, at, open - at);
+    at = close + 1;
+  }
+  if (at < html.size()) text.append(html, at);
+  return text;
 }
 
 std::string trimmed_or(std::string_view text, std::string_view fallback) {

@@ -1,12 +1,12 @@
 #include "generators/packet_styles.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
 #include "services/palettes.h"
-#include "text/replace_all.h"
 
 namespace vellora::generators {
 namespace {
@@ -114,9 +114,8 @@ std::string escape_css_string(std::string_view value) {
   return escaped;
 }
 
-std::string placeholder(std::string_view name) {
-  return fmt::format("@@{}@@", name);
-}
+// Placeholders are written "@@NAME@@" in the template.
+constexpr std::string_view kPlaceholderMark = "@@";
 
 std::string page_margin(const PacketStyleOptions& options) {
   if (!options.three_hole_punch || options.three_hole_punch_mode == kTwoSidedMode) {
@@ -170,12 +169,33 @@ std::vector<std::pair<std::string, std::string>> _packet_style_values(
 }
 
 std::string _packet_styles(const PacketStyleOptions& options) {
-  // Whole-text replacement in a fixed order: the page rules first, then the colours, the
-  // watermark and the fonts.
-  std::string stylesheet(packet_stylesheet_template());
-  for (const auto& [name, value] : _packet_style_values(options)) {
-    text::replace_all(stylesheet, placeholder(name), value);
+  // One pass over the template: a value put in is never searched for placeholders again, so a
+  // colour or path that happens to spell one cannot pull in another value (a font stack's quotes
+  // would end the watermark's string).
+  const auto values = _packet_style_values(options);
+  const std::string_view source = packet_stylesheet_template();
+  std::string stylesheet;
+  stylesheet.reserve(source.size() * 2);
+  std::size_t at = 0;
+  while (at < source.size()) {
+    const std::size_t open = source.find(kPlaceholderMark, at);
+    if (open == std::string_view::npos) break;
+    const std::size_t name_start = open + kPlaceholderMark.size();
+    const std::size_t close = source.find(kPlaceholderMark, name_start);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = source.substr(name_start, close - name_start);
+    const auto value = std::find_if(values.begin(), values.end(),
+                                    [&](const auto& entry) { return entry.first == name; });
+    if (value == values.end()) {
+      stylesheet.append(source, at, name_start - at);
+      at = name_start;
+      continue;
+    }
+    stylesheet.append(source, at, open - at);
+    stylesheet += value->second;
+    at = close + kPlaceholderMark.size();
   }
+  stylesheet.append(source, std::min(at, source.size()));
   return stylesheet;
 }
 

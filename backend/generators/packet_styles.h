@@ -25,7 +25,7 @@ struct PacketStyleOptions {
 std::string _packet_styles(const PacketStyleOptions& options);
 
 // The placeholder names (written "@@NAME@@" in the template) with the values that
-// _packet_styles puts in their place, in the order in which it replaces them.
+// _packet_styles puts in their place.
 std::vector<std::pair<std::string, std::string>> _packet_style_values(
     const PacketStyleOptions& options);
 

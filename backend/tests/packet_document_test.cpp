@@ -539,6 +539,18 @@ TEST_F(PacketDocumentTest, AccommodationsPageNotesAndLayout) {
                              .position = 0}};
     EXPECT_EQ(_accommodations_layout_class(sized, settings), item.layout) << item.text_length;
   }
+
+  // One very long tag (pasted markup, within the record's character limit) counts for nothing.
+  std::string long_tag = "<span title=\"";
+  for (int index = 0; index < 15000; ++index) long_tag += "\u2014";
+  ProjectDetail pasted;
+  pasted.accommodations = {{.id = {},
+                            .content_area = "Instructional",
+                            .custom_content_area = "",
+                            .text = "",
+                            .text_html = long_tag + "\">" + std::string(1380, 'x') + "</span>",
+                            .position = 0}};
+  EXPECT_EQ(_accommodations_layout_class(pasted, settings), "compact");
 }
 
 TEST_F(PacketDocumentTest, ContactsCardMovesToTheGoalSummaryWithoutAServicesPage) {

@@ -186,6 +186,13 @@ TEST(PacketStylesTest, ValuesCannotEndTheStyleElementOrTheirString) {
   EXPECT_EQ(stylesheet.find('<'), std::string::npos);
   EXPECT_NE(stylesheet.find("url(\"C:/Brand Kits/logo \\22 v2"), std::string::npos);
 
+  // A value is written as it is, never read again for placeholders: a font stack's quotes
+  // must not land inside the watermark's string.
+  const std::string chained = _packet_styles({.theme_id = "teacher_friendly",
+                                              .customization = sample_customization(),
+                                              .watermark_src = "mark@@HEADING_FONT@@.png"});
+  EXPECT_NE(chained.find("url(\"mark@@HEADING_FONT@@.png\")"), std::string::npos);
+
   // Ordinary values pass unchanged.
   const auto plain = values_of({.theme_id = "teacher_friendly",
                                 .customization = sample_customization(),
