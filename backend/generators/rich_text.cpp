@@ -26,6 +26,7 @@ constexpr std::array<std::string_view, 2> kCellTags{"td", "th"};
 constexpr std::array<std::string_view, 2> kCellSpanAttributes{"colspan", "rowspan"};
 // After a slash in text, so that long paths and words joined by slashes can break there.
 constexpr std::string_view kBreakAfterSlash = "&#8203;";
+constexpr std::string_view kMarkedSectionClose = "]>";
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 template <std::size_t N>
@@ -262,19 +263,45 @@ class Sanitizer {
     // A marked section is dropped whole: a CDATA section up to "]]>", a conditional marker
     // such as "<![if !supportLists]>" (pasted word-processor markup) up to "]>".
     if (starts_with_ignoring_case(open + 2, "[CDATA[")) return skip_past_next("]]>", open + 2);
-    if (input_.compare(open + 2, 1, "[") == 0 && input_.find("]>", open + 3) != std::string::npos)
-      return skip_past_next("]>", open + 3);
-    if (input_.compare(open + 2, 2, "--") == 0) {
-      // A comment ends at the first "-->" (which may share the dashes of "<!--", as in "<!-->")
-      // or "--!>" after the opening, or at the end of the input.
-      const std::size_t plain = input_.find("-->", open + 2);
-      const std::size_t bang = input_.find("--!>", open + 4);
-      const std::size_t plain_end = plain == std::string::npos ? input_.size() : plain + 3;
-      const std::size_t bang_end = bang == std::string::npos ? input_.size() : bang + 4;
-      position_ = std::min(plain_end, bang_end);
-      return;
+    if (input_.compare(open + 2, 1, "[") == 0) {
+      if (const std::size_t close = next_marked_section_close(open + 3);
+          close != std::string::npos) {
+        position_ = close + kMarkedSectionClose.size();
+        return;
+      }
     }
+    if (input_.compare(open + 2, 2, "--") == 0) return skip_comment(open);
     skip_past_next(">", open + 2);
+  }
+
+  // The first "]>" from `from`. Searches only move forward, so the answer is kept: a run of
+  // "<![" that no "]>" closes is then read in one pass.
+  std::size_t next_marked_section_close(std::size_t from) {
+    if (!marked_section_close_searched_ ||
+        (marked_section_close_ != std::string::npos && marked_section_close_ < from)) {
+      marked_section_close_ = input_.find(kMarkedSectionClose, from);
+      marked_section_close_searched_ = true;
+    }
+    return marked_section_close_;
+  }
+
+  // A comment ends at the first "-->" (which may share the dashes of "<!--", as in "<!-->" and
+  // "<!--->") or "--!>" after the opening, or at the end of the input. One forward scan over
+  // its dashes finds whichever comes first.
+  void skip_comment(std::size_t open) {
+    const std::size_t content = open + 4;
+    for (std::size_t dashes = input_.find("--", open + 2); dashes != std::string::npos;
+         dashes = input_.find("--", dashes + 1)) {
+      if (at(dashes + 2) == '>') {
+        position_ = dashes + 3;
+        return;
+      }
+      if (dashes >= content && at(dashes + 2) == '!' && at(dashes + 3) == '>') {
+        position_ = dashes + 4;
+        return;
+      }
+    }
+    position_ = input_.size();
   }
 
   // The tag whose name starts at `name_start`; a tag cut off by the end of the input is dropped.
@@ -608,6 +635,8 @@ class Sanitizer {
   ContentMode mode_ = ContentMode::kMarkup;
   std::string raw_text_tag_;
   std::vector<std::string> pieces_;
+  bool marked_section_close_searched_ = false;
+  std::size_t marked_section_close_ = std::string::npos;
 };
 
 }  // namespace

@@ -79,6 +79,24 @@ TEST(RichTextSanitizer, DeclarationsCommentsAndProcessingInstructionsGiveNothing
   for (const auto& c : cases) EXPECT_EQ(sanitized(c.html), c.expected) << c.html;
 }
 
+// Long runs of comments and of unclosed marked sections, pasted or hostile, are read in one
+// pass: no closing is searched for again over text already searched.
+TEST(RichTextSanitizer, LongRunsOfCommentsAndMarkedSectionsAreReadInOnePass) {
+  constexpr std::size_t kRepeats = 250000;
+  std::string comments;
+  std::string bang_comments;
+  std::string marked_sections;
+  for (std::size_t n = 0; n < kRepeats; ++n) {
+    comments += "<!--a-->x";
+    bang_comments += "<!--a--!>x";
+    marked_sections += "<![]a>x";
+  }
+  const std::string expected(kRepeats, 'x');
+  EXPECT_EQ(sanitized(comments), expected);
+  EXPECT_EQ(sanitized(bang_comments), expected);
+  EXPECT_EQ(sanitized(marked_sections), expected);
+}
+
 // Whatever the input, no markup that could run or load something reaches the output.
 TEST(RichTextSanitizer, HostileInputsLeaveNoActiveMarkup) {
   const SanitizerCase cases[] = {
