@@ -42,6 +42,9 @@ constexpr int kFirstNumberedCopy = 2;
 constexpr std::size_t kMaxBackupIdLength = 200;
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7f;
+// File systems allow 255 bytes per name, and the whole-file write adds a few to a temporary name
+// beside the file; the slug of every name within the project-name limit (200) still fits.
+constexpr std::size_t kMaxBackupSlugLength = 200;
 
 // "YYYYMMDD-HHMMSS" of a UTC time.
 std::string file_name_time(DateTime time) {
@@ -55,6 +58,17 @@ std::string file_name_time(DateTime time) {
                     unsigned(date.month()), unsigned(date.day()), int(clock.hours().count()),
                     int(clock.minutes().count()), int(clock.seconds().count()));
   return std::string(text.data(), static_cast<std::size_t>(length));
+}
+
+// The slug of the project's name, cut for names longer than the usual limit (an imported or bulk
+// renamed project); the slug is ASCII, so any cut leaves whole characters.
+std::string backup_slug(std::string_view name) {
+  std::string slug = _slug(name);
+  if (slug.size() > kMaxBackupSlugLength) {
+    slug.resize(kMaxBackupSlugLength);
+    while (slug.ends_with('-')) slug.pop_back();
+  }
+  return slug;
 }
 
 // ---- Checks of the backup beyond its record
@@ -305,7 +319,7 @@ BackupResponse create_project_backup(database::Session& session, const ProjectSe
   const AppPaths& paths = services.settings.paths;
   const fs::path folder = paths.backups_dir / loaded.project.id;
   const std::string filename =
-      _slug(detail.name) + "-backup-" + file_name_time(created_at) + ".json";
+      backup_slug(detail.name) + "-backup-" + file_name_time(created_at) + ".json";
   const fs::path file = folder / filename;
   const json document{{"backup_version", BACKUP_VERSION},
                       {"created_at", format_iso_date_time(created_at)},

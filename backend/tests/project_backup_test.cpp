@@ -361,6 +361,13 @@ TEST_F(ProjectBackupTest, LongNamesAndSchoolYearsImportAndReadBack) {
   EXPECT_EQ(read(imported["id"])["school_year"], std::string(50, '9'));
   const HttpAnswer list = call("GET", "");
   EXPECT_EQ(list.status, 200) << list.body.substr(0, 500);
+
+  // The file name keeps within the file systems' limit of a name, whatever the project's name.
+  const json written = backup(imported["id"]);
+  const std::string filename = written["filename"];
+  EXPECT_TRUE(std::regex_match(filename, std::regex(R"(n{200}-backup-\d{8}-\d{6}\.json)")))
+      << filename;
+  EXPECT_TRUE(fs::exists(written["absolute_path"].get<std::string>()));
 }
 
 TEST_F(ProjectBackupTest, RefusedImportsCreateNothing) {
