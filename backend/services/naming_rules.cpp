@@ -31,6 +31,11 @@ std::optional<std::string> trimmed_or_null(std::string_view text) {
   return trimmed;
 }
 
+std::optional<std::string> null_when_empty(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
 std::pair<std::string, std::string> _split_name(std::string_view full_name) {
   const std::string name = trim_white_space(full_name);
   const std::size_t gap = name.find_first_of(kWhiteSpace);

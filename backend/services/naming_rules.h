@@ -17,6 +17,8 @@ inline constexpr std::string_view DEFAULT_PACKET_VERSION_NAME = "Service Packet"
 std::pair<std::string, std::string> _split_name(std::string_view full_name);
 // The text trimmed, or nothing when that leaves it empty.
 std::optional<std::string> trimmed_or_null(std::string_view text);
+// The text as it is, or nothing when it is empty.
+std::optional<std::string> null_when_empty(const std::string& text);
 
 // First and last name, each only when non-empty, joined by one space.
 std::string join_name_parts(const std::optional<std::string>& first,

@@ -155,11 +155,6 @@ ProjectDetail read_backup(std::string_view text) {
 
 // ---- Rows of the imported project
 
-std::optional<std::string> null_when_empty(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  return text;
-}
-
 json imported_settings(const ProjectDetail& backup, const std::string& filename,
                        DateTime imported_at) {
   return {

@@ -231,11 +231,6 @@ bool has_service_area(const models::LoadedProject& loaded, std::string_view id) 
                              [&](const models::ServiceArea& area) { return area.id == id; });
 }
 
-std::optional<std::string> null_when_empty(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  return text;
-}
-
 void apply_goals(SQLite::Database& connection, const models::LoadedProject& loaded,
                  const GoalsDraft& draft) {
   for (const auto& goal : draft.goals) {
