@@ -1,7 +1,5 @@
 #include "generators/packet_icons.h"
 
-#include <openssl/evp.h>
-
 #include <array>
 #include <fstream>
 #include <initializer_list>
@@ -9,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "generators/base64.h"
 #include "generators/packet_icon_library.h"
 #include "generators/svg_icon_cleaning.h"
 #include "services/catalogue.h"
@@ -79,15 +78,6 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
   return std::move(content).str();
-}
-
-std::string encode_base64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                      reinterpret_cast<const unsigned char*>(bytes.data()),
-                                      static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(written));
-  return out;
 }
 
 }  // namespace
