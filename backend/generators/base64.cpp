@@ -21,7 +21,8 @@ std::optional<std::string> decode_base64(std::string_view text) {
 
 std::string encode_base64(std::string_view bytes) {
   constexpr std::size_t kQuantum = 4;
-  std::string out(kQuantum * ((bytes.size() + 2) / 3), '\0');
+  // EVP_EncodeBlock also writes a terminating NUL.
+  std::string out(kQuantum * ((bytes.size() + 2) / 3) + 1, '\0');
   const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                       reinterpret_cast<const unsigned char*>(bytes.data()),
                                       static_cast<int>(bytes.size()));

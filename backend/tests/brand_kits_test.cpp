@@ -1,13 +1,12 @@
 // The brand kit library against its file and the logo files on disk.
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
 #include <regex>
 #include <set>
 #include <thread>
 
 #include "api/api_error.h"
+#include "generators/base64.h"
 #include "services/brand_kits.h"
 #include "services/library_files.h"
 #include "services/logo_files.h"
@@ -25,12 +24,7 @@ using testing::TempDir;
 using testing::write_file;
 
 std::string base64(std::string_view bytes) {
-  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                                      reinterpret_cast<const unsigned char*>(bytes.data()),
-                                      static_cast<int>(bytes.size()));
-  text.resize(static_cast<std::size_t>(written));
-  return text;
+  return generators::encode_base64(bytes);
 }
 
 const std::string kPngBytes = "\x89PNG\r\n\x1a\n";
