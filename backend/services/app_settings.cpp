@@ -1,8 +1,5 @@
 #include "services/app_settings.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
 #include <optional>
 
@@ -13,6 +10,8 @@
 #include "services/library_files.h"
 #include "services/packet_templates.h"
 #include "services/palettes.h"
+#include "text/unicode_case.h"
+#include "text/utf8.h"
 
 namespace vellora::services {
 namespace {
@@ -28,82 +27,9 @@ constexpr std::size_t kAudienceKeyLimit = 120;
 // Repeated keys are numbered from this.
 constexpr int kFirstRepeatNumber = 2;
 
-// ---- UTF-8 in and out, for the slug's per-character rule
-
-std::u32string decode_utf8(std::string_view text) {
-  std::u32string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 1;
-    char32_t code = lead;
-    if (lead >= 0xF0) {
-      length = 4;
-      code = lead & 0x07;
-    } else if (lead >= 0xE0) {
-      length = 3;
-      code = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-      length = 2;
-      code = lead & 0x1F;
-    }
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    out.push_back(code);
-    i += length;
-  }
-  return out;
-}
-
-std::string encode_utf8(std::u32string_view text) {
-  std::string out;
-  for (const char32_t code : text) {
-    if (code < 0x80) {
-      out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-  }
-  return out;
-}
-
-// Character classes of every script come from the C library's UTF-8 locale, held as an object
-// so that no thread's global locale changes.
-locale_t unicode_ctype() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  return locale;
-}
-
-bool is_letter_or_digit(char32_t code) {
-  if (code < 0x80)
-    return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') ||
-           (code >= '0' && code <= '9');
-  const locale_t locale = unicode_ctype();
-  return locale != static_cast<locale_t>(0) && iswalnum_l(static_cast<wint_t>(code), locale) != 0;
-}
-
-char32_t to_lower(char32_t code) {
-  if (code < 0x80) return (code >= 'A' && code <= 'Z') ? code + ('a' - 'A') : code;
-  const locale_t locale = unicode_ctype();
-  if (locale == static_cast<locale_t>(0)) return code;
-  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(code), locale));
-}
-
 // The first `limit` characters of the key, so that a key from a long name still fits.
 std::string shortened(const std::string& key, std::size_t limit) {
-  const std::u32string characters = decode_utf8(key);
-  if (characters.size() <= limit) return key;
-  return encode_utf8(std::u32string_view(characters).substr(0, limit));
+  return text::truncate_code_points(key, limit);
 }
 
 std::string unique_key(const std::string& base, const std::vector<PacketVersionDraft>& kept) {
@@ -171,14 +97,15 @@ void stable_sort_by_position(std::vector<T>& rows) {
 
 std::string _audience_slug(std::string_view text, std::string_view fallback) {
   std::u32string slug;
-  for (const char32_t code : decode_utf8(trim_white_space(text))) {
-    const char32_t mapped = is_letter_or_digit(code) ? to_lower(code) : kSlugSeparator;
+  for (const char32_t code : text::code_points_of(trim_white_space(text))) {
+    const char32_t mapped =
+        text::is_letter_or_digit(code) ? text::lower_code_point(code) : kSlugSeparator;
     if (mapped == kSlugSeparator && (slug.empty() || slug.back() == kSlugSeparator)) continue;
     slug.push_back(mapped);
   }
   while (!slug.empty() && slug.back() == kSlugSeparator) slug.pop_back();
   if (slug.empty()) return std::string(fallback);
-  return encode_utf8(slug);
+  return text::utf8_of(slug);
 }
 
 std::vector<PacketVersionDraft> _normalize_packet_version_options(

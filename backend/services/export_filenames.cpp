@@ -10,6 +10,7 @@
 #include "services/naming_rules.h"
 #include "text/ascii.h"
 #include "text/replace_all.h"
+#include "text/utf8.h"
 
 namespace vellora::services {
 namespace {
@@ -34,26 +35,9 @@ bool is_continuation_byte(unsigned char c) {
 // The code point that starts at `at` and its length in bytes; bytes that are not UTF-8 count as
 // one character each.
 std::pair<char32_t, std::size_t> code_point_at(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = 1;
-  char32_t value = lead;
-  if (lead >= 0xF0) {
-    length = 4;
-    value = lead & 0x07;
-  } else if (lead >= 0xE0) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if (lead >= 0xC0) {
-    length = 2;
-    value = lead & 0x1F;
-  }
-  if (length == 1 || at + length > text.size()) return {lead, 1};
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if (!is_continuation_byte(next)) return {lead, 1};
-    value = (value << 6) | (next & 0x3F);
-  }
-  return {value, length};
+  const text::CodePoint code_point = text::decode_code_point(text, at).value_or(
+      text::CodePoint{static_cast<unsigned char>(text[at]), 1});
+  return {code_point.value, code_point.length};
 }
 
 // White space as Unicode counts it (the rule by which runs collapse and words split).

@@ -9,4 +9,9 @@ namespace vellora::text {
 // are not UTF-8 are kept as they are.
 std::string lower_case(std::string_view text);
 
+// One code point in lower case.
+char32_t lower_code_point(char32_t value);
+// Whether a code point is a letter or digit of any script.
+bool is_letter_or_digit(char32_t value);
+
 }  // namespace vellora::text
