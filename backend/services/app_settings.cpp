@@ -10,6 +10,7 @@
 #include "services/library_files.h"
 #include "services/packet_templates.h"
 #include "services/palettes.h"
+#include "services/record_lists.h"
 #include "text/unicode_case.h"
 #include "text/utf8.h"
 
@@ -86,11 +87,6 @@ void repair_accommodations_texts(AppSettings& settings, const AppSettings& defau
   repair(settings.accommodations_signature_page_title,
          defaults.accommodations_signature_page_title);
   repair(settings.accommodations_signature_page_note, defaults.accommodations_signature_page_note);
-}
-
-template <class T>
-void stable_sort_by_position(std::vector<T>& rows) {
-  std::ranges::stable_sort(rows, {}, &T::position);
 }
 
 }  // namespace
@@ -171,18 +167,18 @@ AppSettings save_app_settings(const LibraryFiles& files, AppSettings value) {
 
   if (value.default_data_sheet_columns.empty())
     value.default_data_sheet_columns = defaults.default_data_sheet_columns;
-  stable_sort_by_position(value.default_data_sheet_columns);
+  sort_by_position(value.default_data_sheet_columns);
 
   std::erase_if(value.data_sheet_templates, [](const schemas::DataSheetDraft& sheet) {
     return trim_white_space(sheet.title).empty() && trim_white_space(sheet.template_name).empty();
   });
-  stable_sort_by_position(value.data_sheet_templates);
+  sort_by_position(value.data_sheet_templates);
   for (std::size_t index = 0; index < value.data_sheet_templates.size(); ++index) {
     auto& sheet = value.data_sheet_templates[index];
     sheet.position = static_cast<std::int64_t>(index);
     sheet.goal_ids.clear();
     if (sheet.columns.empty()) sheet.columns = defaults.default_data_sheet_columns;
-    stable_sort_by_position(sheet.columns);
+    sort_by_position(sheet.columns);
     sheet.template_name = trim_white_space(sheet.template_name);
     if (sheet.template_name.empty()) sheet.template_name = trim_white_space(sheet.title);
     sheet.is_template = true;
@@ -191,7 +187,7 @@ AppSettings save_app_settings(const LibraryFiles& files, AppSettings value) {
   if (value.data_sheet_templates.empty())
     value.data_sheet_templates = defaults.data_sheet_templates;
 
-  stable_sort_by_position(value.service_area_presets);
+  sort_by_position(value.service_area_presets);
 
   files.write_library(kAppSettingsFile, schemas::to_json(value));
   return value;

@@ -16,6 +16,7 @@
 #include "services/packet_templates.h"
 #include "services/palettes.h"
 #include "services/project_validation.h"
+#include "services/record_lists.h"
 #include "text/utf8.h"
 
 namespace vellora::services {
@@ -96,12 +97,6 @@ bool flag_of(const json* value, bool fallback) {
 json parse_object(std::string_view text, json fallback) {
   json value = json::parse(text, nullptr, false);
   return value.is_discarded() || value.is_null() ? fallback : value;
-}
-
-template <class T>
-void sort_by_position(std::vector<T>& items) {
-  std::stable_sort(items.begin(), items.end(),
-                   [](const T& a, const T& b) { return a.position < b.position; });
 }
 
 template <class T>

@@ -9,11 +9,15 @@
 
 namespace vellora::services {
 
-// In `position` order; items of equal position keep their order.
+// Into `position` order; items of equal position keep their order.
+template <class T>
+void sort_by_position(std::vector<T>& items) {
+  std::ranges::stable_sort(items, {}, &T::position);
+}
+
 template <class T>
 std::vector<T> sorted_by_position(std::vector<T> items) {
-  std::stable_sort(items.begin(), items.end(),
-                   [](const T& a, const T& b) { return a.position < b.position; });
+  sort_by_position(items);
   return items;
 }
 
