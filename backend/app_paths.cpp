@@ -57,24 +57,6 @@ std::string home_folder(const EnvironmentReader& env) {
   throw std::runtime_error("Cannot determine the home folder: HOME is unset");
 }
 
-// A leading "~" becomes the home folder, "~name" the home folder of that user.
-std::string expand_home(const std::string& value, const EnvironmentReader& env) {
-  if (value.empty() || value.front() != '~') return value;
-  const std::size_t slash = value.find('/');
-  const std::string user = value.substr(1, slash == std::string::npos ? slash : slash - 1);
-  const std::string rest = slash == std::string::npos ? std::string() : value.substr(slash);
-  std::string home;
-  if (user.empty()) {
-    home = home_folder(env);
-  } else if (std::optional<std::string> found = home_of_user(user)) {
-    home = *found;
-  } else {
-    throw std::runtime_error("Cannot expand \"~" + user + "\": no such user");
-  }
-  while (home.size() > 1 && home.back() == '/') home.pop_back();
-  return home + rest;
-}
-
 // Absolute against the working folder, "." and ".." removed, links resolved as far as the path
 // exists.
 fs::path absolute_resolved(const fs::path& path) {
@@ -168,6 +150,23 @@ void install_seed_database(const AppPaths& paths) {
 }
 
 }  // namespace
+
+std::string expand_home(const std::string& value, const EnvironmentReader& env) {
+  if (value.empty() || value.front() != '~') return value;
+  const std::size_t slash = value.find('/');
+  const std::string user = value.substr(1, slash == std::string::npos ? slash : slash - 1);
+  const std::string rest = slash == std::string::npos ? std::string() : value.substr(slash);
+  std::string home;
+  if (user.empty()) {
+    home = home_folder(env);
+  } else if (std::optional<std::string> found = home_of_user(user)) {
+    home = *found;
+  } else {
+    throw std::runtime_error("Cannot expand \"~" + user + "\": no such user");
+  }
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return home + rest;
+}
 
 fs::path AppPaths::database_path() const {
   return data_dir / kDatabaseFileName;

@@ -16,6 +16,10 @@ class StartupError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A leading "~" becomes the home folder, "~name" the home folder of that user; anything else is
+// returned as it is. Throws std::runtime_error when the user or the home folder is unknown.
+std::string expand_home(const std::string& value, const EnvironmentReader& env);
+
 struct AppPaths {
   // Absolute folders, in this order.
   std::filesystem::path app_data_dir, resource_dir, data_dir, settings_dir, templates_dir,

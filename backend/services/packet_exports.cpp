@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "api/api_error.h"
+#include "app_paths.h"
 #include "database/ids.h"
 #include "database/session.h"
 #include "environment.h"
@@ -225,13 +225,14 @@ std::string render_packet_pdf_bytes(const ProjectServices& services, const Expor
 
 // ---- Files and rows
 
-// A leading "~" (alone or before a slash) becomes the home folder.
+// A leading "~" or "~name" becomes that home folder; an unknown one leaves the location as
+// written, which then names no folder.
 std::string with_home_expanded(const std::string& location) {
-  if (location.empty() || location.front() != '~') return location;
-  if (location.size() > 1 && location[1] != '/') return location;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return location;
-  return std::string(home) + location.substr(1);
+  try {
+    return expand_home(location, process_environment());
+  } catch (const std::runtime_error&) {
+    return location;
+  }
 }
 
 fs::path export_directory(const ProjectServices& services, const ProjectDetail& detail) {
