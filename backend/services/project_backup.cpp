@@ -79,12 +79,9 @@ ProjectDetail read_backup(std::string_view text) {
     case BackupRead::Outcome::project_found:
       break;
   }
-  std::optional<ProjectDetail> detail;
-  try {
-    detail = parse<ProjectDetail>(read.project);
-  } catch (const ValidationError&) {
-    throw api::ApiError(422, kNotValid);
-  }
+  // The refusal names no field, so the check keeps none of the errors.
+  std::optional<ProjectDetail> detail = try_parse<ProjectDetail>(read.project);
+  if (!detail) throw api::ApiError(422, kNotValid);
   return std::move(*detail);
 }
 
