@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "api/api_error.h"
+#include "common/environment.h"
 #include "database/session.h"
-#include "environment.h"
 #include "models/row_store.h"
 #include "services/naming_rules.h"
 #include "services/packet_exports.h"

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "api/api_error.h"
-#include "environment.h"
-#include "file_writes.h"
+#include "common/environment.h"
+#include "common/file_writes.h"
 #include "generators/base64.h"
 
 namespace vellora::services {

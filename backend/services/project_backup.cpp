@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "api/api_error.h"
+#include "common/environment.h"
+#include "common/file_writes.h"
 #include "database/session.h"
-#include "environment.h"
-#include "file_writes.h"
 #include "models/row_store.h"
 #include "schemas/iso_dates.h"
 #include "services/backup_reader.h"

@@ -142,12 +142,13 @@ class PacketDocumentTest : public ::testing::Test {
   std::string build(const ProjectDetail& detail, const PacketVersionConfig& plan,
                     const std::string& template_id = "modern_professional",
                     const std::string& version_name = "Staff Packet") const {
-    return _build_packet_html(files, {.detail = detail,
-                                      .theme_id = "teacher_friendly",
-                                      .packet_template_id = template_id,
-                                      .packet_version_name = version_name,
-                                      .packet_config = plan,
-                                      .base_folder = data_folder()});
+    return _build_packet_html(services::get_app_settings(files),
+                              {.detail = detail,
+                               .theme_id = "teacher_friendly",
+                               .packet_template_id = template_id,
+                               .packet_version_name = version_name,
+                               .packet_config = plan,
+                               .base_folder = data_folder()});
   }
   std::string build(const ProjectDetail& detail,
                     const std::string& template_id = "modern_professional") const {
@@ -264,12 +265,13 @@ TEST_F(PacketDocumentTest, UserColoursStayOneValueInTheStylesheetAndStyleAttribu
           &colours.background_color, &colours.card_color, &colours.text_color})
       *field = colour;
     for (const auto& area : detail.service_areas) colours.service_area_colors[area.name] = colour;
-    return _build_packet_html(files, {.detail = detail,
-                                      .theme_id = "teacher_friendly",
-                                      .packet_template_id = "modern_professional",
-                                      .packet_version_name = "Staff Packet",
-                                      .packet_config = detail.packet_builder.front(),
-                                      .customization = colours});
+    return _build_packet_html(services::get_app_settings(files),
+                              {.detail = detail,
+                               .theme_id = "teacher_friendly",
+                               .packet_template_id = "modern_professional",
+                               .packet_version_name = "Staff Packet",
+                               .packet_config = detail.packet_builder.front(),
+                               .customization = colours});
   };
   const std::string plain_colour = "#abcdef";
   const std::string plain = document_with(plain_colour);
