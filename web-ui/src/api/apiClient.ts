@@ -102,9 +102,8 @@ async function pdfRequest(
     const detail = await readErrorDetail(response);
     throw new Error(typeof detail === "string" ? detail : failureSentence);
   }
-  const file = await response.blob();
   // The web view shows a PDF in a frame only when its object URL is typed as a PDF.
-  return file.type === PDF_TYPE ? file : new Blob([file], { type: PDF_TYPE });
+  return new Blob([await response.arrayBuffer()], { type: PDF_TYPE });
 }
 
 function segment(id: string): string {
