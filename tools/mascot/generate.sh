@@ -13,7 +13,7 @@ WAG_CENTRE_DEGREES=1
 WAG_AMPLITUDE_DEGREES=9
 APP_ICON_SIZE=512
 # The animation leaves the tail room to wag; the still icons crop that margin so the fox fills them.
-ICON_VIEW_BOX="58 60 400 400"
+ICON_VIEW_BOX="48 52 420 420"
 ICO_SIZES=(32 16 48 64 128 256) # the first image is the window's default icon
 ICNS_SIZES=(512 256 128 32 16)
 
