@@ -11,6 +11,8 @@ APT_PACKAGES=(
   libzip-dev libssl-dev libgumbo-dev libspdlog-dev libfmt-dev
   # PDF renderer and packet fonts
   chromium-headless-shell chromium fonts-liberation fontconfig
+  # mascot frames, animation and icons of the web page and the desktop bundle
+  librsvg2-bin webp icoutils icnsutils
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest poppler-utils wrk curl
 )
@@ -40,4 +42,16 @@ if [ -f tools/assets/package.json ]; then
     (cd tools/assets && npm ci --no-audit --no-fund)
   fi
   bash scripts/copy-assets.sh
+fi
+
+# The web user interface's build and test tools. No install scripts: none of them needs one.
+# Vite and Vitest need Node.js 20.19 or newer; say so plainly rather than fail inside the build.
+if ! node -e 'const [major, minor] = process.versions.node.split(".").map(Number);
+process.exit(major > 20 || (major === 20 && minor >= 19) ? 0 : 1)'; then
+  echo "install-deps: the web user interface needs Node.js 20.19 or newer; this machine has $(node --version)" >&2
+  exit 1
+fi
+if [ ! -d web-ui/node_modules ] || [ web-ui/package-lock.json -nt web-ui/node_modules ]; then
+  (cd web-ui && npm ci --ignore-scripts --no-audit --no-fund)
+  touch web-ui/node_modules
 fi
