@@ -5,7 +5,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "api/api_error.h"
 #include "api/cors.h"
 #include "api/docs_page.h"
 #include "api/openapi.h"
@@ -15,6 +14,7 @@
 #include "database/engine.h"
 #include "schemas/record.h"
 #include "schemas/validation_error.h"
+#include "services/api_error.h"
 #include "settings.h"
 
 namespace vellora::api {
