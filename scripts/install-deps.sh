@@ -11,6 +11,10 @@ APT_PACKAGES=(
   libzip-dev libssl-dev libgumbo-dev libspdlog-dev libfmt-dev
   # PDF renderer and packet fonts
   chromium-headless-shell chromium fonts-liberation fontconfig
+  # desktop program: window, web view, embedded assets
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli
+  # desktop window tests: display server, web view driver, screenshots, private network namespace
+  xvfb webkit2gtk-driver imagemagick iproute2 util-linux x11-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest poppler-utils wrk curl
 )

@@ -1,0 +1,32 @@
+#include "platform/known_folders.h"
+
+#include <glib.h>
+
+#include <stdexcept>
+#include <system_error>
+
+namespace vellora::desktop {
+namespace fs = std::filesystem;
+
+fs::path without_trailing_separator(const fs::path& path) {
+  fs::path normal = fs::absolute(path).lexically_normal();
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  return normal;
+}
+
+fs::path local_app_data_folder() {
+  const gchar* folder = g_get_user_data_dir();
+  if (folder == nullptr || *folder == '\0')
+    throw std::runtime_error("Could not determine the user's local application data folder.");
+  return without_trailing_separator(folder);
+}
+
+fs::path executable_folder() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error)
+    throw std::runtime_error("Could not determine the program's own folder: " + error.message());
+  return program.parent_path();
+}
+
+}  // namespace vellora::desktop
