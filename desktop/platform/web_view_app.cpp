@@ -18,16 +18,19 @@ constexpr const char* kMessageHandlerName = "vellora";
 // page's side of the channel is promised the plain error text. And WebKit would let the page
 // move, resize or close the top-level window, which only the user may do.
 constexpr const char* kPageShellScript = R"js((() => {
+  // On the handler's prototype: the handler object itself may be a new wrapper at every access.
   const handler = window.webkit && window.webkit.messageHandlers.vellora;
   if (handler) {
-    const post = handler.postMessage.bind(handler);
-    Object.defineProperty(handler, "postMessage", {
-      value: (message) =>
-        post(message).catch((error) => {
+    const prototype = Object.getPrototypeOf(handler);
+    const post = prototype.postMessage;
+    Object.defineProperty(prototype, "postMessage", {
+      value: function (message) {
+        return post.call(this, message).catch((error) => {
           throw error !== null && typeof error === "object" && "message" in error
             ? error.message
             : error;
-        }),
+        });
+      },
     });
   }
   for (const name of ["moveTo", "moveBy", "resizeTo", "resizeBy", "close"]) {

@@ -231,10 +231,12 @@ class RecordingServer:
         recorded = self.requests
 
         class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
+            def answer(self):
                 recorded.append(dict(self.headers))
                 self.send_response(503)
                 self.end_headers()
+
+            do_GET = do_OPTIONS = do_POST = do_PUT = do_DELETE = answer
 
             def log_message(self, *args):
                 pass

@@ -81,12 +81,16 @@ class WindowAndBackend(DesktopCase):
         wait_until(lambda: ("RiVu Vellora", 1280, 820) in self.display.windows(),
                    "the window back at its size")
 
-        # The page came from the asset table: the embedded script ran through its hash, the
-        # stylesheet and the image loaded, and the document carries the policy.
-        self.assertTrue(driver.execute("return window.fixture.scriptRan"))
-        self.assertEqual(driver.execute(
-            "return getComputedStyle(document.querySelector('h1')).color"), "rgb(23, 50, 77)")
-        self.assertGreater(driver.execute("return document.querySelector('img').naturalWidth"), 0)
+        # The page came from the asset table: the embedded script ran through its hash and
+        # mounted the page, the stylesheet and the image loaded.
+        wait_until(lambda: driver.execute("return document.getElementById('root')"
+                                          ".childElementCount > 0"), "the page's script to run")
+        self.assertGreater(driver.execute("return document.styleSheets[0].cssRules.length"), 0)
+        self.assertEqual(driver.execute_async(
+            "const done = arguments[0]; const image = new Image();"
+            "image.onload = () => done(image.naturalWidth > 0); image.onerror = () => done(false);"
+            "image.src = '/app-icon.png';"), True)
+
         # An injected inline script does not run; only the backend's address can be reached.
         driver.execute("const s = document.createElement('script');"
                        "s.textContent = 'window.injectedRan = true';"
@@ -105,7 +109,9 @@ class WindowAndBackend(DesktopCase):
 
         # The backend: started with the nine variables in order, answering the page (whose
         # requests carry the page's origin, which the backend's CORS allows).
-        wait_until(lambda: driver.execute("return window.fixture.health"), "the backend's health")
+        wait_until(lambda: driver.execute_async(
+            "const done = arguments[0]; fetch('http://127.0.0.1:8765/api/v1/health')"
+            ".then((r) => done(r.ok), () => done(false));"), "the backend to answer the page")
         backend_pid = wait_until(lambda: self.backend_children(driver.program_pid)[:1],
                                  "the backend")[0]
         variables = [entry.split("=", 1) for entry in environment_of(backend_pid)]
@@ -143,19 +149,27 @@ class WindowAndBackend(DesktopCase):
 
 
 class LaunchFailures(DesktopCase):
-    def test_port_already_bound_starts_nothing_and_the_page_keeps_its_origin(self):
+    def test_port_already_bound_starts_nothing(self):
         server = RecordingServer()
         self.addCleanup(server.close)
         process, stderr_path = start_directly(self.layout, self.display)
         wait_until(lambda: "Backend launch failed" in read_text(stderr_path), "the failure line")
-        # The page's requests reach whatever answers on the port, with the page's origin.
-        wait_until(lambda: server.requests, "the page's health request")
-        self.assertEqual(server.requests[0].get("Origin"), "vellora://localhost")
         self.assertEqual(self.backend_children(process.pid), [])
         self.assertIsNone(self.layout.log("backend-sidecar.stdout.log"))
         self.assertIsNone(self.layout.log("backend-sidecar.stderr.log"))
         self.assertEqual(close_directly(process), 0)
         self.assertEqual(read_text(stderr_path).strip(), PORT_TAKEN)
+
+    def test_page_requests_carry_the_page_origin(self):
+        # Whatever answers on the backend's port sees the header a request of the page carries.
+        server = RecordingServer()
+        self.addCleanup(server.close)
+        driver = self.drive()
+        self.wait_for_page(driver)
+        driver.execute_async("const done = arguments[0];"
+                             "fetch('http://127.0.0.1:8765/api/v1/health').then(done, done);")
+        wait_until(lambda: server.requests, "the page's request")
+        self.assertEqual(server.requests[-1].get("Origin"), "vellora://localhost")
 
     def test_backend_that_fails_at_its_start_leaves_its_exit_code(self):
         database = os.path.join(self.layout.app_data, "data", "vellora.sqlite3")

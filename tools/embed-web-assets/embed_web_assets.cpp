@@ -125,7 +125,7 @@ void write_literal(std::ostream& out, std::string_view bytes) {
   }
 }
 
-std::string quoted(std::string_view text) {
+std::string cpp_literal(std::string_view text) {
   std::ostringstream out;
   write_literal(out, text);
   return out.str();
@@ -173,14 +173,14 @@ int embed_assets(const fs::path& dist, const fs::path& output) {
     write_literal(out, assets[i].stream);
     out << ";\n";
     out << "constexpr std::string_view kInlineHashes" << i << "[] = {";
-    for (const std::string& hash : assets[i].inline_hashes) out << quoted(hash) << ",";
+    for (const std::string& hash : assets[i].inline_hashes) out << cpp_literal(hash) << ",";
     out << "\"\"};\n\n";
   }
   out << "constexpr std::string_view kScriptHashes[] = {";
-  for (const std::string& hash : script_hashes) out << quoted(hash) << ",";
+  for (const std::string& hash : script_hashes) out << cpp_literal(hash) << ",";
   out << "\"\"};\n\nconstexpr EmbeddedAssetRecord kRecords[] = {\n";
   for (std::size_t i = 0; i < assets.size(); ++i) {
-    out << "    {" << quoted(assets[i].key) << ", " << quoted(assets[i].content_type)
+    out << "    {" << cpp_literal(assets[i].key) << ", " << cpp_literal(assets[i].content_type)
         << ", std::string_view(kStream" << i << ", sizeof kStream" << i << " - 1), "
         << assets[i].file_size << "u, std::span(kInlineHashes" << i << ", "
         << assets[i].inline_hashes.size() << ")},\n";

@@ -1,19 +1,17 @@
-// A small page for the window tests: records what it could do, and waits for the backend the way
-// the real start-up screen does.
+// A small stand-in for the web UI in the window tests: mounts into #root and waits for the
+// backend the way the real start-up screen does.
 const backend = "http://127.0.0.1:8765/api/v1/health";
-const status = document.getElementById("status");
-window.fixture = { scriptRan: true, violations: [], health: null };
-document.addEventListener("securitypolicyviolation", (event) => {
-  window.fixture.violations.push(`${event.violatedDirective} ${event.blockedURI}`);
-});
+const root = document.getElementById("root");
+root.innerHTML =
+  '<main><img src="/app-icon.png" alt="" /><h1>Window test page</h1>' +
+  '<p id="status">Waiting for the backend</p></main>';
 
 async function waitForBackend() {
   for (;;) {
     try {
       const response = await fetch(backend);
       if (response.ok) {
-        window.fixture.health = await response.json();
-        status.textContent = "Backend answered";
+        document.getElementById("status").textContent = "Backend answered";
         return;
       }
     } catch {
