@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/program_location.h"
 #include "platform/gobject_ptr.h"
 #include "platform/known_folders.h"
 #include "platform/line_reader.h"
@@ -108,7 +109,7 @@ TerminationRecord wait_for_end(GSubprocess* process, ChildEventChannel& channel)
 }  // namespace
 
 fs::path accompanying_program(std::string_view name) {
-  fs::path folder = executable_folder();
+  fs::path folder = program_dir();
   if (folder.filename() == kDependencyFolderName) folder = folder.parent_path();
   return folder / name;
 }

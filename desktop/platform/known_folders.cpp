@@ -3,7 +3,6 @@
 #include <glib.h>
 
 #include <stdexcept>
-#include <system_error>
 
 namespace vellora::desktop {
 namespace fs = std::filesystem;
@@ -19,14 +18,6 @@ fs::path local_app_data_folder() {
   if (folder == nullptr || *folder == '\0')
     throw std::runtime_error("Could not determine the user's local application data folder.");
   return without_trailing_separator(folder);
-}
-
-fs::path executable_folder() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error)
-    throw std::runtime_error("Could not determine the program's own folder: " + error.message());
-  return program.parent_path();
 }
 
 }  // namespace vellora::desktop

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/program_location.h"
 #include "config/app_config.h"
 #include "platform/known_folders.h"
 
@@ -50,7 +51,7 @@ std::vector<EnvironmentVariable> backend_environment(const fs::path& app_data,
 
 void prepare_environment() {
   const fs::path app_data = app_data_folder_in(local_app_data_folder());
-  const fs::path resources = resource_folder_for(executable_folder());
+  const fs::path resources = resource_folder_for(program_dir());
   create_app_data_folders(app_data);
   for (const EnvironmentVariable& variable :
        backend_environment(app_data, resources, static_cast<int>(::getpid())))
