@@ -12,7 +12,7 @@ APT_PACKAGES=(
   # PDF renderer and packet fonts
   chromium-headless-shell chromium fonts-liberation fontconfig
   # desktop program: window, web view, embedded assets
-  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli adwaita-icon-theme
   # desktop window tests: display server, web view driver, screenshots, private network namespace
   xvfb webkit2gtk-driver imagemagick iproute2 util-linux x11-utils x11-apps
   # tests and benchmarks
