@@ -64,6 +64,25 @@ class Display:
             found.append((title, int(fields["Width"]), int(fields["Height"])))
         return found
 
+    def window_icon_sizes(self, title):
+        """The (width, height) of each icon image a window with this title publishes."""
+        tree = subprocess.run(["xwininfo", "-display", self.name, "-root", "-children"],
+                              capture_output=True, text=True, check=True).stdout
+        for line in tree.splitlines():
+            if f'"{title}"' in line:
+                icon = subprocess.run(["xprop", "-display", self.name, "-id", line.split()[0],
+                                       "-notype", "32c", "_NET_WM_ICON"],
+                                      capture_output=True, text=True).stdout
+                values = [int(v) for v in icon.split("=", 1)[-1].replace(",", " ").split()
+                          if v.strip().lstrip("-").isdigit()]
+                sizes = []
+                while len(values) >= 2:
+                    width, height = values[0], values[1]
+                    sizes.append((width, height))
+                    values = values[2 + width * height:]
+                return sizes
+        return []
+
     def close(self):
         self.process.terminate()
         self.process.wait()

@@ -70,6 +70,7 @@ class WindowAndBackend(DesktopCase):
         # The window: its title and size, and no smaller than the minimum.
         self.assertEqual(driver.command("GET", "/url"), "vellora://localhost/index.html")
         self.assertIn(("RiVu Vellora", 1280, 820), self.display.windows())
+        self.assertIn((32, 32), self.display.window_icon_sizes("RiVu Vellora"))
         rect = driver.command("POST", "/window/rect", {"width": 500, "height": 300})
         self.assertGreaterEqual(rect["width"], 960)
         self.assertGreaterEqual(rect["height"], 640)
@@ -325,6 +326,16 @@ class Commands(DesktopCase):
         self.assertEqual(len(self.dialog_requests()), before)
         settle(driver)
         self.display.screenshot(screenshot_path("commands.png"))
+
+        # A page from any other origin gets no command answered.
+        server = FolderServer(OPTIONS.web_ui, 1420)
+        self.addCleanup(server.close)
+        driver.command("POST", "/url", {"url": "http://127.0.0.1:1420/"})
+        self.wait_for_page(driver)
+        self.assertEqual(driver.bridge("select_folder"), [
+            "error", "command select_folder not allowed from origin http://127.0.0.1:1420"])
+        self.assertEqual(driver.bridge("set_window_title", {"title": "Elsewhere"})[0], "error")
+        self.assertEqual(len(self.dialog_requests()), before)
 
 
 class DevelopmentForm(DesktopCase):
