@@ -60,6 +60,11 @@ wrk -t2 -c8 -d10s --latency "$api/projects/$project" | wrk_line
 echo "  PUT goals (20 goals):"
 wrk -t2 -c8 -d10s --latency -s "$work/put_goals.lua" "$api/projects/$project/goals" | wrk_line
 
+echo "== desktop program under Xvfb (private network namespace)"
+cmake --build build -j"$(nproc)" --target vellora vellora-backend >/dev/null
+unshare -n python3 bench/desktop_window_bench.py --program build/desktop/vellora \
+  --backend build/backend/vellora-backend --assets "$PWD/assets" --work "$work/desktop"
+
 for bench in build/bench/*_bench; do
   case "$bench" in *startup_bench) continue ;; esac
   echo "== $(basename "$bench")"

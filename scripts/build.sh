@@ -14,5 +14,5 @@ mkdir -p web-ui/public
 cp "$mascot_dir/app-icon.png" "$mascot_dir/tamsel-wag.webp" web-ui/public/
 # The web page before CMake: the desktop program embeds web-ui/dist.
 (cd web-ui && npm run --silent build)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORA_ICON_DIR="$PWD/$mascot_dir" >/dev/null
 cmake --build build -j"$jobs" ${1:+--target "$@"}

@@ -13,6 +13,10 @@ APT_PACKAGES=(
   chromium-headless-shell chromium fonts-liberation fontconfig
   # mascot frames, animation and icons of the web page and the desktop bundle
   librsvg2-bin webp icoutils icnsutils
+  # desktop program: window, web view, embedded assets
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli adwaita-icon-theme
+  # desktop window tests: display server, web view driver, screenshots, private network namespace
+  xvfb webkit2gtk-driver imagemagick iproute2 util-linux x11-utils x11-apps python3
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest poppler-utils wrk curl
 )

@@ -1,0 +1,149 @@
+#include "platform/child_process.h"
+
+#include <gio/gio.h>
+
+#include <thread>
+#include <utility>
+
+#include "common/program_location.h"
+#include "platform/gobject_ptr.h"
+#include "platform/known_folders.h"
+#include "platform/line_reader.h"
+
+namespace vellora::desktop {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::string_view kDependencyFolderName = "deps";
+}  // namespace
+
+class ChildProcess {
+ public:
+  explicit ChildProcess(GObjectPtr<GSubprocess> process) : process_(std::move(process)) {}
+  GSubprocess* get() const { return process_.get(); }
+
+ private:
+  GObjectPtr<GSubprocess> process_;
+};
+
+// ---- Channel --------------------------------------------------------------------------------
+
+void ChildEventChannel::push(ChildEvent event) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    events_.push_back(std::move(event));
+  }
+  ready_.notify_one();
+}
+
+void ChildEventChannel::close() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  ready_.notify_all();
+}
+
+std::optional<ChildEvent> ChildEventChannel::receive() {
+  std::unique_lock lock(mutex_);
+  ready_.wait(lock, [this] { return closed_ || !events_.empty(); });
+  if (events_.empty()) return std::nullopt;
+  ChildEvent event = std::move(events_.front());
+  events_.pop_front();
+  return event;
+}
+
+// ---- Handle ---------------------------------------------------------------------------------
+
+ChildHandle::ChildHandle(std::shared_ptr<ChildProcess> process) : process_(std::move(process)) {}
+
+ChildHandle::~ChildHandle() {
+  if (GOutputStream* input = g_subprocess_get_stdin_pipe(process_->get()))
+    g_output_stream_close(input, nullptr, nullptr);
+}
+
+void ChildHandle::kill() {
+  g_subprocess_force_exit(process_->get());
+}
+
+int ChildHandle::process_id() const {
+  const gchar* identifier = g_subprocess_get_identifier(process_->get());
+  return identifier == nullptr ? 0 : std::stoi(identifier);
+}
+
+// ---- Start ----------------------------------------------------------------------------------
+
+namespace {
+
+void forward_lines(GInputStream* stream, ChildEvent::Kind kind, ChildEventChannel& channel) {
+  LineReader reader([stream](char* buffer, std::size_t capacity) -> std::size_t {
+    GError* raw_error = nullptr;
+    const gssize count = g_input_stream_read(stream, buffer, capacity, nullptr, &raw_error);
+    if (count < 0) {
+      GErrorPtr error(raw_error);
+      throw std::runtime_error(error->message);
+    }
+    return static_cast<std::size_t>(count);
+  });
+  try {
+    while (std::optional<std::string> line = reader.next_line())
+      channel.push({.kind = kind, .bytes = std::move(*line), .termination = {}});
+  } catch (const std::exception& failure) {
+    channel.push({.kind = ChildEvent::Kind::Failure, .bytes = failure.what(), .termination = {}});
+  }
+}
+
+TerminationRecord wait_for_end(GSubprocess* process, ChildEventChannel& channel) {
+  GError* raw_error = nullptr;
+  if (!g_subprocess_wait(process, nullptr, &raw_error)) {
+    GErrorPtr error(raw_error);
+    channel.push({.kind = ChildEvent::Kind::Failure, .bytes = error->message, .termination = {}});
+  }
+  TerminationRecord record;
+  if (g_subprocess_get_if_exited(process)) record.code = g_subprocess_get_exit_status(process);
+  if (g_subprocess_get_if_signaled(process)) record.signal = g_subprocess_get_term_sig(process);
+  return record;
+}
+
+}  // namespace
+
+fs::path accompanying_program(std::string_view name) {
+  fs::path folder = program_dir();
+  if (folder.filename() == kDependencyFolderName) folder = folder.parent_path();
+  return folder / name;
+}
+
+StartedChild start_child(const fs::path& program) {
+  const std::string program_text = program.string();
+  const gchar* const argv[] = {program_text.c_str(), nullptr};
+  GError* raw_error = nullptr;
+  GObjectPtr<GSubprocess> subprocess(g_subprocess_newv(
+      argv,
+      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                                    G_SUBPROCESS_FLAGS_STDERR_PIPE),
+      &raw_error));
+  if (!subprocess) {
+    GErrorPtr error(raw_error);
+    throw ChildStartError(error->message);
+  }
+
+  auto process = std::make_shared<ChildProcess>(std::move(subprocess));
+  auto channel = std::make_shared<ChildEventChannel>();
+  // Two readers and one waiter; the termination follows the end of both output streams.
+  std::thread waiter([process, channel] {
+    std::thread out(forward_lines, g_subprocess_get_stdout_pipe(process->get()),
+                    ChildEvent::Kind::StandardOutputLine, std::ref(*channel));
+    std::thread err(forward_lines, g_subprocess_get_stderr_pipe(process->get()),
+                    ChildEvent::Kind::StandardErrorLine, std::ref(*channel));
+    out.join();
+    err.join();
+    TerminationRecord record = wait_for_end(process->get(), *channel);
+    channel->push({.kind = ChildEvent::Kind::Terminated, .bytes = {}, .termination = record});
+    channel->close();
+  });
+  waiter.detach();
+  return {std::make_unique<ChildHandle>(process), channel};
+}
+
+}  // namespace vellora::desktop

@@ -1,0 +1,15 @@
+#pragma once
+// The user's local application data folder, as the platform names it. (The program's own folder
+// is common/program_location.h's program_dir.)
+#include <filesystem>
+
+namespace vellora::desktop {
+
+// The XDG data home (~/.local/share unless XDG_DATA_HOME names another), the counterpart of the
+// Local AppData known folder. Throws std::runtime_error when it cannot be determined.
+std::filesystem::path local_app_data_folder();
+
+// Absolute, without "." or ".." parts and without a trailing separator.
+std::filesystem::path without_trailing_separator(const std::filesystem::path& path);
+
+}  // namespace vellora::desktop

@@ -1,0 +1,100 @@
+#include "shell/startup.h"
+
+#include <pthread.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "config/app_context.h"
+#include "platform/message_box.h"
+#include "shell/app_environment.h"
+#include "shell/backend_launch.h"
+#include "shell/backend_state.h"
+#include "shell/desktop_commands.h"
+
+namespace vellora::desktop {
+namespace {
+
+constexpr std::size_t kContextThreadStackBytes = 8 * 1024 * 1024;
+constexpr const char* kStartupErrorCaption = "RiVu Vellora startup error";
+constexpr const char* kStartupErrorHeading = "RiVu Vellora could not start.";
+// When not even the box can be shown, the failure must not look like a clean exit.
+constexpr int kUnshownStartupErrorExitCode = 1;
+// The killed backend's end arrives within moments; the exit waits for its log line no longer.
+constexpr std::chrono::milliseconds kExitLogBound{2000};
+
+struct ContextThreadResult {
+  std::optional<AppContext> context;
+  bool failed = false;
+};
+
+void* context_creation_closure(void* data) {
+  auto* result = static_cast<ContextThreadResult*>(data);
+  try {
+    result->context.emplace(build_app_context());
+  } catch (...) {
+    result->failed = true;
+  }
+  return nullptr;
+}
+
+// Builds the context on a thread with an 8 MiB stack and waits for it.
+AppContext build_context_on_own_thread() {
+  ContextThreadResult result;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  int error = pthread_attr_setstacksize(&attributes, kContextThreadStackBytes);
+  pthread_t thread{};
+  if (error == 0) error = pthread_create(&thread, &attributes, context_creation_closure, &result);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", std::strerror(error));
+    std::exit(kStartupFailureExitCode);
+  }
+  pthread_join(thread, nullptr);
+  if (result.failed || !result.context) {
+    std::fprintf(stderr, "the generated application context failed during its creation\n");
+    std::_Exit(kStartupFailureExitCode);
+  }
+  return std::move(*result.context);
+}
+
+}  // namespace
+
+int run(FileDialogs& dialogs, AppOptions options) {
+  auto backend = std::make_shared<BackendState>();
+  DesktopCommands commands(dialogs);
+  AppHooks hooks{
+      .setup =
+          [backend] {
+            prepare_environment();
+            launch_backend_task(backend);
+          },
+      .on_run_event =
+          [backend](RunEvent event) {
+            if (event == RunEvent::ExitRequested) stop_backend(*backend);
+          },
+      .commands = [&commands](IncomingCall& call) { return commands.handle(call); },
+  };
+
+  AppContext context = build_context_on_own_thread();
+  std::unique_ptr<WebViewApp> app;
+  try {
+    app = WebViewApp::build(std::move(context), std::move(hooks), options);
+  } catch (const AppBuildError& failure) {
+    const std::string text = std::string(kStartupErrorHeading) + "\n\n" + failure.what();
+    if (show_error_box(kStartupErrorCaption, text)) return 0;
+    std::fprintf(stderr, "%s: %s\n", kStartupErrorCaption, text.c_str());
+    return kUnshownStartupErrorExitCode;
+  }
+  const int exit_code = app->run();
+  finish_sidecar_output(kExitLogBound);
+  return exit_code;
+}
+
+}  // namespace vellora::desktop

@@ -1,0 +1,305 @@
+"""What the window tests start and look at: Xvfb, WebKitWebDriver driving the real program, the
+program's folder laid out as installed, temporary data folders, sidecar logs, screenshots."""
+
+import http.server
+import json
+import os
+import shutil
+import signal
+import subprocess
+import threading
+import time
+import urllib.error
+import urllib.request
+
+# Generous bounds for a busy machine: they only end a wait that has already failed.
+WAIT_SECONDS = 90
+POLL_SECONDS = 0.1
+BACKEND_PORT = 8765
+DRIVER_PORT = 4444
+
+
+def wait_until(condition, what, timeout=WAIT_SECONDS):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(POLL_SECONDS)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+class Display:
+    """An Xvfb server on a display number it picks itself."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1600x1000x24"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            self.name = ":" + numbers.readline().strip()
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(["import", "-display", self.name, "-window", "root", path], check=True)
+
+    def windows(self):
+        """(title, width, height) of every mapped top-level window."""
+        tree = subprocess.run(["xwininfo", "-display", self.name, "-root", "-children"],
+                              capture_output=True, text=True, check=True).stdout
+        found = []
+        for line in tree.splitlines():
+            line = line.strip()
+            if not line.startswith("0x") or '"' not in line:
+                continue
+            title = line.split('"')[1]
+            window_id = line.split()[0]
+            info = subprocess.run(["xwininfo", "-display", self.name, "-id", window_id],
+                                  capture_output=True, text=True, check=True).stdout
+            fields = dict(part.strip().split(":", 1) for part in info.splitlines() if ":" in part)
+            if fields.get("Map State", "").strip() != "IsViewable":
+                continue
+            found.append((title, int(fields["Width"]), int(fields["Height"])))
+        return found
+
+    def window_icon_sizes(self, title):
+        """The (width, height) of each icon image a window with this title publishes."""
+        tree = subprocess.run(["xwininfo", "-display", self.name, "-root", "-children"],
+                              capture_output=True, text=True, check=True).stdout
+        for line in tree.splitlines():
+            if f'"{title}"' in line:
+                icon = subprocess.run(["xprop", "-display", self.name, "-id", line.split()[0],
+                                       "-notype", "32c", "_NET_WM_ICON"],
+                                      capture_output=True, text=True).stdout
+                values = [int(v) for v in icon.split("=", 1)[-1].replace(",", " ").split()
+                          if v.strip().lstrip("-").isdigit()]
+                sizes = []
+                while len(values) >= 2:
+                    width, height = values[0], values[1]
+                    sizes.append((width, height))
+                    values = values[2 + width * height:]
+                return sizes
+        return []
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+class Layout:
+    """The program's folder as installed, plus a private home and data folder."""
+
+    def __init__(self, root, program, backend, assets):
+        shutil.rmtree(root, ignore_errors=True)
+        self.root = root
+        self.app_dir = os.path.join(root, "app")
+        self.home = os.path.join(root, "home")
+        os.makedirs(self.app_dir)
+        os.makedirs(os.path.join(self.home, "run"), mode=0o700)
+        self.program = os.path.join(self.app_dir, "vellora")
+        link_or_copy(program, self.program)
+        if backend:
+            link_or_copy(backend, os.path.join(self.app_dir, "vellora-backend"))
+        os.symlink(assets, os.path.join(self.app_dir, "assets"))
+        self.data_home = os.path.join(self.home, "data")
+        self.app_data = os.path.join(self.data_home, "RiVu Vellora")
+        self.logs = os.path.join(self.app_data, "logs")
+
+    def environment(self, display):
+        env = {key: value for key, value in os.environ.items() if not key.startswith("VELLORA_")}
+        env.update(DISPLAY=display.name, HOME=self.home, XDG_DATA_HOME=self.data_home,
+                   XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                   XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                   XDG_RUNTIME_DIR=os.path.join(self.home, "run"), NO_AT_BRIDGE="1",
+                   GDK_BACKEND="x11")
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    def log(self, name):
+        path = os.path.join(self.logs, name)
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as file:
+            return file.read()
+
+
+def link_or_copy(source, target):
+    # The program finds its neighbours through its own path, so a symbolic link would not do.
+    try:
+        os.link(source, target)
+    except OSError:
+        shutil.copy2(source, target)
+
+
+def children_of(pid):
+    children = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/children") as file:
+            children += [int(child) for child in file.read().split()]
+    return children
+
+
+def environment_of(pid):
+    with open(f"/proc/{pid}/environ", "rb") as file:
+        entries = file.read().split(b"\0")
+    return [entry.decode() for entry in entries if entry]
+
+
+def process_running(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as file:
+            return file.read().split(")")[-1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+def processes_running(executable):
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink(f"/proc/{entry}/exe") == executable and process_running(int(entry)):
+                    found.append(int(entry))
+            except OSError:
+                pass
+    return found
+
+
+def port_free(port=BACKEND_PORT):
+    import socket
+    with socket.socket() as probe:
+        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            probe.bind(("127.0.0.1", port))
+            return True
+        except OSError:
+            return False
+
+
+class WebDriver:
+    """A WebDriver session on the real program, through WebKitWebDriver."""
+
+    def __init__(self, layout, display, extra_env=None):
+        env = layout.environment(display)
+        env.update(extra_env or {})
+        self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={DRIVER_PORT}"], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.base = f"http://127.0.0.1:{DRIVER_PORT}"
+        wait_until(self._driver_ready, "WebKitWebDriver")
+        capabilities = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
+            "binary": layout.program, "args": ["--automation"]}}}}
+        self.session = self._call("POST", "/session", capabilities)["sessionId"]
+        self.program_pid = wait_until(lambda: processes_running(layout.program)[:1],
+                                      "the program's process")[0]
+
+    def _driver_ready(self):
+        try:
+            return self._call("GET", "/status").get("ready")
+        except (urllib.error.URLError, ConnectionError):
+            return False
+
+    def _call(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=WAIT_SECONDS) as response:
+                return json.loads(response.read() or b"{}").get("value")
+        except urllib.error.HTTPError as error:
+            raise AssertionError(f"WebDriver {method} {path}: {error.read().decode()}") from None
+
+    def command(self, method, path, body=None):
+        return self._call(method, f"/session/{self.session}{path}", body)
+
+    def execute(self, script, *args):
+        return self.command("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def execute_async(self, script, *args):
+        return self.command("POST", "/execute/async", {"script": script, "args": list(args)})
+
+    def bridge(self, command, args=None):
+        """Calls a command through the page's bridge; answers ("ok", value) or ("error", text)."""
+        return self.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.webkit.messageHandlers.vellora.postMessage(arguments[0])"
+            "  .then((value) => done(['ok', value]), (error) => done(['error', String(error)]));",
+            {"command": command, "args": args} if args is not None else {"command": command})
+
+    def close_window(self):
+        try:
+            self.command("DELETE", "/window")
+        except AssertionError:
+            pass  # the window and the session may go at once
+
+    def quit(self):
+        try:
+            self.command("DELETE", "")
+        except (AssertionError, urllib.error.URLError, ConnectionError):
+            pass
+        self.driver.terminate()
+        self.driver.wait()
+
+
+class RecordingServer:
+    """An HTTP server on the backend's port that answers every request and records its headers."""
+
+    def __init__(self, port=BACKEND_PORT):
+        self.requests = []
+        recorded = self.requests
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def answer(self):
+                recorded.append(dict(self.headers))
+                self.send_response(503)
+                self.end_headers()
+
+            do_GET = do_OPTIONS = do_POST = do_PUT = do_DELETE = answer
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class FolderServer:
+    """Serves a folder over HTTP, as the web UI's development server does."""
+
+    def __init__(self, folder, port):
+        handler = lambda *args, **kwargs: http.server.SimpleHTTPRequestHandler(
+            *args, directory=folder, **kwargs)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        self.server.RequestHandlerClass.log_message = lambda *args: None
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def start_directly(layout, display, extra_env=None):
+    """The program started without a driver, its standard error captured."""
+    env = layout.environment(display)
+    env.update(extra_env or {})
+    stderr_path = os.path.join(layout.root, "program-stderr.txt")
+    stderr = open(stderr_path, "wb")
+    process = subprocess.Popen([layout.program], env=env, stdout=subprocess.DEVNULL, stderr=stderr)
+    stderr.close()
+    return process, stderr_path
+
+
+def read_text(path):
+    with open(path, "rb") as file:
+        return file.read().decode(errors="replace")
+
+
+def close_directly(process):
+    """The desktop's close request (SIGTERM); answers the exit code."""
+    process.send_signal(signal.SIGTERM)
+    return process.wait(timeout=WAIT_SECONDS)
