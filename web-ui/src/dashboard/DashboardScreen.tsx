@@ -70,6 +70,9 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
   useDashboardLibrary();
 
   const [projects, setProjects] = useState<ProjectSummary[]>([]);
+  // The view the shown list was loaded for: until the next list arrives after a switch, the cards
+  // and the selection keep the actions of their own view (no "Delete" on an active project).
+  const [listArchived, setListArchived] = useState(false);
   const [filters, setFilters] = useState<ProjectFilters>(EMPTY_FILTERS);
   const [loading, setLoading] = useState(true);
   const [selection, setSelection] = useState<string[]>([]);
@@ -102,6 +105,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
       });
       if (loadNumber !== latestLoad.current) return;
       setProjects(answer);
+      setListArchived(current.archived);
       setSelection([]);
     } catch (failure) {
       if (loadNumber !== latestLoad.current) return;
@@ -191,7 +195,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
   async function applyBulkAction(action: BulkActionName | "export", confirmDelete = false) {
     if (selection.length === 0) return;
     if (confirmDelete) {
-      const verb = filters.archived ? "Permanently delete " : "Archive ";
+      const verb = listArchived ? "Permanently delete " : "Archive ";
       if (!window.confirm(`${verb}${selection.length} selected project(s)?`)) return;
     }
     setError("");
@@ -256,7 +260,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
           <ProjectCard
             key={project.id}
             project={project}
-            archivedView={filters.archived}
+            archivedView={listArchived}
             selected={selection.includes(project.id)}
             onToggleSelected={() => {
               toggleSelected(project.id);
@@ -275,7 +279,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
             onArchiveOrRestore={() =>
               void runProjectAction(
                 () =>
-                  filters.archived
+                  listArchived
                     ? ApiClient.restoreProject(project.id)
                     : ApiClient.archiveProject(project.id),
                 "Project could not be updated.",
@@ -377,15 +381,15 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
       {selection.length > 0 && (
         <ProjectSelectionBar
           count={selection.length}
-          archivedView={filters.archived}
+          archivedView={listArchived}
           exporting={exporting}
           renameText={renameText}
           onRenameTextChange={setRenameText}
-          onArchiveOrRestore={() => void applyBulkAction(filters.archived ? "restore" : "archive")}
+          onArchiveOrRestore={() => void applyBulkAction(listArchived ? "restore" : "archive")}
           onDuplicate={() => void applyBulkAction("duplicate")}
           onExport={() => void applyBulkAction("export")}
           onRename={() => void applyBulkAction("rename")}
-          onDelete={() => void applyBulkAction(filters.archived ? "delete" : "archive", true)}
+          onDelete={() => void applyBulkAction(listArchived ? "delete" : "archive", true)}
         />
       )}
       {successNotice && (
