@@ -31,6 +31,8 @@ export default defineConfig({
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/test/setup.ts"],
     passWithNoTests: true,
+    clearMocks: true,
     restoreMocks: true,
+    unstubGlobals: true,
   },
 });

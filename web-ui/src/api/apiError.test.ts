@@ -1,0 +1,50 @@
+import { describe, expect, it } from "vitest";
+import { ApiError, formatApiDetail } from "./apiError";
+
+describe("formatApiDetail", () => {
+  it.each([
+    [
+      "a sentence as it stands",
+      "The Minimal palette cannot be deleted.",
+      409,
+      "The Minimal palette cannot be deleted.",
+    ],
+    [
+      "a field error without the body location",
+      [{ loc: ["body", "goals", 0, "title"], msg: "Field required" }],
+      422,
+      "goals.0.title: Field required",
+    ],
+    [
+      "several field errors joined by spaces",
+      [
+        { loc: ["body", "student", "name"], msg: "too long" },
+        { loc: ["body", "goals", 0, "title"], msg: "missing" },
+      ],
+      422,
+      "student.name: too long goals.0.title: missing",
+    ],
+    ["a location of only the body", [{ loc: ["body"], msg: "Invalid JSON" }], 422, "Invalid JSON"],
+    ["an entry without a message", [{ loc: ["body", "name"] }], 422, "name"],
+    [
+      "entries with neither dropped",
+      [{ loc: ["body"] }, "junk", null, { msg: "kept" }],
+      422,
+      "kept",
+    ],
+    ["a list with nothing left", [{ loc: [] }], 422, "API request failed with status 422."],
+    ["an empty list", [], 422, "API request failed with status 422."],
+    ["no detail", undefined, 404, "API request failed with status 404."],
+    ["a detail of another kind", { nested: true }, 500, "API request failed with status 500."],
+  ])("%s", (_case, detail, status, line) => {
+    expect(formatApiDetail(detail, status)).toBe(line);
+  });
+});
+
+describe("ApiError", () => {
+  it("carries its line and the status", () => {
+    const error = new ApiError("Not found.", 404);
+    expect(error).toBeInstanceOf(Error);
+    expect(error).toMatchObject({ name: "ApiError", message: "Not found.", status: 404 });
+  });
+});

@@ -1,0 +1,46 @@
+/** A failed answer of the backend: `message` is the one line a screen shows. */
+export class ApiError extends Error {
+  readonly status: number;
+
+  constructor(message: string, status: number) {
+    super(message);
+    this.name = "ApiError";
+    this.status = status;
+  }
+}
+
+/** The location of a field error in a request body begins with this entry, which the line leaves out. */
+const BODY_LOCATION = "body";
+
+function fallbackLine(status: number): string {
+  return `API request failed with status ${status}.`;
+}
+
+function fieldErrorText(entry: unknown): string {
+  if (typeof entry !== "object" || entry === null) return "";
+  const { loc, msg } = entry as { loc?: unknown; msg?: unknown };
+  const location = Array.isArray(loc)
+    ? loc
+        .filter((part) => part !== BODY_LOCATION)
+        .map(String)
+        .join(".")
+    : "";
+  const message = typeof msg === "string" ? msg : "";
+  return [location, message].filter((text) => text !== "").join(": ");
+}
+
+/**
+ * The one line for the `detail` of a backend error body: a sentence as it stands, or every field
+ * error as "location: message", joined by spaces.
+ */
+export function formatApiDetail(detail: unknown, status: number): string {
+  if (typeof detail === "string") return detail;
+  if (Array.isArray(detail)) {
+    const line = detail
+      .map(fieldErrorText)
+      .filter((text) => text !== "")
+      .join(" ");
+    if (line !== "") return line;
+  }
+  return fallbackLine(status);
+}

@@ -1,0 +1,81 @@
+// The page's calls into the desktop program, over the web view's script message channel.
+
+/** The message the desktop program's command handler takes. */
+export interface DesktopCommandMessage {
+  command: string;
+  args: Record<string, unknown>;
+}
+
+interface DesktopCommandChannel {
+  postMessage(message: DesktopCommandMessage): Promise<unknown>;
+}
+
+declare global {
+  interface Window {
+    webkit?: { messageHandlers?: { vellora?: DesktopCommandChannel } };
+  }
+}
+
+export const WINDOW_TITLE_FAILED = "Could not update the application window title.";
+const NO_DESKTOP = "The desktop program's commands are not available in a plain browser.";
+
+function commandChannel(): DesktopCommandChannel | undefined {
+  return window.webkit?.messageHandlers?.vellora;
+}
+
+/** Whether the page runs inside the desktop program (and not in a plain browser). */
+export function isDesktopApp(): boolean {
+  return commandChannel() !== undefined;
+}
+
+/**
+ * Runs a desktop command. It answers the command's JSON result, or fails with the command's error
+ * as a plain text (not an Error), which callers tell apart from HTTP failures.
+ */
+export async function invokeDesktopCommand<T>(
+  command: string,
+  args: Record<string, unknown> = {},
+): Promise<T> {
+  const channel = commandChannel();
+  if (!channel) throw new Error(NO_DESKTOP);
+  try {
+    return (await channel.postMessage({ command, args })) as T;
+  } catch (failure) {
+    // The web view may wrap the command's text in an Error; callers expect the text itself.
+    // eslint-disable-next-line @typescript-eslint/only-throw-error
+    throw failure instanceof Error ? failure.message : String(failure);
+  }
+}
+
+export const DesktopBridge = {
+  isDesktopApp,
+
+  /** The chosen path, or null when the user cancels. */
+  selectSaveFile: (suggestedFilename: string, extension: string, initialDirectory: string | null) =>
+    invokeDesktopCommand<string | null>("select_save_file", {
+      suggestedFilename,
+      extension,
+      initialDirectory,
+    }),
+
+  /** The chosen folder, or null when the user cancels. */
+  selectFolder: () => invokeDesktopCommand<string | null>("select_folder"),
+
+  copyExportTo: async (sourcePath: string, destinationPath: string) => {
+    await invokeDesktopCommand<null>("copy_export_to", { sourcePath, destinationPath });
+  },
+
+  openPath: async (path: string) => {
+    await invokeDesktopCommand<null>("open_path", { path });
+  },
+
+  /** Sets the window's title; in a plain browser there is no window to title. Never fails. */
+  setWindowTitle: async (title: string) => {
+    if (!isDesktopApp()) return;
+    try {
+      await invokeDesktopCommand<null>("set_window_title", { title });
+    } catch (failure) {
+      console.error(WINDOW_TITLE_FAILED, failure);
+    }
+  },
+};

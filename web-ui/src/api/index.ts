@@ -1,0 +1,24 @@
+export * from "./records";
+export { ApiError, formatApiDetail } from "./apiError";
+export {
+  API_BASE_URL,
+  ApiClient,
+  DEFAULT_API_BASE_URL,
+  SETTINGS_CHANGED_EVENT,
+  apiRequest,
+  exportRequestBody,
+  projectListQuery,
+} from "./apiClient";
+export type {
+  BrandKitLogoOptions,
+  BulkActionOptions,
+  ExportOptions,
+  ProjectThemeChoice,
+} from "./apiClient";
+export {
+  DesktopBridge,
+  WINDOW_TITLE_FAILED,
+  invokeDesktopCommand,
+  isDesktopApp,
+} from "./desktopBridge";
+export type { DesktopCommandMessage } from "./desktopBridge";
