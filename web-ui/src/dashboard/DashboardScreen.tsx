@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { ApiClient } from "../api/ApiClient";
-import type { BulkActionName, DuplicateOptions, ProjectDetail, ProjectSummary } from "../api/types";
-import { DEFAULT_DUPLICATE_OPTIONS, readFileAsText, saveBackupCopy } from "../catalogue/catalogue";
+import { ApiClient } from "../api";
+import type { BulkActionName, DuplicateOptions, ProjectDetail, ProjectSummary } from "../api";
+import { DEFAULT_DUPLICATE_OPTIONS, readFileAsText, saveBackupCopy } from "../catalogue";
 import { Button } from "../components/Button";
 import { errorMessage } from "../errors/errorMessage";
 import { SectionCard } from "../forms/SectionCard";

@@ -1,5 +1,5 @@
-import type { DuplicateOptions } from "../api/types";
-import { DEFAULT_DUPLICATE_OPTIONS, DUPLICATE_OPTION_LABELS } from "../catalogue/catalogue";
+import type { DuplicateOptions } from "../api";
+import { DEFAULT_DUPLICATE_OPTIONS, DUPLICATE_OPTION_LABELS } from "../catalogue";
 import { Button } from "../components/Button";
 import { SectionCard } from "../forms/SectionCard";
 

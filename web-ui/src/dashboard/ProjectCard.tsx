@@ -1,5 +1,5 @@
-import type { ProjectSummary } from "../api/types";
-import { STEP_LABELS } from "../catalogue/catalogue";
+import type { ProjectSummary } from "../api";
+import { STEP_LABELS } from "../catalogue";
 import { Button } from "../components/Button";
 
 export interface ProjectCardProps {

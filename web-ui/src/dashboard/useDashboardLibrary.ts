@@ -1,17 +1,19 @@
 import { useEffect, useState } from "react";
-import { ApiClient } from "../api/ApiClient";
+import { ApiClient } from "../api";
 import type {
   AppSettings,
   BrandKitLibraryItem,
+  ExportSettings,
   PacketTemplateLibraryItem,
   PacketTemplateOption,
   ThemeOption,
-} from "../api/types";
-import { DEFAULT_APP_SETTINGS } from "../catalogue/catalogue";
+} from "../api";
+import { DEFAULT_APP_SETTINGS } from "../catalogue";
 
 // Older settings files may lack the page-number switch; it defaults to on.
 function withPageNumberDefault(settings: AppSettings): AppSettings {
-  if (settings.default_export_settings.show_page_numbers !== undefined) return settings;
+  const exportDefaults: Partial<ExportSettings> = settings.default_export_settings;
+  if (exportDefaults.show_page_numbers !== undefined) return settings;
   return {
     ...settings,
     default_export_settings: { ...settings.default_export_settings, show_page_numbers: true },
@@ -41,10 +43,10 @@ export function useDashboardLibrary() {
     load(() => ApiClient.listPacketTemplates(), setPacketTemplates);
     load(() => ApiClient.listTemplateLibrary(), setTemplateLibrary);
     load(() => ApiClient.listHiddenTemplates(), setHiddenTemplates);
-    load(() => ApiClient.listThemes(), setPalettes);
+    load(() => ApiClient.listPalettes(), setPalettes);
     load(() => ApiClient.listBrandKits(), setBrandKits);
     load(
-      () => ApiClient.getAppSettings(),
+      () => ApiClient.readSettings(),
       (loaded) => {
         setSettings(withPageNumberDefault(loaded));
       },

@@ -1,6 +1,12 @@
 import { useCallback, useEffect, useState } from "react";
-import { ApiClient } from "../api/ApiClient";
-import type { AppSettings, CurrentStep, ProjectDetail, ProjectSummary } from "../api/types";
+import {
+  ApiClient,
+  SETTINGS_CHANGED_EVENT,
+  type AppSettings,
+  type ProjectDetail,
+  type ProjectStep,
+  type ProjectSummary,
+} from "../api";
 import { DashboardScreen } from "../dashboard/DashboardScreen";
 import { errorMessage } from "../errors/errorMessage";
 import { TerminologyProvider } from "../terminology/TerminologyProvider";
@@ -15,7 +21,6 @@ import { StepScreenSlot } from "./StepScreenSlot";
 import type { StepScreenProps } from "./stepScreenProps";
 import { applyTitle, titleFor } from "./windowTitle";
 
-export const SETTINGS_CHANGED_EVENT = "vellora:settings-changed";
 const SPLASH_HIDE_AFTER_SETTINGS_MS = 250;
 const SPLASH_HIDE_AFTER_SETTINGS_ERROR_MS = 900;
 const EXPORT_NOTICE = "Packet export generated successfully.";
@@ -27,7 +32,7 @@ function isSummary(item: ProjectSummary | ProjectDetail): item is ProjectSummary
   return "current_step" in item;
 }
 
-function screenForStep(step: CurrentStep): ScreenId {
+function screenForStep(step: ProjectStep): ScreenId {
   return step === "complete" ? "review" : step;
 }
 
@@ -80,7 +85,7 @@ export function AppShell() {
       setSettings((event as CustomEvent<AppSettings>).detail);
     };
     window.addEventListener(SETTINGS_CHANGED_EVENT, takeSavedSettings);
-    ApiClient.getAppSettings().then(
+    ApiClient.readSettings().then(
       (loaded) => {
         if (!active) return;
         setSettings(loaded);
@@ -113,7 +118,7 @@ export function AppShell() {
     setTerminologySaving(true);
     setSettingsError("");
     try {
-      setSettings(await ApiClient.saveAppSettings({ ...settings, terminology_preference: key }));
+      setSettings(await ApiClient.saveSettings({ ...settings, terminology_preference: key }));
     } catch (error) {
       setSettingsError(errorMessage(error, "The terminology preference could not be saved."));
     } finally {
@@ -125,7 +130,7 @@ export function AppShell() {
     setOpening(true);
     setOpenError("");
     try {
-      const detail = "student" in item ? item : await ApiClient.getProject(item.id);
+      const detail = "student" in item ? item : await ApiClient.readProject(item.id);
       setProject(detail);
       setScreen(isSummary(item) ? screenForStep(item.current_step) : "student_setup");
       setNotice("");

@@ -1,4 +1,4 @@
-import type { ProjectDetail } from "../api/types";
+import type { ProjectDetail } from "../api";
 import type { ScreenId } from "./navItems";
 
 type GatedStep = "student_setup" | "at_a_glance" | "goals" | "data_sheets";

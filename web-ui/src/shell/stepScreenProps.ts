@@ -1,4 +1,4 @@
-import type { ProjectDetail } from "../api/types";
+import type { ProjectDetail } from "../api";
 
 // What the shell hands every step screen.
 export interface StepScreenProps {

@@ -1,4 +1,4 @@
-import { DesktopBridge } from "../api/DesktopBridge";
+import { DesktopBridge } from "../api";
 import { buildTerminology } from "../terminology/terminologyOptions";
 
 export function titleFor(preference: string | null | undefined): string {
@@ -8,8 +8,6 @@ export function titleFor(preference: string | null | undefined): string {
 // The document title always; the desktop window's title only when the page runs inside the desktop program.
 export function applyTitle(title: string): void {
   document.title = title;
-  if (!DesktopBridge.isPresent()) return;
-  DesktopBridge.setWindowTitle(title).catch((error: unknown) => {
-    console.error("Could not update the application window title.", error);
-  });
+  // The bridge skips the call in a plain browser and writes a failure to the console itself.
+  if (DesktopBridge.isDesktopApp()) void DesktopBridge.setWindowTitle(title);
 }

@@ -1,4 +1,4 @@
-import type { StepValidation } from "../api/types";
+import type { StepValidation } from "../api";
 
 export function ValidationPanel({
   validation,

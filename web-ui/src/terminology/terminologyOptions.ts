@@ -1,4 +1,6 @@
-export type TerminologyKey = "sped" | "ese" | "ess";
+import type { TerminologyPreference } from "../api";
+
+export type TerminologyKey = TerminologyPreference;
 
 export interface TerminologyOption {
   key: TerminologyKey;

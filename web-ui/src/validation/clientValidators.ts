@@ -1,32 +1,11 @@
-import type { StepValidation, ValidationIssue } from "../api/types";
-
-// The fields each check reads; the screens hand in their whole drafts.
-interface StudentSetupFields {
-  student: { name: string; grade: string; iep_end_date: string | null };
-  service_areas: readonly { name: string }[];
-}
-
-interface GoalFields {
-  title: string | null;
-  statement: string | null;
-  data_sheet_summary: string | null;
-  collection_schedule: string | null;
-  service_area_id: string | null;
-}
-
-interface DataSheetFields {
-  title: string;
-  sheet_type: string | null;
-  blank_instance_count: number;
-  goal_ids: readonly string[];
-  columns: readonly { title: string }[];
-  is_observation_form: boolean;
-}
-
-interface AtAGlanceSectionFields {
-  enabled: boolean;
-  content: string;
-}
+import type {
+  AtAGlanceSectionDraft,
+  DataSheetDraft,
+  GoalDraft,
+  StepValidation,
+  StudentSetupDraft,
+  ValidationIssue,
+} from "../api";
 
 function isBlank(text: string | null | undefined): boolean {
   return text == null || text.trim() === "";
@@ -36,7 +15,7 @@ function result(issues: ValidationIssue[]): StepValidation {
   return { is_complete: issues.length === 0, issues };
 }
 
-export function validateStudentSetup(draft: StudentSetupFields): StepValidation {
+export function validateStudentSetup(draft: StudentSetupDraft): StepValidation {
   const issues: ValidationIssue[] = [];
   if (isBlank(draft.student.name))
     issues.push({ field: "student.name", message: "Enter the student's name." });
@@ -51,7 +30,10 @@ export function validateStudentSetup(draft: StudentSetupFields): StepValidation 
   return result(issues);
 }
 
-const GOAL_FIELD_MESSAGES: readonly [keyof GoalFields, string][] = [
+type CheckedGoalField =
+  "title" | "statement" | "data_sheet_summary" | "collection_schedule" | "service_area_id";
+
+const GOAL_FIELD_MESSAGES: readonly [CheckedGoalField, string][] = [
   ["title", "Enter a goal title."],
   ["statement", "Enter the complete goal statement."],
   ["data_sheet_summary", "Enter a concise summary for future data sheets."],
@@ -59,7 +41,7 @@ const GOAL_FIELD_MESSAGES: readonly [keyof GoalFields, string][] = [
   ["service_area_id", "Assign the goal to a service area."],
 ];
 
-export function validateGoals(goals: readonly GoalFields[]): StepValidation {
+export function validateGoals(goals: readonly GoalDraft[]): StepValidation {
   const issues: ValidationIssue[] = [];
   if (goals.length === 0) issues.push({ field: "goals", message: "Add at least one annual goal." });
   goals.forEach((goal, index) => {
@@ -70,7 +52,7 @@ export function validateGoals(goals: readonly GoalFields[]): StepValidation {
   return result(issues);
 }
 
-export function validateDataSheets(sheets: readonly DataSheetFields[]): StepValidation {
+export function validateDataSheets(sheets: readonly DataSheetDraft[]): StepValidation {
   const issues: ValidationIssue[] = [];
   if (sheets.length === 0) {
     issues.push({
@@ -110,7 +92,7 @@ export function validateDataSheets(sheets: readonly DataSheetFields[]): StepVali
   return result(issues);
 }
 
-export function validateAtAGlance(sections: readonly AtAGlanceSectionFields[]): StepValidation {
+export function validateAtAGlance(sections: readonly AtAGlanceSectionDraft[]): StepValidation {
   if (sections.some((section) => section.enabled && !isBlank(section.content))) return result([]);
   return result([
     { field: "at_a_glance", message: "Add at least one instructional summary before continuing." },
