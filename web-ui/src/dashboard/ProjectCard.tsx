@@ -1,3 +1,4 @@
+import { useId } from "react";
 import type { ProjectSummary } from "../api";
 import { STEP_LABELS } from "../catalogue";
 import { Button } from "../components/Button";
@@ -33,8 +34,10 @@ export function ProjectCard({
   onArchiveOrRestore,
   onDelete,
 }: ProjectCardProps) {
+  const nameId = useId();
   return (
     <article
+      aria-labelledby={nameId}
       className={
         "flex flex-col gap-3 rounded-2xl border bg-[var(--theme-surface)] p-4 shadow-sm " +
         (selected
@@ -54,7 +57,10 @@ export function ProjectCard({
           <p className="text-xs font-bold tracking-widest text-[var(--theme-accent)] uppercase">
             {STEP_LABELS[project.current_step] ?? project.current_step}
           </p>
-          <h3 className="mt-0.5 text-base font-semibold break-words text-[var(--theme-text)]">
+          <h3
+            id={nameId}
+            className="mt-0.5 text-base font-semibold break-words text-[var(--theme-text)]"
+          >
             {project.name}
           </h3>
         </div>
