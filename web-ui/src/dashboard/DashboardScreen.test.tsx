@@ -58,10 +58,6 @@ function card(name: string) {
   return within(screen.getByRole("article", { name }));
 }
 
-function cards() {
-  return within(screen.getByRole("region", { name: "Projects" })).queryAllByRole("article");
-}
-
 async function showArchived() {
   fireEvent.click(screen.getByRole("button", { name: "Archived" }));
   await advance(PROJECT_LOAD_DEBOUNCE_MS);
