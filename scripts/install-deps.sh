@@ -14,7 +14,7 @@ APT_PACKAGES=(
   # mascot frames, animation and icons of the web page and the desktop bundle
   librsvg2-bin webp icoutils icnsutils
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest poppler-utils wrk curl
+  libgtest-dev libgmock-dev googletest poppler-utils wrk curl iproute2
 )
 
 missing=()
