@@ -45,6 +45,12 @@ if [ -f tools/assets/package.json ]; then
 fi
 
 # The web user interface's build and test tools. No install scripts: none of them needs one.
+# Vite and Vitest need Node.js 20.19 or newer; say so plainly rather than fail inside the build.
+if ! node -e 'const [major, minor] = process.versions.node.split(".").map(Number);
+process.exit(major > 20 || (major === 20 && minor >= 19) ? 0 : 1)'; then
+  echo "install-deps: the web user interface needs Node.js 20.19 or newer; this machine has $(node --version)" >&2
+  exit 1
+fi
 if [ ! -d web-ui/node_modules ] || [ web-ui/package-lock.json -nt web-ui/node_modules ]; then
   (cd web-ui && npm ci --ignore-scripts --no-audit --no-fund)
   touch web-ui/node_modules

@@ -13,7 +13,6 @@ export {
   DEFAULT_SERVICE_AREA_COLORS,
   FALLBACK_SERVICE_AREA_COLOR,
   SERVICE_AREA_LABELS,
-  ownValue,
   serviceAreaColor,
   serviceAreaColorKey,
   serviceAreaColorKeys,
