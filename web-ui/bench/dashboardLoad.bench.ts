@@ -1,23 +1,10 @@
 // @vitest-environment node
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { chromium } from "playwright-core";
 import { expect, it } from "vitest";
+import { API_URL as API, launchBrowser, PAGE_URL } from "../e2e/browser";
 
-const API = "http://127.0.0.1:8765/api/v1";
-const PAGE_URL = "http://127.0.0.1:1420/";
 const PROJECT_COUNT = 200;
 const RUNS = 5;
 const SPLASH_MINIMUM_MS = 1_400;
-const CHROMIUM_FLAGS = [
-  "--no-sandbox",
-  "--disable-gpu",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
 
 async function waitForBackend() {
   for (;;) {
@@ -54,14 +41,8 @@ it("page load to a dashboard listing 200 projects", async () => {
     await send("POST", "/projects", { name: `Benchmark project ${index + 1}` });
   }
 
-  const profile = mkdtempSync(join(tmpdir(), "vellora-bench-profile-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.VELLORA_E2E_CHROMIUM ?? "/usr/lib/chromium/chromium",
-    headless: true,
-    args: CHROMIUM_FLAGS,
-    viewport: { width: 1565, height: 1000 },
-  });
-  const page = context.pages()[0] ?? (await context.newPage());
+  const browser = await launchBrowser({ width: 1565, height: 1000 });
+  const page = browser.context.pages()[0] ?? (await browser.context.newPage());
   const times: number[] = [];
   try {
     for (let run = 0; run < RUNS; run += 1) {
@@ -77,8 +58,7 @@ it("page load to a dashboard listing 200 projects", async () => {
       times.push(await handle.jsonValue());
     }
   } finally {
-    await context.close();
-    rmSync(profile, { recursive: true, force: true });
+    await browser.close();
   }
   const total = median(times);
   console.log(

@@ -1,28 +1,15 @@
-import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { chromium, type BrowserContext, type Locator, type Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, PAGE_URL, type Browser } from "./browser";
 
-const PAGE_URL = "http://127.0.0.1:1420/";
 const WIDE_VIEWPORT = { width: 1565, height: 1000 };
 const NARROW_VIEWPORT = { width: 1564, height: 1000 };
-const CHROMIUM_FLAGS = [
-  "--no-sandbox",
-  "--disable-gpu",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
 // Generous: the backend and the page server start beside the browser on a busy machine.
 const STARTUP_BOUND_MS = 90_000;
 const STEP_BOUND_MS = 30_000;
 const artifacts = process.env.VELLORA_E2E_ARTIFACTS ?? tmpdir();
-
-function chromiumPath(): string {
-  return process.env.VELLORA_E2E_CHROMIUM ?? "/usr/lib/chromium/chromium";
-}
 
 // Stands in for the desktop program's command channel: records every command, answers the save
 // dialog with a path and the copy with nothing.
@@ -66,20 +53,13 @@ async function shot(page: Page, name: string) {
 }
 
 describe("a new user's first visit", () => {
-  let profile: string;
-  let context: BrowserContext;
+  let browser: Browser;
   let page: Page;
 
   beforeAll(async () => {
-    profile = mkdtempSync(join(tmpdir(), "vellora-e2e-profile-"));
-    context = await chromium.launchPersistentContext(profile, {
-      executablePath: chromiumPath(),
-      headless: true,
-      args: CHROMIUM_FLAGS,
-      viewport: WIDE_VIEWPORT,
-    });
-    await context.addInitScript(installFakeDesktopBridge);
-    page = context.pages()[0] ?? (await context.newPage());
+    browser = await launchBrowser(WIDE_VIEWPORT);
+    await browser.context.addInitScript(installFakeDesktopBridge);
+    page = browser.context.pages()[0] ?? (await browser.context.newPage());
     page.setDefaultTimeout(STEP_BOUND_MS);
     page.on("dialog", (dialog) => void dialog.accept());
   });
@@ -89,8 +69,7 @@ describe("a new user's first visit", () => {
   });
 
   afterAll(async () => {
-    await context.close();
-    rmSync(profile, { recursive: true, force: true });
+    await browser.close();
   });
 
   it("walks from the splash to a project and through the dashboard's actions", async () => {
