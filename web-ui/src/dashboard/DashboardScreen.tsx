@@ -295,141 +295,144 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
   }
 
   return (
-    <div className="flex flex-col gap-5">
-      <ScreenHeader
-        eyebrow="Project dashboard"
-        title="Welcome back."
-        description="Create, continue, duplicate, and archive student packet projects from one place."
-        actions={<Button onClick={() => void createProject()}>New project</Button>}
-      />
-      {notice && (
-        <p className="rounded-xl border border-emerald-200 bg-emerald-50 px-4 py-3 text-sm text-emerald-900">
-          {notice}
-        </p>
-      )}
-      {error && (
-        <p
-          role="alert"
-          className="rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-800"
-        >
-          {error}
-        </p>
-      )}
-      <div className="flex flex-wrap items-center gap-3">
-        <TextInput
-          type="search"
-          className="max-w-xl flex-1"
-          placeholder="Search by project, student, or school year"
-          aria-label="Search projects"
-          value={filters.search}
-          onChange={(event) => {
-            setFilter("search", event.target.value);
-          }}
+    <>
+      {/* The page behind the import dialog takes no clicks or focus while the dialog is open. */}
+      <div className="flex flex-col gap-5" inert={importExportOpen}>
+        <ScreenHeader
+          eyebrow="Project dashboard"
+          title="Welcome back."
+          description="Create, continue, duplicate, and archive student packet projects from one place."
+          actions={<Button onClick={() => void createProject()}>New project</Button>}
         />
-        <div
-          role="group"
-          aria-label="Project view"
-          className="flex gap-1 rounded-xl border border-[var(--theme-border)] bg-[var(--theme-surface)] p-1"
-        >
-          <button
-            type="button"
-            aria-pressed={!filters.archived}
-            className={switchButtonClass(!filters.archived)}
-            onClick={() => {
-              setFilter("archived", false);
-            }}
+        {notice && (
+          <p className="rounded-xl border border-emerald-200 bg-emerald-50 px-4 py-3 text-sm text-emerald-900">
+            {notice}
+          </p>
+        )}
+        {error && (
+          <p
+            role="alert"
+            className="rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-800"
           >
-            Active
-          </button>
-          <button
-            type="button"
-            aria-pressed={filters.archived}
-            className={switchButtonClass(filters.archived)}
-            onClick={() => {
-              setFilter("archived", true);
-            }}
-          >
-            Archived
-          </button>
-        </div>
-      </div>
-      <div className="flex flex-wrap items-center gap-3">
-        {FILTER_FIELDS.map((field) => (
+            {error}
+          </p>
+        )}
+        <div className="flex flex-wrap items-center gap-3">
           <TextInput
-            key={field.key}
-            className="w-auto max-w-48 flex-1"
-            placeholder={field.placeholder}
-            aria-label={`Filter by ${field.placeholder.toLowerCase()}`}
-            value={filters[field.key]}
+            type="search"
+            className="max-w-xl flex-1"
+            placeholder="Search by project, student, or school year"
+            aria-label="Search projects"
+            value={filters.search}
             onChange={(event) => {
-              setFilter(field.key, event.target.value);
+              setFilter("search", event.target.value);
             }}
           />
-        ))}
-        <label className="flex items-center gap-2 text-sm text-[var(--theme-text)]">
-          <input
-            type="checkbox"
-            checked={filters.missingDataSheets}
-            onChange={(event) => {
-              setFilter("missingDataSheets", event.target.checked);
-            }}
-            className="size-4 accent-[var(--theme-primary)]"
-          />
-          Missing data sheets
-        </label>
-      </div>
-      {selection.length > 0 && (
-        <ProjectSelectionBar
-          count={selection.length}
-          archivedView={listArchived}
-          exporting={exporting}
-          renameText={renameText}
-          onRenameTextChange={setRenameText}
-          onArchiveOrRestore={() => void applyBulkAction(listArchived ? "restore" : "archive")}
-          onDuplicate={() => void applyBulkAction("duplicate")}
-          onExport={() => void applyBulkAction("export")}
-          onRename={() => void applyBulkAction("rename")}
-          onDelete={() => void applyBulkAction(listArchived ? "delete" : "archive", true)}
-        />
-      )}
-      {successNotice && (
-        <p
-          role="status"
-          className="rounded-xl border border-emerald-200 bg-emerald-50 px-4 py-3 text-sm text-emerald-900"
-        >
-          {successNotice}
-        </p>
-      )}
-      {duplicateTarget && (
-        <DuplicateWizard
-          projectName={duplicateTarget.name}
-          choices={duplicateChoices}
-          onChoicesChange={setDuplicateChoices}
-          onCreate={() => void createCopy()}
-          onCancel={() => {
-            setDuplicateTarget(null);
-          }}
-        />
-      )}
-      <section aria-label="Projects">{list}</section>
-      <div className="grid grid-cols-1 gap-4 lg:grid-cols-2">
-        <SectionCard
-          title="Template Library"
-          description="Create and manage reusable packet templates without student data."
-        />
-        <SectionCard
-          title="Application settings"
-          description="Manage local defaults used across packet projects."
-        >
-          <Button
-            variant="outline"
-            onClick={() => {
-              setImportExportOpen(true);
-            }}
+          <div
+            role="group"
+            aria-label="Project view"
+            className="flex gap-1 rounded-xl border border-[var(--theme-border)] bg-[var(--theme-surface)] p-1"
           >
-            Import / Export Projects
-          </Button>
-        </SectionCard>
+            <button
+              type="button"
+              aria-pressed={!filters.archived}
+              className={switchButtonClass(!filters.archived)}
+              onClick={() => {
+                setFilter("archived", false);
+              }}
+            >
+              Active
+            </button>
+            <button
+              type="button"
+              aria-pressed={filters.archived}
+              className={switchButtonClass(filters.archived)}
+              onClick={() => {
+                setFilter("archived", true);
+              }}
+            >
+              Archived
+            </button>
+          </div>
+        </div>
+        <div className="flex flex-wrap items-center gap-3">
+          {FILTER_FIELDS.map((field) => (
+            <TextInput
+              key={field.key}
+              className="w-auto max-w-48 flex-1"
+              placeholder={field.placeholder}
+              aria-label={`Filter by ${field.placeholder.toLowerCase()}`}
+              value={filters[field.key]}
+              onChange={(event) => {
+                setFilter(field.key, event.target.value);
+              }}
+            />
+          ))}
+          <label className="flex items-center gap-2 text-sm text-[var(--theme-text)]">
+            <input
+              type="checkbox"
+              checked={filters.missingDataSheets}
+              onChange={(event) => {
+                setFilter("missingDataSheets", event.target.checked);
+              }}
+              className="size-4 accent-[var(--theme-primary)]"
+            />
+            Missing data sheets
+          </label>
+        </div>
+        {selection.length > 0 && (
+          <ProjectSelectionBar
+            count={selection.length}
+            archivedView={listArchived}
+            exporting={exporting}
+            renameText={renameText}
+            onRenameTextChange={setRenameText}
+            onArchiveOrRestore={() => void applyBulkAction(listArchived ? "restore" : "archive")}
+            onDuplicate={() => void applyBulkAction("duplicate")}
+            onExport={() => void applyBulkAction("export")}
+            onRename={() => void applyBulkAction("rename")}
+            onDelete={() => void applyBulkAction(listArchived ? "delete" : "archive", true)}
+          />
+        )}
+        {successNotice && (
+          <p
+            role="status"
+            className="rounded-xl border border-emerald-200 bg-emerald-50 px-4 py-3 text-sm text-emerald-900"
+          >
+            {successNotice}
+          </p>
+        )}
+        {duplicateTarget && (
+          <DuplicateWizard
+            projectName={duplicateTarget.name}
+            choices={duplicateChoices}
+            onChoicesChange={setDuplicateChoices}
+            onCreate={() => void createCopy()}
+            onCancel={() => {
+              setDuplicateTarget(null);
+            }}
+          />
+        )}
+        <section aria-label="Projects">{list}</section>
+        <div className="grid grid-cols-1 gap-4 lg:grid-cols-2">
+          <SectionCard
+            title="Template Library"
+            description="Create and manage reusable packet templates without student data."
+          />
+          <SectionCard
+            title="Application settings"
+            description="Manage local defaults used across packet projects."
+          >
+            <Button
+              variant="outline"
+              onClick={() => {
+                setImportExportOpen(true);
+              }}
+            >
+              Import / Export Projects
+            </Button>
+          </SectionCard>
+        </div>
       </div>
       {importExportOpen && (
         <ProjectImportExportDialog
@@ -444,6 +447,6 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
           }}
         />
       )}
-    </div>
+    </>
   );
 }
