@@ -49,7 +49,8 @@ function projectCards(page: Page): Locator {
 }
 
 async function shot(page: Page, name: string) {
-  await page.screenshot({ path: join(artifacts, name), fullPage: false });
+  // Transitions jump to their end, so a picture never catches a colour half-way.
+  await page.screenshot({ path: join(artifacts, name), animations: "disabled" });
 }
 
 describe("a new user's first visit", () => {
