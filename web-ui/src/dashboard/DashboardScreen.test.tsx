@@ -10,6 +10,7 @@ import {
 } from "../api";
 import { DEFAULT_DUPLICATE_OPTIONS } from "../catalogue";
 import { DashboardScreen, PROJECT_LOAD_DEBOUNCE_MS } from "./DashboardScreen";
+import { stubLibraryLists } from "../test/backendStubs";
 
 function project(id: string, overrides: Partial<ProjectSummary> = {}): ProjectSummary {
   return {
@@ -33,11 +34,7 @@ const copyDetail = { id: "copy", student: {} } as unknown as ProjectDetail;
 
 function stubLists(projects: ProjectSummary[] = []) {
   const list = vi.spyOn(ApiClient, "listProjects").mockResolvedValue(projects);
-  vi.spyOn(ApiClient, "listPacketTemplates").mockResolvedValue([]);
-  vi.spyOn(ApiClient, "listTemplateLibrary").mockResolvedValue([]);
-  vi.spyOn(ApiClient, "listHiddenTemplates").mockResolvedValue([]);
-  vi.spyOn(ApiClient, "listPalettes").mockResolvedValue([]);
-  vi.spyOn(ApiClient, "listBrandKits").mockResolvedValue([]);
+  stubLibraryLists();
   vi.spyOn(ApiClient, "readSettings").mockRejectedValue(new Error("offline"));
   return list;
 }

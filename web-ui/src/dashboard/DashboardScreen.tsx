@@ -13,6 +13,7 @@ import { ProjectImportExportDialog } from "./ProjectImportExportDialog";
 import { ProjectSelectionBar } from "./ProjectSelectionBar";
 import { ProjectsEmptyState } from "./ProjectsEmptyState";
 import { useDashboardLibrary } from "./useDashboardLibrary";
+import { NoticeBox } from "../components/NoticeBox";
 
 export const PROJECT_LOAD_DEBOUNCE_MS = 220;
 
@@ -304,19 +305,8 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
           description="Create, continue, duplicate, and archive student packet projects from one place."
           actions={<Button onClick={() => void createProject()}>New project</Button>}
         />
-        {notice && (
-          <p className="rounded-xl border border-emerald-200 bg-emerald-50 px-4 py-3 text-sm text-emerald-900">
-            {notice}
-          </p>
-        )}
-        {error && (
-          <p
-            role="alert"
-            className="rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-800"
-          >
-            {error}
-          </p>
-        )}
+        <NoticeBox tone="success" text={notice} />
+        <NoticeBox tone="error" text={error} />
         <div className="flex flex-wrap items-center gap-3">
           <TextInput
             type="search"
@@ -394,14 +384,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
             onDelete={() => void applyBulkAction(listArchived ? "delete" : "archive", true)}
           />
         )}
-        {successNotice && (
-          <p
-            role="status"
-            className="rounded-xl border border-emerald-200 bg-emerald-50 px-4 py-3 text-sm text-emerald-900"
-          >
-            {successNotice}
-          </p>
-        )}
+        <NoticeBox tone="success" text={successNotice} />
         {duplicateTarget && (
           <DuplicateWizard
             projectName={duplicateTarget.name}

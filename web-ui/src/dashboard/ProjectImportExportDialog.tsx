@@ -1,5 +1,6 @@
 import { useEffect, useId, useRef } from "react";
 import { Button } from "../components/Button";
+import { NoticeBox } from "../components/NoticeBox";
 
 export interface ProjectImportExportDialogProps {
   selectedCount: number;
@@ -48,11 +49,7 @@ export function ProjectImportExportDialog({
             Close
           </Button>
         </div>
-        {notice && (
-          <p className="rounded-xl border border-emerald-200 bg-emerald-50 px-4 py-3 text-sm text-emerald-900">
-            {notice}
-          </p>
-        )}
+        <NoticeBox tone="success" text={notice} />
         <section className="rounded-xl border border-[var(--theme-border)] p-4">
           <h3 className="font-semibold text-[var(--theme-text)]">Import project JSON</h3>
           <p className="mt-1 text-sm text-[var(--theme-text-muted)]">

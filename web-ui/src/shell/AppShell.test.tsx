@@ -11,6 +11,7 @@ import {
 } from "../api";
 import { DEFAULT_APP_SETTINGS } from "../catalogue";
 import { AppShell } from "./AppShell";
+import { stubLibraryLists } from "../test/backendStubs";
 
 const SPLASH_MINIMUM_MS = 1_400;
 const HIDE_AFTER_SETTINGS_MS = 250;
@@ -37,11 +38,7 @@ function stubBackend(
   vi.spyOn(ApiClient, "health").mockResolvedValue({} as HealthResponse);
   vi.spyOn(ApiClient, "readSettings").mockResolvedValue(settings);
   vi.spyOn(ApiClient, "listProjects").mockResolvedValue(projects);
-  vi.spyOn(ApiClient, "listPacketTemplates").mockResolvedValue([]);
-  vi.spyOn(ApiClient, "listTemplateLibrary").mockResolvedValue([]);
-  vi.spyOn(ApiClient, "listHiddenTemplates").mockResolvedValue([]);
-  vi.spyOn(ApiClient, "listPalettes").mockResolvedValue([]);
-  vi.spyOn(ApiClient, "listBrandKits").mockResolvedValue([]);
+  stubLibraryLists();
 }
 
 async function advance(ms: number) {
@@ -184,8 +181,11 @@ describe("AppShell start-up", () => {
     act(() => {
       window.dispatchEvent(new CustomEvent(SETTINGS_CHANGED_EVENT, { detail: settingsWith(null) }));
     });
-    expect(screen.getByRole("dialog", { name: "Which abbreviation does the district use?" }));
-    expect(screen.queryByRole("alert")).toBeNull();
+    const dialog = screen.getByRole("dialog", {
+      name: "Which abbreviation does the district use?",
+    });
+    // The toast is gone; only the dialog's own error box may remain.
+    expect(screen.queryAllByRole("alert").every((alert) => dialog.contains(alert))).toBe(true);
   });
 });
 

@@ -20,6 +20,7 @@ import { StartupSplash } from "./StartupSplash";
 import { StepScreenSlot } from "./StepScreenSlot";
 import type { StepScreenProps } from "./stepScreenProps";
 import { applyTitle, titleFor } from "./windowTitle";
+import { NoticeBox } from "../components/NoticeBox";
 
 const SPLASH_HIDE_AFTER_SETTINGS_MS = 250;
 const SPLASH_HIDE_AFTER_SETTINGS_ERROR_MS = 900;
@@ -177,14 +178,7 @@ export function AppShell() {
   } else if (screen === "dashboard" || !project) {
     content = (
       <>
-        {openError && (
-          <p
-            role="alert"
-            className="mb-4 rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-800"
-          >
-            {openError}
-          </p>
-        )}
+        <NoticeBox tone="error" text={openError} className="mb-4" />
         <DashboardScreen
           notice={notice}
           onOpen={(item) => {

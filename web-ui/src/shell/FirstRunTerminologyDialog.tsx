@@ -1,6 +1,7 @@
 import { useEffect, useId, useRef, useState } from "react";
 import { Button } from "../components/Button";
 import { TERMINOLOGY_OPTIONS, type TerminologyKey } from "../terminology/terminologyOptions";
+import { NoticeBox } from "../components/NoticeBox";
 
 export interface FirstRunTerminologyDialogProps {
   saving: boolean;
@@ -73,11 +74,7 @@ export function FirstRunTerminologyDialog({
             );
           })}
         </fieldset>
-        {error && (
-          <p className="mt-4 rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-800">
-            {error}
-          </p>
-        )}
+        <NoticeBox tone="error" text={error} className="mt-4" />
         <div className="mt-5 flex justify-end">
           <Button
             disabled={choice === null || saving}
