@@ -70,3 +70,4 @@ for bench in build/bench/*_bench; do
   echo "== $(basename "$bench")"
   "$bench"
 done
+bash web-ui/bench/run.sh

@@ -33,6 +33,8 @@ export default defineConfig({
     passWithNoTests: true,
     clearMocks: true,
     restoreMocks: true,
+    // Room for a busy two-core machine; the tests themselves run on fake timers.
+    testTimeout: 30_000,
     unstubGlobals: true,
   },
 });

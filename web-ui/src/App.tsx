@@ -1,4 +1,10 @@
-// Placeholder until the application shell replaces it.
+import { AppShell } from "./shell/AppShell";
+import { ThemeProvider } from "./theme/ThemeProvider";
+
 export default function App() {
-  return <main className="p-8">RiVu Vellora</main>;
+  return (
+    <ThemeProvider>
+      <AppShell />
+    </ThemeProvider>
+  );
 }

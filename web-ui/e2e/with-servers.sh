@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Usage: with-servers.sh COMMAND...
+# Runs COMMAND with the real backend on 127.0.0.1:8765 (a temporary data folder) and the built page
+# on 127.0.0.1:1420, all inside a private network namespace where both ports are always free and
+# nothing outside can be reached. Server logs go to $VELLORA_SERVER_LOGS when set.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo_root=$(cd .. && pwd)
+backend="$repo_root/build/backend/vellora-backend"
+[ -x "$backend" ] || { echo "$backend is missing; run scripts/build.sh first" >&2; exit 1; }
+[ -f dist/index.html ] || { echo "web-ui/dist is missing; run scripts/build.sh first" >&2; exit 1; }
+if [ "${VELLORA_INSIDE_TEST_NAMESPACE:-}" != 1 ]; then
+  exec unshare -n env VELLORA_INSIDE_TEST_NAMESPACE=1 bash "$0" "$@"
+fi
+ip link set lo up
+
+work=$(mktemp -d)
+logs="${VELLORA_SERVER_LOGS:-$work}"
+mkdir -p "$logs"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+HOME="$work/home" VELLORA_APP_DATA_DIR="$work/data" VELLORA_RESOURCE_DIR="$repo_root" \
+  VELLORA_ENV=packaged "$backend" >"$logs/backend.stdout.log" 2>"$logs/backend.stderr.log" &
+pids+=($!)
+node_modules/.bin/vite preview --logLevel warn >"$logs/page-server.log" 2>&1 &
+pids+=($!)
+
+"$@"

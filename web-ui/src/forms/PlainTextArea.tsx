@@ -1,0 +1,59 @@
+import type { ClipboardEvent, TextareaHTMLAttributes } from "react";
+import { htmlToListText, normalizeLineBreaks } from "./htmlToListText";
+import { inputClassName } from "./inputClasses";
+
+const HTML_FLAVOUR = "text/html";
+const PLAIN_FLAVOUR = "text/plain";
+
+function plainTextOf(clipboard: DataTransfer): string {
+  const plain = clipboard.getData(PLAIN_FLAVOUR);
+  if (plain) return plain;
+  for (const type of Array.from(clipboard.types)) {
+    if (type === PLAIN_FLAVOUR || type === HTML_FLAVOUR) continue;
+    if (!type.toLowerCase().includes("text")) continue;
+    const data = clipboard.getData(type);
+    if (data) return data;
+  }
+  return "";
+}
+
+function textToInsert(clipboard: DataTransfer): string {
+  const html = clipboard.getData(HTML_FLAVOUR);
+  const converted = html ? htmlToListText(html) : "";
+  return converted || plainTextOf(clipboard);
+}
+
+// Inserts as typed input, so the text joins the undo history and the field's change handler runs.
+function insertAsTyped(field: HTMLTextAreaElement, text: string): void {
+  field.focus();
+  // eslint-disable-next-line @typescript-eslint/no-deprecated -- insertText is still the one way into the undo history
+  if (typeof document.execCommand === "function" && document.execCommand("insertText", false, text))
+    return;
+  field.setRangeText(text, field.selectionStart, field.selectionEnd, "end");
+  field.dispatchEvent(
+    new InputEvent("input", { bubbles: true, inputType: "insertFromPaste", data: text }),
+  );
+}
+
+export function PlainTextArea({
+  className,
+  onPaste,
+  ...rest
+}: TextareaHTMLAttributes<HTMLTextAreaElement>) {
+  function handlePaste(event: ClipboardEvent<HTMLTextAreaElement>) {
+    onPaste?.(event);
+    if (event.defaultPrevented) return;
+    const text = normalizeLineBreaks(textToInsert(event.clipboardData));
+    if (!text) return;
+    event.preventDefault();
+    insertAsTyped(event.currentTarget, text);
+  }
+
+  return (
+    <textarea
+      className={inputClassName(`min-h-28 resize-y ${className ?? ""}`)}
+      onPaste={handlePaste}
+      {...rest}
+    />
+  );
+}

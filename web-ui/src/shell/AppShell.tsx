@@ -1,0 +1,223 @@
+import { useCallback, useEffect, useState } from "react";
+import {
+  ApiClient,
+  SETTINGS_CHANGED_EVENT,
+  type AppSettings,
+  type ProjectDetail,
+  type ProjectStep,
+  type ProjectSummary,
+} from "../api";
+import { DashboardScreen } from "../dashboard/DashboardScreen";
+import { errorMessage } from "../errors/errorMessage";
+import { TerminologyProvider } from "../terminology/TerminologyProvider";
+import { terminologyKey, type TerminologyKey } from "../terminology/terminologyOptions";
+import { AppLayout } from "./AppLayout";
+import { FirstRunTerminologyDialog } from "./FirstRunTerminologyDialog";
+import { waitForBackend } from "./healthWait";
+import { BACK_TARGET, FORWARD_TARGET, gatedScreen } from "./navigationGate";
+import type { ScreenId } from "./navItems";
+import { StartupSplash } from "./StartupSplash";
+import { StepScreenSlot } from "./StepScreenSlot";
+import type { StepScreenProps } from "./stepScreenProps";
+import { applyTitle, titleFor } from "./windowTitle";
+import { NoticeBox } from "../components/NoticeBox";
+
+const SPLASH_HIDE_AFTER_SETTINGS_MS = 250;
+const SPLASH_HIDE_AFTER_SETTINGS_ERROR_MS = 900;
+const EXPORT_NOTICE = "Packet export generated successfully.";
+// The two step screens whose forward callback is named onContinue; the others call onComplete.
+const CONTINUE_SCREENS: readonly ScreenId[] = ["student_setup", "goals"];
+
+// A dashboard row names its current step; a whole project handed over (new, copied, imported) does not.
+function isSummary(item: ProjectSummary | ProjectDetail): item is ProjectSummary {
+  return "current_step" in item;
+}
+
+function screenForStep(step: ProjectStep): ScreenId {
+  return step === "complete" ? "review" : step;
+}
+
+export function AppShell() {
+  const [screen, setScreen] = useState<ScreenId>("dashboard");
+  const [project, setProject] = useState<ProjectDetail | null>(null);
+  const [notice, setNotice] = useState("");
+  const [opening, setOpening] = useState(false);
+  const [openError, setOpenError] = useState("");
+  const [settings, setSettings] = useState<AppSettings | null>(null);
+  const [settingsError, setSettingsError] = useState("");
+  const [terminologySaving, setTerminologySaving] = useState(false);
+  const [splashShown, setSplashShown] = useState(true);
+  const [ready, setReady] = useState(false);
+  const [splashMessage, setSplashMessage] = useState("Opening the studio...");
+  const [progressLines, setProgressLines] = useState<string[]>(["Loading the app window."]);
+
+  const addLine = useCallback((line: string) => {
+    setProgressLines((lines) => (lines[lines.length - 1] === line ? lines : [...lines, line]));
+  }, []);
+
+  useEffect(() => {
+    let stopped = false;
+    void waitForBackend({
+      checkHealth: () => ApiClient.health(),
+      setMessage: setSplashMessage,
+      addLine,
+      isStopped: () => stopped,
+    }).then((outcome) => {
+      if (outcome !== "ready") return;
+      setSplashMessage("Loading studio settings...");
+      addLine("Loading saved settings, templates, and defaults.");
+      setReady(true);
+    });
+    return () => {
+      stopped = true;
+    };
+  }, [addLine]);
+
+  useEffect(() => {
+    if (!ready) return;
+    let active = true;
+    let hideTimer: ReturnType<typeof setTimeout> | undefined;
+    const hideSplashAfter = (ms: number) => {
+      hideTimer = setTimeout(() => {
+        setSplashShown(false);
+      }, ms);
+    };
+    const takeSavedSettings = (event: Event) => {
+      setSettings((event as CustomEvent<AppSettings>).detail);
+    };
+    window.addEventListener(SETTINGS_CHANGED_EVENT, takeSavedSettings);
+    ApiClient.readSettings().then(
+      (loaded) => {
+        if (!active) return;
+        setSettings(loaded);
+        addLine("Settings loaded.");
+        hideSplashAfter(SPLASH_HIDE_AFTER_SETTINGS_MS);
+      },
+      (error: unknown) => {
+        if (!active) return;
+        const text = errorMessage(error, "Application settings could not be loaded.");
+        setSettingsError(text);
+        setSplashMessage("Settings could not be loaded.");
+        addLine(`Settings error: ${text}`);
+        hideSplashAfter(SPLASH_HIDE_AFTER_SETTINGS_ERROR_MS);
+      },
+    );
+    return () => {
+      active = false;
+      clearTimeout(hideTimer);
+      window.removeEventListener(SETTINGS_CHANGED_EVENT, takeSavedSettings);
+    };
+  }, [ready, addLine]);
+
+  const preference = terminologyKey(settings?.terminology_preference);
+  useEffect(() => {
+    applyTitle(titleFor(preference));
+  }, [preference]);
+
+  async function chooseTerminology(key: TerminologyKey) {
+    if (!settings) return;
+    setTerminologySaving(true);
+    setSettingsError("");
+    try {
+      setSettings(await ApiClient.saveSettings({ ...settings, terminology_preference: key }));
+    } catch (error) {
+      setSettingsError(errorMessage(error, "The terminology preference could not be saved."));
+    } finally {
+      setTerminologySaving(false);
+    }
+  }
+
+  async function openProject(item: ProjectSummary | ProjectDetail) {
+    setOpening(true);
+    setOpenError("");
+    try {
+      const detail = "student" in item ? item : await ApiClient.readProject(item.id);
+      setProject(detail);
+      setScreen(isSummary(item) ? screenForStep(item.current_step) : "student_setup");
+      setNotice("");
+    } catch (error) {
+      setOpenError(errorMessage(error, "Project could not be opened."));
+    } finally {
+      setOpening(false);
+    }
+  }
+
+  function navigate(target: ScreenId) {
+    const next = gatedScreen(target, project);
+    if (next) setScreen(next);
+  }
+
+  function stepScreenProps(
+    open: ProjectDetail,
+    current: Exclude<ScreenId, "dashboard">,
+  ): StepScreenProps {
+    const forward =
+      current === "review"
+        ? () => {
+            setNotice(EXPORT_NOTICE);
+          }
+        : () => {
+            setScreen(FORWARD_TARGET[current]);
+          };
+    return {
+      project: open,
+      onProjectUpdate: setProject,
+      onBack: () => {
+        setScreen(BACK_TARGET[current]);
+      },
+      ...(CONTINUE_SCREENS.includes(current) ? { onContinue: forward } : { onComplete: forward }),
+    };
+  }
+
+  if (splashShown) return <StartupSplash message={splashMessage} details={progressLines} />;
+
+  const showTerminologyDialog = settings !== null && !settings.terminology_preference;
+  let content;
+  if (opening) {
+    content = <StartupSplash message="Opening project..." />;
+  } else if (screen === "dashboard" || !project) {
+    content = (
+      <>
+        <NoticeBox tone="error" text={openError} className="mb-4" />
+        <DashboardScreen
+          notice={notice}
+          onOpen={(item) => {
+            void openProject(item);
+          }}
+        />
+      </>
+    );
+  } else {
+    // Keyed by project so that no draft of one project leaks into the next.
+    content = (
+      <StepScreenSlot key={project.id} screen={screen} {...stepScreenProps(project, screen)} />
+    );
+  }
+
+  return (
+    <TerminologyProvider preference={preference}>
+      <div inert={showTerminologyDialog}>
+        <AppLayout activeScreen={screen} hasProject={project !== null} onNavigate={navigate}>
+          {content}
+        </AppLayout>
+      </div>
+      {showTerminologyDialog && (
+        <FirstRunTerminologyDialog
+          saving={terminologySaving}
+          error={settingsError}
+          onContinue={(key) => {
+            void chooseTerminology(key);
+          }}
+        />
+      )}
+      {settings === null && settingsError && (
+        <div
+          role="alert"
+          className="fixed inset-x-4 bottom-4 z-50 mx-auto max-w-xl rounded-xl bg-red-700 px-4 py-3 text-sm text-white shadow-xl"
+        >
+          {settingsError}
+        </div>
+      )}
+    </TerminologyProvider>
+  );
+}
