@@ -1,7 +1,7 @@
 #include "leftover_files.h"
 
-#include "app_paths.h"
-#include "file_writes.h"
+#include "common/app_paths.h"
+#include "common/file_writes.h"
 #include "generators/pdf_renderer.h"
 
 namespace vellora {

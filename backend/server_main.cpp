@@ -11,12 +11,12 @@
 
 #include "api/application.h"
 #include "api/http_server.h"
+#include "common/logging.h"
 #include "database/engine.h"
 #include "database/migrations/runner.h"
 #include "development_mode.h"
 #include "generators/pdf_renderer.h"
 #include "leftover_files.h"
-#include "logging.h"
 #include "settings.h"
 #include "stop_signals.h"
 

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-#include "in_use_lock.h"
+#include "common/in_use_lock.h"
 
 namespace vellora::generators {
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app_paths.h"
+#include "common/app_paths.h"
 #include "generators/private_temp_dir.h"
 #include "leftover_files.h"
 #include "support/temp_dir.h"

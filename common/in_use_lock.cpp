@@ -1,4 +1,4 @@
-#include "in_use_lock.h"
+#include "common/in_use_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "file_writes.h"
+#include "common/file_writes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "in_use_lock.h"
+#include "common/in_use_lock.h"
 
 namespace vellora {
 namespace {
