@@ -17,7 +17,8 @@ using testing::http_request;
 constexpr std::size_t kSmallBodyLimit = 1024;
 // Only for the request that stops arriving; every other one has all the time a busy machine needs.
 constexpr auto kShortReadTimeout = std::chrono::seconds(1);
-constexpr auto kPatientReadTimeout = std::chrono::seconds(120);
+constexpr auto kPatientReadTimeout =
+    std::chrono::duration_cast<std::chrono::seconds>(testing::kPatienceLimit);
 
 // An in-process server with small limits, so the transport refusals can be seen quickly.
 class SmallServer {

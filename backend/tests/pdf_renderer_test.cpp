@@ -26,6 +26,7 @@
 #include "generators/pdf_renderer_testing.h"
 #include "native_runtime.h"
 #include "pdf_tools.h"
+#include "support/patience.h"
 
 namespace vellora::generators {
 namespace {
@@ -362,12 +363,12 @@ TEST(ProcessLauncher, BrowserOutlivesTheThreadThatAskedForIt) {
     std::thread starter([&] {
       browser = std::make_unique<HeadlessBrowser>(
           launcher, HeadlessBrowser::Setup{"/usr/lib/chromium/chromium-headless-shell", {}, root},
-          std::chrono::steady_clock::now() + std::chrono::seconds(30));
+          std::chrono::steady_clock::now() + vellora::testing::kPatienceLimit);
     });
     starter.join();
     ASSERT_TRUE(browser);
     // A round trip after the thread has gone: a browser killed with it answers nothing.
-    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const Deadline deadline = std::chrono::steady_clock::now() + vellora::testing::kPatienceLimit;
     browser->release_tab(browser->acquire_tab(deadline), true);
     EXPECT_TRUE(browser->alive());
   }
