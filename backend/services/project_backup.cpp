@@ -17,6 +17,7 @@
 #include "database/session.h"
 #include "models/row_store.h"
 #include "schemas/iso_dates.h"
+#include "schemas/validation_error.h"
 #include "services/api_error.h"
 #include "services/backup_reader.h"
 #include "services/library_files.h"
