@@ -6,6 +6,7 @@
 
 #include "common/app_paths.h"
 #include "generators/pdf_renderer.h"
+#include "leftover_files.h"
 #include "native_runtime.h"
 #include "process_start.h"
 #include "self_test.h"
@@ -24,6 +25,7 @@ int self_test(const vellora::Settings& settings) {
   try {
     const vellora::AppPaths& paths = settings.paths;
     paths.initialize();
+    vellora::remove_leftovers_of_ended_runs(paths);
     vellora::generators::configure_renderer(
         {.fonts_dir = paths.builtin_assets_dir() / "fonts", .temp_root = paths.temp_dir});
     auto output = vellora::run_self_test(

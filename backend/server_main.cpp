@@ -2,8 +2,11 @@
 
 #include <spdlog/spdlog.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "api/application.h"
@@ -13,7 +16,9 @@
 #include "database/migrations/runner.h"
 #include "development_mode.h"
 #include "generators/pdf_renderer.h"
+#include "leftover_files.h"
 #include "settings.h"
+#include "stop_signals.h"
 
 namespace vellora {
 namespace {
@@ -23,17 +28,43 @@ constexpr int kBindFailureStatus = 1;
 constexpr std::size_t kMinimumWorkers = 4;
 constexpr std::size_t kIoThreads = 2;
 constexpr const char* kDevelopmentEnvironment = "development";
+// How long a stop waits for the requests in progress, and then again once renders are cut off.
+constexpr auto kRequestGrace = std::chrono::seconds(10);
+constexpr auto kRendererEndGrace = std::chrono::seconds(5);
+constexpr int kAbandonedStopStatus = 1;
 
 // Everything that must succeed before the port is bound.
 void lifespan(const Settings& settings) {
   settings.paths.initialize();
   configure_logging(settings.paths.logs_dir);
+  remove_leftovers_of_ended_runs(settings.paths);
   database::run_migrations(
       {settings.paths.database_path(), settings.paths.backups_dir, settings.schema_version});
 }
 
 std::size_t worker_count() {
   return std::max<std::size_t>(kMinimumWorkers, std::thread::hardware_concurrency());
+}
+
+// Stops serving when a stop signal arrives: no new connection is taken, the requests in progress
+// may finish, and renders still running after that are cut off. Requests still running after
+// both graces are abandoned: the process ends at once, and the database's write-ahead log is
+// folded back at its next opening instead.
+void stop_when_signalled(StopSignals& signals, api::HttpServer& server,
+                         const std::shared_ptr<spdlog::logger>& log) {
+  if (!signals.wait()) return;
+  log->info("Stopping: finishing the requests in progress");
+  server.stop_accepting();
+  if (!server.wait_until_idle(kRequestGrace)) {
+    log->warn("Requests still running after {} s; ending the PDF renderer", kRequestGrace.count());
+    generators::shutdown_renderer();
+    if (!server.wait_until_idle(kRendererEndGrace)) {
+      log->error("Requests still running; ending without waiting for them");
+      spdlog::shutdown();
+      std::_Exit(kAbandonedStopStatus);
+    }
+  }
+  server.stop();
 }
 
 }  // namespace
@@ -79,11 +110,18 @@ int run_server(const Settings& settings, char** argv) {
                       error.what());
     return kBindFailureStatus;
   }
+  StopSignals stop_signals;
+  std::thread stopper([&] { stop_when_signalled(stop_signals, server, server_log); });
   server_log->info("Serving HTTP on http://{}:{}", settings.api_host, server.bound_port());
   generators::warm_up_renderer_in_background();
   if (development) restart_when_program_changes(argv);
   server.run();
+  stop_signals.cancel();
+  stopper.join();
+  // Ends the browser and removes its folder; the engine, closed after the server's workers
+  // have ended, folds the write-ahead log back into the database file.
   generators::shutdown_renderer();
+  server_log->info("Stopped");
   return 0;
 }
 

@@ -6,9 +6,13 @@
 
 #include <stdio.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <string>
 #include <system_error>
+
+#include "common/in_use_lock.h"
 
 namespace vellora {
 namespace {
@@ -17,6 +21,17 @@ namespace fs = std::filesystem;
 
 constexpr mode_t kWrittenFileMode = 0644;
 constexpr const char* kFreeNameTemporaryStem = "new-file";
+constexpr std::string_view kPartialMarker = ".partial-";
+// mkstemp's random part: six letters or digits.
+constexpr std::size_t kRandomPartLength = 6;
+// A sweep can remove a new temporary file only in the moment before it is locked.
+constexpr int kCreateAttempts = 8;
+
+// ".{name}.partial-XXXXXX" beside the target.
+fs::path partial_name_pattern(const fs::path& target) {
+  return target.parent_path() /
+         ("." + target.filename().string() + std::string(kPartialMarker) + "XXXXXX");
+}
 
 [[noreturn]] void fail(const char* what, const fs::path& target, int error) {
   throw fs::filesystem_error(what, target, std::error_code(error, std::generic_category()));
@@ -26,29 +41,34 @@ constexpr const char* kFreeNameTemporaryStem = "new-file";
 class TemporarySibling {
  public:
   explicit TemporarySibling(const fs::path& target) : target_(target) {
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".partial-XXXXXX")).string();
-    fd_ = ::mkstemp(pattern.data());
-    if (fd_ < 0) fail("cannot create a temporary file", target, errno);
-    path_ = pattern;
+    // Locked while it exists, so that the start-up sweep of a copy of this program sharing the
+    // folder leaves it alone; one that such a sweep removed before the lock is made anew.
+    for (int attempt = 1;; ++attempt) {
+      std::string pattern = partial_name_pattern(target).string();
+      fd_ = ::mkstemp(pattern.data());
+      if (fd_ < 0) fail("cannot create a temporary file", target, errno);
+      path_ = pattern;
+      if (lock_while_in_use(fd_, path_)) return;
+      ::close(fd_);
+      fd_ = -1;
+      if (attempt == kCreateAttempts) fail("cannot create a temporary file", target, EEXIST);
+    }
   }
   TemporarySibling(const TemporarySibling&) = delete;
   TemporarySibling& operator=(const TemporarySibling&) = delete;
+  // The lock goes with the descriptor, after the file has left its temporary name.
   ~TemporarySibling() {
+    if (!renamed_ && !path_.empty()) ::unlink(path_.c_str());
     if (fd_ >= 0) ::close(fd_);
-    if (!renamed_) ::unlink(path_.c_str());
   }
 
   int fd() const { return fd_; }
   const fs::path& path() const { return path_; }
 
-  // Flushes the content to disk and closes the file.
+  // Flushes the content to disk; the file stays open, and so locked, until it has its name.
   void finish() {
     if (::fchmod(fd_, kWrittenFileMode) != 0 || ::fsync(fd_) != 0)
       fail("cannot write", target_, errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) fail("cannot write", target_, errno);
   }
 
   void commit() {
@@ -93,6 +113,23 @@ void write_all(const TemporarySibling& file, std::string_view content, const fs:
   }
 }
 
+bool is_partial_file_name(std::string_view name) {
+  if (!name.starts_with('.') || name.size() < 1 + 1 + kPartialMarker.size() + kRandomPartLength)
+    return false;
+  const std::size_t marker_at = name.size() - kRandomPartLength - kPartialMarker.size();
+  if (name.substr(marker_at, kPartialMarker.size()) != kPartialMarker) return false;
+  const std::string_view random_part = name.substr(name.size() - kRandomPartLength);
+  return std::all_of(random_part.begin(), random_part.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+void remove_partial_file(const fs::directory_entry& entry) {
+  std::error_code error;
+  if (entry.is_regular_file(error) && !entry.is_symlink(error) &&
+      is_partial_file_name(entry.path().filename().string()))
+    remove_unless_in_use(entry.path());
+}
+
 }  // namespace
 
 void write_file_atomically(const fs::path& target, std::string_view content) {
@@ -121,6 +158,20 @@ fs::path write_file_under_free_name(const fs::path& folder, std::string_view con
     if (file.publish_without_replacing(target)) return target;
   }
   fail("no free file name", folder / candidate_name(1), EEXIST);
+}
+
+void remove_abandoned_partial_files(const fs::path& folder, FolderDepth depth) noexcept {
+  std::error_code error;
+  if (depth == FolderDepth::kWholeTree) {
+    for (fs::recursive_directory_iterator
+             it(folder, fs::directory_options::skip_permission_denied, error),
+         end;
+         !error && it != end; it.increment(error))
+      remove_partial_file(*it);
+  } else {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+      remove_partial_file(*it);
+  }
 }
 
 }  // namespace vellora

@@ -24,4 +24,12 @@ std::filesystem::path write_file_under_free_name(
     const std::filesystem::path& folder, std::string_view content,
     const std::function<std::string(int)>& candidate_name, int max_candidates);
 
+enum class FolderDepth { kFolderOnly, kWholeTree };
+
+// Removes the temporary files that writes interrupted by the end of their process left in
+// `folder` (or in its whole tree; links are not followed). Only files of that naming go, and none
+// that a running write still holds. Never throws: what cannot be read or removed stays.
+void remove_abandoned_partial_files(const std::filesystem::path& folder,
+                                    FolderDepth depth) noexcept;
+
 }  // namespace vellora

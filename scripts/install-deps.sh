@@ -43,7 +43,9 @@ fi
 # npm packages whose files the backend serves or ships (fonts, API docs page).
 if [ -f tools/assets/package.json ]; then
   if [ ! -d tools/assets/node_modules ] || [ tools/assets/package-lock.json -nt tools/assets/node_modules ]; then
-    (cd tools/assets && npm ci --no-audit --no-fund)
+    # No install scripts: every package here is plain files (fonts, icons, the docs page), and
+    # one dependency of the docs page would only report the download.
+    (cd tools/assets && npm ci --ignore-scripts --no-audit --no-fund)
   fi
   bash scripts/copy-assets.sh
 fi

@@ -10,6 +10,8 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
 #include <cctype>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -49,13 +51,42 @@ split_target(std::string_view target) {
   return std::make_pair(std::string(url.path()), std::move(query));
 }
 
+// Counts the requests from their arrival to the end of their answer, so that a stop can let
+// them finish.
+class RequestsInProgress {
+ public:
+  // Counted until the returned token goes.
+  std::shared_ptr<void> begin() {
+    {
+      std::lock_guard lock(mutex_);
+      ++count_;
+    }
+    return std::shared_ptr<void>(nullptr, [this](void*) {
+      std::lock_guard lock(mutex_);
+      if (--count_ == 0) idle_.notify_all();
+    });
+  }
+
+  bool wait_until_idle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, limit, [this] { return count_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  std::size_t count_ = 0;
+};
+
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(tcp::socket socket, const HttpServerOptions& options, asio::thread_pool& workers)
+  Connection(tcp::socket socket, const HttpServerOptions& options, asio::thread_pool& workers,
+             RequestsInProgress& requests)
       : stream_(std::move(socket)),
         deadline_(stream_.get_executor()),
         options_(options),
-        workers_(workers) {
+        workers_(workers),
+        requests_(requests) {
     buffer_.reserve(kReadBufferReserve);
     beast::error_code ignored;
     auto endpoint = stream_.socket().remote_endpoint(ignored);
@@ -121,6 +152,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       plain.headers[text::ascii_lower(field.name_string())] = field.value();
     plain.body = std::move(request.body());
 
+    in_progress_ = requests_.begin();
     asio::post(workers_, [self = shared_from_this(), plain = std::move(plain)]() mutable {
       HttpResponse answer = self->options_.handler(plain);
       if (self->options_.on_answered) self->options_.on_answered(plain, answer.status, self->peer_);
@@ -139,6 +171,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     response->prepare_payload();
     http::async_write(stream_, *response,
                       [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+                        self->in_progress_.reset();
                         if (error || !response->keep_alive()) return self->close();
                         self->read_next();
                       });
@@ -164,6 +197,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool timed_out_ = false;
   const HttpServerOptions& options_;
   asio::thread_pool& workers_;
+  RequestsInProgress& requests_;
+  std::shared_ptr<void> in_progress_;  // while a request is handled and answered
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   bool keep_alive_ = true;
@@ -186,14 +221,18 @@ struct HttpServer::Impl {
           if (error == asio::error::operation_aborted) return;
           if (!error) {
             socket.set_option(tcp::no_delay(true), error);
-            std::make_shared<Connection>(std::move(socket), options, workers)->start();
+            std::make_shared<Connection>(std::move(socket), options, workers, requests)->start();
           }
           accept();
         });
   }
 
   HttpServerOptions options;
+  RequestsInProgress requests;
   asio::io_context io;
+  // Keeps run() going once the listening socket is closed, until stop(): answers of requests
+  // still in progress are written on these threads.
+  asio::executor_work_guard<asio::io_context::executor_type> serving{io.get_executor()};
   asio::thread_pool workers;
   tcp::acceptor acceptor;
 };
@@ -230,6 +269,18 @@ void HttpServer::run() {
     extra.emplace_back([this] { impl_->io.run(); });
   impl_->io.run();
   for (auto& thread : extra) thread.join();
+}
+
+void HttpServer::stop_accepting() {
+  // The acceptor belongs to the I/O threads.
+  asio::post(impl_->io, [this] {
+    beast::error_code ignored;
+    impl_->acceptor.close(ignored);
+  });
+}
+
+bool HttpServer::wait_until_idle(std::chrono::milliseconds limit) {
+  return impl_->requests.wait_until_idle(limit);
 }
 
 void HttpServer::stop() {

@@ -42,6 +42,12 @@ class HttpServer {
   std::uint16_t bound_port() const;
   // Serves until stop(); blocks the calling thread.
   void run();
+  // Closes the listening socket; open connections are still served.
+  void stop_accepting();
+  // Waits until no request is being handled or answered, for at most `limit`; false when some
+  // still are.
+  bool wait_until_idle(std::chrono::milliseconds limit);
+  // Ends run(); connections are dropped, and requests whose handler still runs are abandoned.
   void stop();
 
  private:

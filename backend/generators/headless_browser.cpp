@@ -47,7 +47,7 @@ fs::path make_private_folder(const fs::path& path) {
 
 HeadlessBrowser::HeadlessBrowser(ProcessLauncher& launcher, const Setup& setup,
                                  Deadline start_deadline)
-    : folder_(setup.temp_root, "vellora-renderer-"),
+    : folder_(setup.temp_root, kFolderPrefix),
       pages_dir_(make_private_folder(folder_.path() / "pages")) {
   const fs::path profile = make_private_folder(folder_.path() / "profile");
   LaunchSpec spec{setup.binary, kBrowserFlags, {}};
@@ -102,12 +102,20 @@ std::unique_ptr<BrowserTab> HeadlessBrowser::acquire_tab(Deadline deadline) {
     if (open_tabs_ < kTabPoolSize) {
       ++open_tabs_;
       lock.unlock();
-      try {
-        return open_tab(deadline);
-      } catch (...) {
+      const auto give_back_the_place = [&] {
         lock.lock();
         --open_tabs_;
         tab_returned_.notify_one();
+      };
+      try {
+        return open_tab(deadline);
+      } catch (const DevToolsTimeout&) {
+        // A browser that cannot open a tab in time is stuck; the next render starts a new one.
+        kill();
+        give_back_the_place();
+        throw;
+      } catch (...) {
+        give_back_the_place();
         throw;
       }
     }

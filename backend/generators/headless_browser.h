@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generators/browser_process.h"
@@ -24,6 +25,9 @@ struct BrowserTab {
 
 class HeadlessBrowser {
  public:
+  // The private folder's name under the temporary root, before its random part.
+  static constexpr std::string_view kFolderPrefix = "vellora-renderer-";
+
   struct Setup {
     std::filesystem::path binary;
     std::filesystem::path fonts_dir;  // empty: system fonts only

@@ -225,8 +225,8 @@ class Renderer {
     if (warm_up_.joinable()) return;
     warm_up_ = std::thread([this] {
       try {
-        const Deadline deadline = std::chrono::steady_clock::now() + render_timeout();
-        TabLease lease(running_browser(), deadline);
+        std::shared_ptr<HeadlessBrowser> browser = running_browser();
+        TabLease lease(std::move(browser), std::chrono::steady_clock::now() + render_timeout());
       } catch (const std::exception& error) {
         log_to(kMainLogChannel, spdlog::level::err,
                std::string("The PDF renderer did not warm up: ") + error.what());
@@ -249,6 +249,9 @@ class Renderer {
       std::lock_guard lock(mutex_);
       ending = std::move(browser_);
     }
+    // Only renders hold it now, and no new one can take it: they fail at once rather than at
+    // their time limit, and the last of them removes its folder.
+    if (ending && ending.use_count() > 1) ending->kill();
   }
 
   std::optional<pid_t> browser_pid() {
@@ -266,12 +269,14 @@ class Renderer {
     restrict_log_channels();
     prepare_native_runtime();
     const std::chrono::milliseconds limit = render_timeout();
-    const Deadline deadline = std::chrono::steady_clock::now() + limit;
     // A browser found dead before the page reached it is replaced once; nothing was lost.
     for (int attempt = 0;; ++attempt) {
       bool page_opened = false;
       try {
-        return render_once(running_browser(), request, deadline, page_opened);
+        std::shared_ptr<HeadlessBrowser> browser = running_browser();
+        // The limit starts once a browser runs: starting one has a limit of its own.
+        const Deadline deadline = std::chrono::steady_clock::now() + limit;
+        return render_once(browser, request, deadline, page_opened);
       } catch (const DevToolsClosed&) {
         if (!page_opened && attempt == 0) continue;
         throw std::runtime_error(kBrowserEndedMessage);
@@ -423,6 +428,10 @@ Renderer& renderer() {
 }
 
 }  // namespace
+
+void remove_abandoned_renderer_folders(const fs::path& temp_root) {
+  remove_abandoned_temp_dirs(temp_root, HeadlessBrowser::kFolderPrefix);
+}
 
 void configure_renderer(RendererOptions options) {
   renderer().configure(std::move(options));

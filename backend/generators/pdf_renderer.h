@@ -31,7 +31,8 @@ struct RendererOptions {
   std::filesystem::path fonts_dir{};
   // Where the browser's private folder is made; the system's temporary folder when empty.
   std::filesystem::path temp_root{};
-  // Limit of one render, from the call to the finished PDF.
+  // Limit of one render, from the moment a running browser takes it to the finished PDF (starting
+  // the browser has a limit of its own).
   std::chrono::milliseconds render_timeout{60000};
   // The browser program. Empty: VELLORA_PDF_BROWSER when set, else chromium-headless-shell or
   // chromium in the renderer-native folder beside the program, else the system's.
@@ -52,7 +53,12 @@ std::string render_pdf(const PdfRenderRequest& request);
 // Starts the browser when needed; false when it cannot be started. Never throws.
 bool renderer_available();
 
-// Ends the browser; the next render starts a new one. Also done when the program ends.
+// Ends the browser and removes its folder; renders still running on it fail at once. The next
+// render starts a new one.
 void shutdown_renderer();
+
+// Removes the browser folders (profile, page files) that ended runs left under temp_root; those
+// of a running copy of the program are kept. Never throws.
+void remove_abandoned_renderer_folders(const std::filesystem::path& temp_root);
 
 }  // namespace vellora::generators

@@ -4,18 +4,22 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <string>
 #include <system_error>
 #include <utility>
 
-#include "generators/unique_fd.h"
+#include "common/in_use_lock.h"
 
 namespace vellora::generators {
 namespace fs = std::filesystem;
 
 namespace {
 constexpr mode_t kOwnerOnlyFile = 0600;
+constexpr std::string_view kRandomPattern = "XXXXXX";
+constexpr int kCreateAttempts = 8;
 
 std::system_error errno_error(const std::string& what) {
   return std::system_error(errno, std::generic_category(), what);
@@ -25,16 +29,30 @@ std::system_error errno_error(const std::string& what) {
 PrivateTempDir::PrivateTempDir(const fs::path& root, std::string_view prefix) {
   const fs::path parent = root.empty() ? fs::temp_directory_path() : root;
   fs::create_directories(parent);
-  // mkdtemp creates the folder with mode 0700.
-  std::string pattern = (parent / (std::string(prefix) + "XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw errno_error("Cannot create a temporary folder under " + parent.string());
+  // A start-up sweep of another process can remove a new folder only before it is locked; then
+  // a new one is made.
+  for (int attempt = 1;; ++attempt) {
+    // mkdtemp creates the folder with mode 0700.
+    std::string pattern = (parent / (std::string(prefix) + std::string(kRandomPattern))).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw errno_error("Cannot create a temporary folder under " + parent.string());
+    }
+    UniqueFd folder(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder && lock_while_in_use(folder.get(), pattern)) {
+      path_ = pattern;
+      in_use_ = std::move(folder);
+      return;
+    }
+    if (!folder && errno != ENOENT) throw errno_error("Cannot open " + pattern);
+    if (attempt == kCreateAttempts) {
+      throw std::system_error(EEXIST, std::generic_category(),
+                              "Cannot create a temporary folder under " + parent.string());
+    }
   }
-  path_ = pattern;
 }
 
 PrivateTempDir::PrivateTempDir(PrivateTempDir&& other) noexcept
-    : path_(std::exchange(other.path_, {})) {}
+    : path_(std::exchange(other.path_, {})), in_use_(std::move(other.in_use_)) {}
 
 PrivateTempDir::~PrivateTempDir() {
   if (path_.empty()) return;
@@ -65,6 +83,22 @@ PrivateTempFile::PrivateTempFile(fs::path path, std::string_view contents)
 
 PrivateTempFile::~PrivateTempFile() {
   ::unlink(path_.c_str());
+}
+
+void remove_abandoned_temp_dirs(const fs::path& root, std::string_view prefix) {
+  const auto is_random_part = [](std::string_view part) {
+    return part.size() == kRandomPattern.size() &&
+           std::all_of(part.begin(), part.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+  };
+  std::error_code error;
+  for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix) || !is_random_part(std::string_view(name).substr(prefix.size())))
+      continue;
+    std::error_code ignored;
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) remove_unless_in_use(it->path());
+  }
 }
 
 }  // namespace vellora::generators

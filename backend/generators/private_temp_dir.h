@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <string_view>
 
+#include "generators/unique_fd.h"
+
 namespace vellora::generators {
 
 class PrivateTempDir {
  public:
   // Creates a fresh folder named prefix plus a random suffix under root (created with its
-  // parents; the system's temporary folder when root is empty). Throws std::system_error.
+  // parents; the system's temporary folder when root is empty), locked as in use for as long as
+  // this object lives. Throws std::system_error.
   PrivateTempDir(const std::filesystem::path& root, std::string_view prefix);
   PrivateTempDir(PrivateTempDir&& other) noexcept;
   PrivateTempDir& operator=(PrivateTempDir&&) = delete;
@@ -20,7 +23,12 @@ class PrivateTempDir {
 
  private:
   std::filesystem::path path_;
+  UniqueFd in_use_;  // the lock, held until the folder has been removed
 };
+
+// Removes the folders under root that a PrivateTempDir with this prefix left when its process
+// ended without removing them; a folder that a running process holds is kept. Never throws.
+void remove_abandoned_temp_dirs(const std::filesystem::path& root, std::string_view prefix);
 
 // Creates path (which must not exist yet) with owner-only permissions, holding contents. Throws
 // std::system_error and leaves no file behind.

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <boost/asio.hpp>
+#include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "support/backend_process.h"
 #include "support/http_client.h"
@@ -152,13 +154,28 @@ TEST(BackendProcess, OnlyAnAbsentEnvironmentNameMeansDevelopmentMode) {
   auto has_request_line = [](const std::map<std::string, std::optional<std::string>>& env) {
     BackendProcess backend({.env = env});
     http_get(backend.port(), "/api/v1/health");
-    // Answered before the log line may be flushed; give the line a moment.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The line may follow the answer; once the program has stopped, everything is written.
+    EXPECT_EQ(backend.stop_with(SIGTERM), 0);
     return backend.stderr_text().find("INFO:vellora.access:") != std::string::npos;
   };
   EXPECT_TRUE(has_request_line({{"VELLORA_ENV", std::nullopt}}));
   EXPECT_FALSE(has_request_line({{"VELLORA_ENV", ""}}));
 }
+
+// A request in progress whose body has only begun to arrive, for as long as this object lives.
+class HalfSentRequest {
+ public:
+  explicit HalfSentRequest(std::uint16_t port) : socket_(io_) {
+    socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+    const std::string start =
+        "PUT /api/v1/projects/x/goals HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"go";
+    boost::asio::write(socket_, boost::asio::buffer(start));
+  }
+
+ private:
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::socket socket_;
+};
 
 // A stand-in for the desktop program: a child process that the test ends.
 class FakeParent {
@@ -187,17 +204,11 @@ TEST(BackendProcess, WatchdogEndsTheBackendWithStatus0WhenTheParentEnds) {
   FakeParent parent;
   BackendProcess backend(
       {.env = {{"VELLORA_PARENT_PID", "  " + std::to_string(parent.pid()) + "\n"}}});
-  // A request is in progress: its body has only begun to arrive.
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::socket socket(io);
-  socket.connect({boost::asio::ip::make_address("127.0.0.1"), backend.port()});
-  const std::string partial =
-      "PUT /api/v1/projects/x/goals HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"go";
-  boost::asio::write(socket, boost::asio::buffer(partial));
+  const HalfSentRequest in_progress(backend.port());
 
-  EXPECT_FALSE(backend.wait_for_exit(std::chrono::milliseconds(300)));
+  EXPECT_EQ(http_get(backend.port(), "/api/v1/health").status, 200);
   parent.end();
-  EXPECT_EQ(backend.wait_for_exit(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(backend.wait_for_exit(), 0);
 }
 
 TEST(BackendProcess, AParentIdThatIsNotAllDigitsStartsNoWatchdog) {
@@ -205,6 +216,78 @@ TEST(BackendProcess, AParentIdThatIsNotAllDigitsStartsNoWatchdog) {
   for (std::string pid : {std::to_string(parent.pid()) + "x", std::string("   ")}) {
     BackendProcess backend({.env = {{"VELLORA_PARENT_PID", pid}}});
     EXPECT_EQ(http_get(backend.port(), "/api/v1/health").status, 200);
+  }
+}
+
+// The browser folders (profile and packet pages) under the temporary folder.
+std::vector<std::filesystem::path> renderer_folders(const std::filesystem::path& temp) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(temp))
+    if (entry.is_directory() && entry.path().filename().string().starts_with("vellora-renderer-"))
+      found.push_back(entry.path());
+  return found;
+}
+
+bool renders_a_preview(std::uint16_t port) {
+  const auto answer = http_send_json(port, "POST", "/api/v1/projects/template-library/preview",
+                                     {{"base_template_id", "field_notes"}});
+  return answer.status == 200 && answer.body.starts_with("%PDF");
+}
+
+TEST(BackendProcess, StartRemovesWhatEndedRunsLeftButNothingARunningCopyUses) {
+  TempDir shared;
+  const auto data = shared / "app-data";
+  // An earlier run killed at work: its browser folder with a page, a library file and a backup cut
+  // off mid-write. Beside them, files of similar names that are not the program's.
+  const std::vector<std::filesystem::path> leftovers = {
+      data / "temp" / "vellora-renderer-K1lled" / "pages" / "page-3.html",
+      data / "temp" / "vellora-renderer-K1lled" / "profile" / "Default" / "Preferences",
+      data / "settings" / ".themes.json.partial-a1B2c3",
+      data / "backups" / "project-1" / ".project-1-backup.json.partial-Zz9Yy8",
+  };
+  const std::vector<std::filesystem::path> foreign = {
+      data / "temp" / "vellora-renderer-notes.txt",
+      data / "temp" / "my-vellora-renderer-K1lled" / "page.html",
+      data / "settings" / "themes.json.partial-a1B2c3",
+      data / "backups" / ".project-1-backup.json.partial-Zz9",
+  };
+  for (const auto& file : leftovers) write_file(file, "from an ended run");
+  for (const auto& file : foreign) write_file(file, "not the program's");
+
+  BackendProcess first({.env = {{"VELLORA_APP_DATA_DIR", data.string()}}});
+  for (const auto& file : leftovers) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  EXPECT_FALSE(std::filesystem::exists(data / "temp" / "vellora-renderer-K1lled"));
+  for (const auto& file : foreign) EXPECT_EQ(read_file(file), "not the program's") << file;
+
+  // A second copy on the same data folder starts while the first one's browser runs.
+  ASSERT_TRUE(renders_a_preview(first.port()));
+  const auto in_use = renderer_folders(data / "temp");
+  ASSERT_EQ(in_use.size(), 1u);
+  BackendProcess second({.env = {{"VELLORA_APP_DATA_DIR", data.string()}}});
+  EXPECT_TRUE(std::filesystem::exists(in_use.front() / "profile"));
+  EXPECT_TRUE(renders_a_preview(first.port()));
+  EXPECT_TRUE(renders_a_preview(second.port()));
+}
+
+TEST(BackendProcess, AStopSignalEndsCleanly) {
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    BackendProcess backend;
+    const auto database = backend.app_data_dir() / "data" / "vellora.sqlite3";
+    ASSERT_EQ(
+        http_send_json(backend.port(), "POST", "/api/v1/projects", {{"name", "Avery"}}).status,
+        201);
+    ASSERT_TRUE(renders_a_preview(backend.port()));
+    ASSERT_TRUE(std::filesystem::exists(database.string() + "-wal"));
+    ASSERT_EQ(renderer_folders(backend.app_data_dir() / "temp").size(), 1u);
+    // A request whose body has only begun to arrive does not hold the stop up.
+    const HalfSentRequest in_progress(backend.port());
+
+    EXPECT_EQ(backend.stop_with(signal_number), 0) << backend.stderr_text();
+    EXPECT_FALSE(std::filesystem::exists(database.string() + "-wal"));
+    EXPECT_TRUE(renderer_folders(backend.app_data_dir() / "temp").empty());
+    EXPECT_NE(backend.stderr_text().find("INFO:vellora.server:Stopped"), std::string::npos)
+        << backend.stderr_text();
   }
 }
 
@@ -219,9 +302,7 @@ TEST(BackendProcess, PackagedFormWritesItsOutputIntoTheSidecarLogs) {
                           .binary = binary,
                           .wait_until_serving = false});
   const auto sidecar_stderr = logs / "backend-sidecar.stderr.log";
-  for (int i = 0; i < 500 && read_file(sidecar_stderr).find("Serving HTTP") == std::string::npos;
-       ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  wait_until([&] { return read_file(sidecar_stderr).find("Serving HTTP") != std::string::npos; });
   EXPECT_NE(read_file(sidecar_stderr).find("INFO:vellora.server:Serving HTTP"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(logs / "backend-sidecar.stdout.log"));
   EXPECT_EQ(backend.stderr_text(), "");
@@ -235,7 +316,7 @@ namespace {
 
 TEST(BackendSelfTest, RendersItsPdfWithoutTouchingTheDatabase) {
   BackendProcess backend({.args = {"--self-test"}, .wait_until_serving = false});
-  EXPECT_EQ(backend.wait_for_exit(std::chrono::seconds(60)), 0) << backend.stderr_text();
+  EXPECT_EQ(backend.wait_for_exit(), 0) << backend.stderr_text();
   const auto pdf = backend.app_data_dir() / "cache" / "sidecar-self-test.pdf";
   EXPECT_EQ(backend.stdout_text(), "backend sidecar self-test passed: " + pdf.string() + "\n");
   EXPECT_TRUE(read_file(pdf).starts_with("%PDF"));
@@ -249,7 +330,7 @@ TEST(BackendSelfTest, FailsClearlyWithoutItsFontOrItsBrowser) {
     BackendProcess backend({.env = {{"VELLORA_RESOURCE_DIR", resources.path().string()}},
                             .args = {"--self-test"},
                             .wait_until_serving = false});
-    EXPECT_NE(backend.wait_for_exit(std::chrono::seconds(60)), 0);
+    EXPECT_NE(backend.wait_for_exit(), 0);
     const auto font = resources.path() / "assets" / "fonts" / "VelloraTest.ttf";
     EXPECT_EQ(backend.stderr_text(), "Packaged custom font is missing: " + font.string() + "\n");
     EXPECT_FALSE(
@@ -259,7 +340,7 @@ TEST(BackendSelfTest, FailsClearlyWithoutItsFontOrItsBrowser) {
     BackendProcess backend({.env = {{"VELLORA_PDF_BROWSER", "/nonexistent/chromium"}},
                             .args = {"--self-test"},
                             .wait_until_serving = false});
-    EXPECT_NE(backend.wait_for_exit(std::chrono::seconds(60)), 0);
+    EXPECT_NE(backend.wait_for_exit(), 0);
     EXPECT_NE(backend.stderr_text().find("native rendering libraries are unavailable"),
               std::string::npos)
         << backend.stderr_text();
@@ -292,8 +373,7 @@ TEST(BackendProcess, DevelopmentModeRestartsWhenItsProgramFileChanges) {
       ++count;
     return count;
   };
-  for (int i = 0; i < 250 && serving_lines() < 2; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  wait_until([&] { return serving_lines() >= 2; });
   EXPECT_EQ(serving_lines(), 2u) << backend.stderr_text();
   EXPECT_EQ(backend.pid(), pid);
   EXPECT_FALSE(backend.wait_for_exit(std::chrono::milliseconds(0)));

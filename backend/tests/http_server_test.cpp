@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio.hpp>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "api/http_server.h"
 #include "support/http_client.h"
+#include "support/patience.h"
 
 namespace vellora::api {
 namespace {
@@ -12,17 +15,23 @@ namespace {
 using testing::http_request;
 
 constexpr std::size_t kSmallBodyLimit = 1024;
+// Only for the request that stops arriving; every other one has all the time a busy machine needs.
+constexpr auto kShortReadTimeout = std::chrono::seconds(1);
+constexpr auto kPatientReadTimeout =
+    std::chrono::duration_cast<std::chrono::seconds>(testing::kPatienceLimit);
 
 // An in-process server with small limits, so the transport refusals can be seen quickly.
 class SmallServer {
  public:
-  SmallServer() {
+  explicit SmallServer(std::chrono::seconds read_timeout = kPatientReadTimeout,
+                       std::function<void()> before_answer = {}) {
     HttpServerOptions options;
     options.host = "127.0.0.1";
     options.port = 0;
     options.body_limit = kSmallBodyLimit;
-    options.read_timeout = std::chrono::seconds(1);
-    options.handler = [](HttpRequest& request) {
+    options.read_timeout = read_timeout;
+    options.handler = [before_answer](HttpRequest& request) {
+      if (before_answer) before_answer();
       return HttpResponse::bytes(
           200, "text/plain",
           request.method + " " + request.path + " " + std::to_string(request.body.size()));
@@ -36,6 +45,7 @@ class SmallServer {
     thread_.join();
   }
   std::uint16_t port() const { return server_->bound_port(); }
+  HttpServer& server() { return *server_; }
 
  private:
   std::unique_ptr<HttpServer> server_;
@@ -58,7 +68,7 @@ TEST(HttpServer, AnswersBodiesUpToTheLimitAndRefusesLargerOnesWith413) {
 }
 
 TEST(HttpServer, ARequestThatStopsArrivingGets408) {
-  SmallServer server;
+  SmallServer server(kShortReadTimeout);
   boost::asio::io_context io;
   boost::asio::ip::tcp::socket socket(io);
   socket.connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
@@ -89,6 +99,31 @@ TEST(HttpServer, KeepsAConnectionForSeveralRequests) {
   }
   EXPECT_NE(reply.find("GET /a 0"), std::string::npos);
   EXPECT_NE(reply.find("GET /b 0"), std::string::npos);
+}
+
+TEST(HttpServer, AStopTakesNoNewConnectionAndLetsTheRequestInProgressFinish) {
+  std::promise<void> handler_entered;
+  std::promise<void> release_handler;
+  std::shared_future<void> released = release_handler.get_future().share();
+  SmallServer server(kPatientReadTimeout, [&handler_entered, released] {
+    handler_entered.set_value();
+    released.wait();
+  });
+  const std::uint16_t port = server.port();
+  auto in_progress = std::async(std::launch::async, [port] {
+    return http_request(port, {.method = "GET", .target = "/slow"});
+  });
+  handler_entered.get_future().wait();
+
+  server.server().stop_accepting();
+  EXPECT_TRUE(testing::wait_until([port] { return !testing::port_accepts_connections(port); }));
+  EXPECT_FALSE(server.server().wait_until_idle(std::chrono::milliseconds(0)));
+
+  release_handler.set_value();
+  EXPECT_TRUE(server.server().wait_until_idle(testing::kPatienceLimit));
+  const auto answer = in_progress.get();
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.body, "GET /slow 0");
 }
 
 }  // namespace

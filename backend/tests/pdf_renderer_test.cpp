@@ -11,6 +11,7 @@
 #include <spdlog/spdlog.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <limits>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "generators/pdf_renderer_testing.h"
 #include "native_runtime.h"
 #include "pdf_tools.h"
+#include "support/patience.h"
 
 namespace vellora::generators {
 namespace {
@@ -317,19 +319,36 @@ TEST_F(PdfRendererTest, CrashedPageFailsThatRenderAndTheNextOneWorks) {
   EXPECT_TRUE(simple_render().starts_with("%PDF"));
 }
 
+// A stopped browser never answers, however fast the machine: the render fails at its limit,
+// which starts once the browser runs, and the next render gets a new browser.
 TEST_F(PdfRendererTest, StuckBrowserFailsTheRenderAtItsTimeLimit) {
-  RendererOptions limited = options();
-  limited.render_timeout = std::chrono::milliseconds(1500);
-  configure_renderer(limited);
-  ASSERT_TRUE(simple_render().starts_with("%PDF"));
-  const pid_t stuck = testing::browser_pid().value();
-  testing::set_before_print_hook([stuck] { ::kill(stuck, SIGSTOP); });
-  EXPECT_EQ(simple_render_failure(),
-            "The PDF render did not finish within its time limit of 1500 ms.");
+  struct Case {
+    const char* name;
+    std::function<void()> make_ready;
+  };
+  const std::vector<Case> cases = {
+      {"stuck with a tab ready", [this] { ASSERT_TRUE(simple_render().starts_with("%PDF")); }},
+      {"stuck before its first tab", [] { ASSERT_TRUE(renderer_available()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shutdown_renderer();
+    configure_renderer(options());
+    c.make_ready();
+    const pid_t stuck = testing::browser_pid().value();
+    RendererOptions limited = options();
+    limited.render_timeout = std::chrono::milliseconds(200);
+    configure_renderer(limited);
+    ASSERT_EQ(testing::browser_pid(), stuck);
 
-  testing::set_before_print_hook({});
-  EXPECT_TRUE(simple_render().starts_with("%PDF"));
-  EXPECT_NE(testing::browser_pid(), stuck);
+    ASSERT_EQ(::kill(stuck, SIGSTOP), 0);
+    EXPECT_EQ(simple_render_failure(),
+              "The PDF render did not finish within its time limit of 200 ms.");
+
+    configure_renderer(options());
+    EXPECT_TRUE(simple_render().starts_with("%PDF"));
+    EXPECT_NE(testing::browser_pid(), stuck);
+  }
 }
 
 // The browser's parent-death signal follows the thread that forked it: a browser started for a
@@ -344,12 +363,12 @@ TEST(ProcessLauncher, BrowserOutlivesTheThreadThatAskedForIt) {
     std::thread starter([&] {
       browser = std::make_unique<HeadlessBrowser>(
           launcher, HeadlessBrowser::Setup{"/usr/lib/chromium/chromium-headless-shell", {}, root},
-          std::chrono::steady_clock::now() + std::chrono::seconds(30));
+          std::chrono::steady_clock::now() + vellora::testing::kPatienceLimit);
     });
     starter.join();
     ASSERT_TRUE(browser);
     // A round trip after the thread has gone: a browser killed with it answers nothing.
-    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const Deadline deadline = std::chrono::steady_clock::now() + vellora::testing::kPatienceLimit;
     browser->release_tab(browser->acquire_tab(deadline), true);
     EXPECT_TRUE(browser->alive());
   }

@@ -55,6 +55,11 @@ struct BodyCase {
   std::string expected_type = {};
 };
 
+// Test listings and failure reports name a case by its label rather than by its bytes.
+void PrintTo(const BodyCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
 class BodyRules : public ::testing::TestWithParam<BodyCase> {};
 
 TEST_P(BodyRules, ReadOrFailAtTheExpectedPlace) {

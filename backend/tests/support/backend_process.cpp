@@ -13,9 +13,6 @@
 namespace vellora::testing {
 namespace {
 
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
-constexpr auto kStartLimit = std::chrono::seconds(60);
-
 std::map<std::string, std::string> default_environment(const std::filesystem::path& root) {
   const char* path = std::getenv("PATH");
   return {
@@ -79,35 +76,37 @@ BackendProcess::~BackendProcess() {
 
 void BackendProcess::wait_until_serving() {
   static const std::regex serving(R"(Serving HTTP on http://[^:]+:(\d+))");
-  const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-  while (std::chrono::steady_clock::now() < deadline) {
+  bool ended = false;
+  const bool serves = wait_until([&] {
     std::smatch match;
     const std::string text = stderr_text();
     if (std::regex_search(text, match, serving)) {
       port_ = static_cast<std::uint16_t>(std::stoi(match[1]));
-      return;
+      return true;
     }
-    if (wait_for_exit(std::chrono::milliseconds(0))) {
-      throw std::runtime_error("backend ended during start-up: " + text);
-    }
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  throw std::runtime_error("backend did not start serving: " + stderr_text());
+    ended = wait_for_exit(std::chrono::milliseconds(0)).has_value();
+    return ended;
+  });
+  if (ended) throw std::runtime_error("backend ended during start-up: " + stderr_text());
+  if (!serves) throw std::runtime_error("backend did not start serving: " + stderr_text());
 }
 
 std::optional<int> BackendProcess::wait_for_exit(std::chrono::milliseconds limit) {
-  if (exit_status_) return exit_status_;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (true) {
-    int status = 0;
-    pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return exit_status_;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(kPollInterval);
-  }
+  wait_until(
+      [this] {
+        if (exit_status_) return true;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+      },
+      limit);
+  return exit_status_;
+}
+
+std::optional<int> BackendProcess::stop_with(int signal_number) {
+  if (!exit_status_) ::kill(pid_, signal_number);
+  return wait_for_exit();
 }
 
 std::string BackendProcess::stdout_text() const {

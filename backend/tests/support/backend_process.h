@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 namespace vellora::testing {
@@ -38,7 +39,9 @@ class BackendProcess {
   std::filesystem::path app_data_dir() const { return root() / "app-data"; }
 
   // Waits for the program to end; its exit status, or std::nullopt when it did not end in time.
-  std::optional<int> wait_for_exit(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  std::optional<int> wait_for_exit(std::chrono::milliseconds limit = kPatienceLimit);
+  // Sends the signal and waits for the program to end; its exit status.
+  std::optional<int> stop_with(int signal_number);
   std::string stdout_text() const;
   std::string stderr_text() const;
 
