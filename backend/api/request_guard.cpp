@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "api/api_error.h"
 #include "api/cors.h"
+#include "services/api_error.h"
 #include "text/ascii.h"
 
 namespace vellora::api {
@@ -73,7 +73,7 @@ void refuse_foreign_host(const HttpRequest& request, std::string_view configured
   const auto value = request.header("host");
   const auto host = value ? split_host(*value) : std::nullopt;
   if (!host || !names_this_service(*host, configured_host, request.local_port)) {
-    throw ApiError(kForbidden, "The request's Host is not this service's own address.");
+    throw services::ApiError(kForbidden, "The request's Host is not this service's own address.");
   }
 }
 
@@ -82,7 +82,8 @@ void refuse_foreign_origin(const HttpRequest& request) {
     if (request.method == method) return;
   const auto origin = request.header("origin");
   if (origin && !origin_allowed(*origin)) {
-    throw ApiError(kForbidden, "Requests from this web page's origin may not change data.");
+    throw services::ApiError(kForbidden,
+                             "Requests from this web page's origin may not change data.");
   }
 }
 

@@ -1,8 +1,8 @@
 // Which Host and Origin headers the service refuses.
 #include <gtest/gtest.h>
 
-#include "api/api_error.h"
 #include "api/request_guard.h"
+#include "services/api_error.h"
 
 namespace vellora::api {
 namespace {
@@ -21,7 +21,7 @@ int refusal_status(const std::function<void()>& check) {
   try {
     check();
     return 0;
-  } catch (const ApiError& error) {
+  } catch (const services::ApiError& error) {
     return error.status();
   }
 }
