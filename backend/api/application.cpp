@@ -103,7 +103,7 @@ HttpResponse Application::handle(HttpRequest& request) const {
   HttpResponse response;
   try {
     refuse_foreign_host(request, settings_.api_host);
-    refuse_foreign_origin(request);
+    refuse_foreign_origin(request, settings_.api_host);
     response = dispatch(request);
   } catch (const ApiError& error) {
     response = detail_answer(error.status(), error.detail());

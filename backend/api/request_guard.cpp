@@ -17,6 +17,7 @@ constexpr std::uint16_t kDefaultHttpPort = 80;
 constexpr std::array<std::string_view, 3> kLoopbackNames = {"127.0.0.1", "[::1]", "localhost"};
 constexpr std::array<std::string_view, 3> kReadOnlyMethods = {"GET", "HEAD", "OPTIONS"};
 constexpr std::string_view kWhiteSpace = " \t";
+constexpr std::string_view kHttpScheme = "http://";
 
 struct HostAndPort {
   std::string name;  // lower case; an IPv6 address keeps its brackets
@@ -67,6 +68,14 @@ bool names_this_service(const HostAndPort& host, std::string_view configured_hos
   return host.name == host_name_of(configured_host);
 }
 
+// The service's own pages (the API documentation) send the service's own origin.
+bool is_own_origin(std::string_view origin, std::string_view configured_host,
+                   const HttpRequest& request) {
+  if (!origin.starts_with(kHttpScheme)) return false;
+  const auto host = split_host(origin.substr(kHttpScheme.size()));
+  return host && names_this_service(*host, configured_host, request.local_port);
+}
+
 }  // namespace
 
 void refuse_foreign_host(const HttpRequest& request, std::string_view configured_host) {
@@ -77,11 +86,11 @@ void refuse_foreign_host(const HttpRequest& request, std::string_view configured
   }
 }
 
-void refuse_foreign_origin(const HttpRequest& request) {
+void refuse_foreign_origin(const HttpRequest& request, std::string_view configured_host) {
   for (std::string_view method : kReadOnlyMethods)
     if (request.method == method) return;
   const auto origin = request.header("origin");
-  if (origin && !origin_allowed(*origin)) {
+  if (origin && !origin_allowed(*origin) && !is_own_origin(*origin, configured_host, request)) {
     throw services::ApiError(kForbidden,
                              "Requests from this web page's origin may not change data.");
   }

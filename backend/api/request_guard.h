@@ -14,9 +14,10 @@ namespace vellora::api {
 // `configured_host`, with or without the port (the port is then the HTTP default).
 void refuse_foreign_host(const HttpRequest& request, std::string_view configured_host);
 
-// Throws services::ApiError 403 when a request that may change data (any method but GET, HEAD and
-// OPTIONS) carries an Origin outside the CORS list. Requests without an Origin come from the
-// desktop program's own clients and other local programs, not from web pages, and pass.
-void refuse_foreign_origin(const HttpRequest& request);
+// Throws services::ApiError 403 when a request that may change data (any method but GET, HEAD
+// and OPTIONS) carries an Origin outside the CORS list and other than the service's own (its
+// documentation page). Requests without an Origin come from the desktop program's own clients and
+// other local programs, not from web pages, and pass.
+void refuse_foreign_origin(const HttpRequest& request, std::string_view configured_host);
 
 }  // namespace vellora::api

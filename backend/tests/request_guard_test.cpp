@@ -81,12 +81,16 @@ TEST(RequestGuard, ForeignOriginsMayReadButNotChangeData) {
       {"GET", "http://evil.example", 0},
       {"HEAD", "http://evil.example", 0},
       {"OPTIONS", "http://evil.example", 0},
+      {"POST", "http://127.0.0.1:8765", 0},
+      {"PUT", "http://localhost:8765", 0},
+      {"POST", "http://127.0.0.1:8766", 403},
+      {"POST", "https://127.0.0.1:8765", 403},
   };
   for (const Case& c : cases) {
     std::map<std::string, std::string> headers;
     if (c.origin) headers["origin"] = *c.origin;
     const HttpRequest request = with_headers(c.method, headers);
-    EXPECT_EQ(refusal_status([&] { refuse_foreign_origin(request); }), c.status)
+    EXPECT_EQ(refusal_status([&] { refuse_foreign_origin(request, "127.0.0.1"); }), c.status)
         << c.method << " from " << c.origin.value_or("no origin");
   }
 }
