@@ -14,6 +14,7 @@
 #include "services/project_validation.h"
 #include "text/html_escape.h"
 #include "text/unicode_case.h"
+#include "text/utf8.h"
 
 namespace vellora::generators {
 namespace {
@@ -26,6 +27,14 @@ constexpr std::size_t kCoverServiceLimit = 8;
 constexpr int kDataCollectionBlankRows = 17;
 constexpr int kDataCollectionBlankRowsWithStaffNotes = 16;
 constexpr int kObservationBlankRows = 17;
+// How many printed lines of notes and goal summary a data-collection or observation page takes on
+// one sheet before its blank rows reach their smallest height; beyond that the page is given two
+// whole sheets. An estimate at a generous line width, so that it holds under every template.
+constexpr std::size_t kNoteCharactersPerLine = 130;
+constexpr std::size_t kDataCollectionLinesPerSheet = 16;
+constexpr std::size_t kObservationLinesPerSheet = 22;
+constexpr std::size_t kChecklistBlockLines = 10;
+constexpr std::string_view kTwoSheetPage = "two-sheet-page";
 constexpr std::string_view kWhiteIcon = "#ffffff";
 constexpr std::string_view kCustomPageType = "custom_text";
 constexpr std::string_view kSignalAtlas = "signal_atlas";
@@ -307,6 +316,26 @@ std::vector<std::optional<std::int64_t>> column_widths(const schemas::DataSheetR
   return widths;
 }
 
+// Printed lines of `text` at the estimated line width; with `keeps_line_breaks`, every line of it
+// starts a new printed line.
+std::size_t estimated_lines(std::string_view text, bool keeps_line_breaks) {
+  const auto lines_of = [](std::size_t characters) {
+    return std::max<std::size_t>(
+        1, (characters + kNoteCharactersPerLine - 1) / kNoteCharactersPerLine);
+  };
+  if (!keeps_line_breaks) return lines_of(text::count_code_points(text).value_or(text.size()));
+  std::size_t lines = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines +=
+        lines_of(text::count_code_points(text.substr(start, end - start)).value_or(end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 std::string data_collection_page(const PacketContext& context, const DataCollectionItem& item) {
   const schemas::DataSheetResponse& sheet = *item.sheet;
   const schemas::GoalResponse& goal = *item.goal;
@@ -344,7 +373,9 @@ std::string data_collection_page(const PacketContext& context, const DataCollect
       "</div>";
   content +=
       "<h3 style=\"margin-top: 12px;\">Notes / Observations</h3><div class=\"notes-lines\"></div>";
-  return interior_page(context, content);
+  const std::size_t lines = estimated_lines(goal.title + ": " + goal.data_sheet_summary, false) +
+                            (staff_notes ? estimated_lines(sheet.notes, true) : 0);
+  return interior_page(context, content, lines > kDataCollectionLinesPerSheet ? kTwoSheetPage : "");
 }
 
 std::string observation_checklist_block(const PacketContext& context) {
@@ -389,8 +420,15 @@ std::string observation_pages(const PacketContext& context) {
       content += "<div class=\"soft-card\" style=\"margin-top: 8px;\"><p>" +
                  html_escape(form->notes) + "</p></div>";
     }
-    if (form == forms.back()) content += observation_checklist_block(context);
-    pages += interior_page(context, content, "observation-page");
+    std::size_t lines = form->notes.empty() ? 0 : estimated_lines(form->notes, false);
+    if (form == forms.back()) {
+      content += observation_checklist_block(context);
+      lines += kChecklistBlockLines;
+    }
+    pages += interior_page(context, content,
+                           lines > kObservationLinesPerSheet
+                               ? "observation-page " + std::string(kTwoSheetPage)
+                               : std::string("observation-page"));
   }
   return pages;
 }
