@@ -31,10 +31,13 @@ constexpr int kObservationBlankRows = 17;
 // one sheet before its blank rows reach their smallest height; beyond that the page is given two
 // whole sheets. An estimate at a generous line width, so that it holds under every template.
 constexpr std::size_t kNoteCharactersPerLine = 130;
-constexpr std::size_t kDataCollectionLinesPerSheet = 16;
+constexpr std::size_t kDataCollectionLinesPerSheet = 15;
 constexpr std::size_t kObservationLinesPerSheet = 22;
 constexpr std::size_t kChecklistBlockLines = 10;
 constexpr std::string_view kTwoSheetPage = "two-sheet-page";
+// A page given two sheets holds this many times the blank rows, so that its rows keep about
+// their usual height instead of stretching over both sheets.
+constexpr int kTwoSheetRowFactor = 2;
 constexpr std::string_view kWhiteIcon = "#ffffff";
 constexpr std::string_view kCustomPageType = "custom_text";
 constexpr std::string_view kSignalAtlas = "signal_atlas";
@@ -342,6 +345,12 @@ std::string data_collection_page(const PacketContext& context, const DataCollect
   const std::string service_name = _service_area_name(context.detail, goal.service_area_id);
   const std::string domain = html_escape(_domain_class(service_name));
   const bool staff_notes = !is_blank(sheet.notes);
+  const std::size_t lines = estimated_lines(goal.title + ": " + goal.data_sheet_summary, false) +
+                            (staff_notes ? estimated_lines(sheet.notes, true) : 0);
+  const bool two_sheets = lines > kDataCollectionLinesPerSheet;
+  const int blank_rows =
+      (staff_notes ? kDataCollectionBlankRowsWithStaffNotes : kDataCollectionBlankRows) *
+      (two_sheets ? kTwoSheetRowFactor : 1);
 
   std::string badge_style = _service_area_icon_style(service_name, context.request.customization,
                                                      context.request.theme_id);
@@ -367,15 +376,10 @@ std::string data_collection_page(const PacketContext& context, const DataCollect
   content +=
       std::string(staff_notes ? "<div class=\"data-collection-table compact-for-staff-notes\">"
                               : "<div class=\"data-collection-table\">") +
-      _table(column_titles(sheet), {},
-             staff_notes ? kDataCollectionBlankRowsWithStaffNotes : kDataCollectionBlankRows,
-             column_widths(sheet)) +
-      "</div>";
+      _table(column_titles(sheet), {}, blank_rows, column_widths(sheet)) + "</div>";
   content +=
       "<h3 style=\"margin-top: 12px;\">Notes / Observations</h3><div class=\"notes-lines\"></div>";
-  const std::size_t lines = estimated_lines(goal.title + ": " + goal.data_sheet_summary, false) +
-                            (staff_notes ? estimated_lines(sheet.notes, true) : 0);
-  return interior_page(context, content, lines > kDataCollectionLinesPerSheet ? kTwoSheetPage : "");
+  return interior_page(context, content, two_sheets ? kTwoSheetPage : "");
 }
 
 std::string observation_checklist_block(const PacketContext& context) {
@@ -410,25 +414,27 @@ std::string observation_pages(const PacketContext& context) {
   }
   std::string pages;
   for (const auto* form : forms) {
+    const bool with_checklist = form == forms.back();
+    const std::size_t lines = (form->notes.empty() ? 0 : estimated_lines(form->notes, false)) +
+                              (with_checklist ? kChecklistBlockLines : 0);
+    const bool two_sheets = lines > kObservationLinesPerSheet;
     std::string content =
         header(html_escape(first_non_empty({form->title, "Observation Sheet"}))) +
         "<p class=\"muted\">" +
         html_escape(first_non_empty({form->collection_schedule, "General observation form"})) +
         "</p><div class=\"observations-table\">" +
-        _table(column_titles(*form), {}, kObservationBlankRows, column_widths(*form)) + "</div>";
+        _table(column_titles(*form), {},
+               kObservationBlankRows * (two_sheets ? kTwoSheetRowFactor : 1),
+               column_widths(*form)) +
+        "</div>";
     if (!form->notes.empty()) {
       content += "<div class=\"soft-card\" style=\"margin-top: 8px;\"><p>" +
                  html_escape(form->notes) + "</p></div>";
     }
-    std::size_t lines = form->notes.empty() ? 0 : estimated_lines(form->notes, false);
-    if (form == forms.back()) {
-      content += observation_checklist_block(context);
-      lines += kChecklistBlockLines;
-    }
+    if (with_checklist) content += observation_checklist_block(context);
     pages += interior_page(context, content,
-                           lines > kObservationLinesPerSheet
-                               ? "observation-page " + std::string(kTwoSheetPage)
-                               : std::string("observation-page"));
+                           two_sheets ? "observation-page " + std::string(kTwoSheetPage)
+                                      : std::string("observation-page"));
   }
   return pages;
 }
@@ -509,7 +515,7 @@ std::string _build_packet_html(const services::LibraryFiles& library,
        _ordered_packet_pages(rendered_pages(context), request.packet_config)) {
     body += fragment;
   }
-  std::string document = "<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
+  std::string document = "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
                          html_escape(detail.name) + "</title><style>" + styles +
                          "</style></head><body class=\"" + html_escape(body_classes(context)) +
                          "\">" + body + "</body></html>";

@@ -184,7 +184,7 @@ TEST_F(PacketDocumentTest, SampleProjectIsCompleteForThePreview) {
 TEST_F(PacketDocumentTest, SampleDocumentHoldsEveryProducedPageInPlanOrder) {
   const std::string html = build(sample());
   ASSERT_TRUE(
-      html.starts_with("<!doctype html><html><head><meta charset=\"utf-8\">"
+      html.starts_with("<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\">"
                        "<title>Sample Student - 2026-2027</title><style>"));
   EXPECT_NE(html.find("<body class=\"template-modern-professional\">"), std::string::npos);
   // The signature page is off by default; reading has two tables, math one.

@@ -168,7 +168,7 @@ inline schemas::ProjectDetail packet_stress_project(const std::string& template_
     form.columns.push_back(std::move(column));
   }
   form.notes = text_of_length(
-      "Note the time, the activity and what happened just before the behaviour.", 900);
+      "Note the time, the activity and what happened just before the behaviour.", 2000);
   detail.data_sheets.push_back(std::move(form));
 
   detail.related_service_providers.clear();
