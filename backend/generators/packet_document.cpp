@@ -190,7 +190,12 @@ std::string typographic_watermark(const PacketContext& context) {
     return "<img class=\"typographic-watermark logo\" src=\"" + html_escape(context.logo_src) +
            "\" alt=\"\">";
   }
-  return "<div class=\"typographic-watermark text\">" + html_escape(context.initials) + "</div>";
+  // The stylesheet scales the type by the number of initials so that they fit the cover.
+  const std::size_t count =
+      text::count_code_points(context.initials).value_or(context.initials.size());
+  return "<div class=\"typographic-watermark text\" style=\"--initial-count: " +
+         std::to_string(std::max<std::size_t>(count, 1)) + ";\">" + html_escape(context.initials) +
+         "</div>";
 }
 
 std::string cover_version_footer(const PacketContext& context) {

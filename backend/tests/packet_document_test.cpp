@@ -588,7 +588,10 @@ TEST_F(PacketDocumentTest, BrandKitLogoAndWatermark) {
   detail.brand_kit.watermark_enabled = true;
   std::string html = build(detail, "typographic_poster");
   EXPECT_NE(html.find("<body class=\"template-typographic-poster\">"), std::string::npos);
-  EXPECT_NE(html.find("<div class=\"typographic-watermark text\">MB</div>"), std::string::npos);
+  // The stylesheet scales the giant initials by their number.
+  EXPECT_NE(
+      html.find("<div class=\"typographic-watermark text\" style=\"--initial-count: 2;\">MB</div>"),
+      std::string::npos);
 
   detail.brand_kit.watermark_logo_relative_path = "brand-kits/k/watermark-logo.png";
   detail.brand_kit.logo_relative_path = "brand-kits\\k\\cover-logo.png";
