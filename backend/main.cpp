@@ -4,7 +4,7 @@
 #include <exception>
 #include <string_view>
 
-#include "app_paths.h"
+#include "common/app_paths.h"
 #include "generators/pdf_renderer.h"
 #include "native_runtime.h"
 #include "process_start.h"

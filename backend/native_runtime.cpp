@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "program_location.h"
+#include "common/program_location.h"
 
 namespace vellora {
 namespace fs = std::filesystem;

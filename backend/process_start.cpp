@@ -19,8 +19,8 @@
 #include <windows.h>
 #endif
 
-#include "environment.h"
-#include "program_location.h"
+#include "common/environment.h"
+#include "common/program_location.h"
 
 namespace vellora {
 namespace {

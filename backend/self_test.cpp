@@ -1,6 +1,6 @@
 #include "self_test.h"
 
-#include "file_writes.h"
+#include "common/file_writes.h"
 
 #include <unistd.h>
 

@@ -8,11 +8,11 @@
 
 #include "api/application.h"
 #include "api/http_server.h"
+#include "common/logging.h"
 #include "database/engine.h"
 #include "database/migrations/runner.h"
 #include "development_mode.h"
 #include "generators/pdf_renderer.h"
-#include "logging.h"
 #include "settings.h"
 
 namespace vellora {

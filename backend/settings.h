@@ -3,8 +3,8 @@
 // at process start.
 #include <string>
 
-#include "app_paths.h"
-#include "environment.h"
+#include "common/app_paths.h"
+#include "common/environment.h"
 
 namespace vellora {
 

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "environment.h"
+#include "common/environment.h"
 #include "export_test_support.h"
 #include "generators/fontconfig_file.h"
 #include "generators/pdf_renderer.h"

@@ -5,16 +5,16 @@
 #include <optional>
 #include <stdexcept>
 
-#include "api/api_error.h"
 #include "api/cors.h"
 #include "api/docs_page.h"
 #include "api/openapi.h"
 #include "api/route_table.h"
 #include "api/routes.h"
+#include "common/logging.h"
 #include "database/engine.h"
-#include "logging.h"
 #include "schemas/record.h"
 #include "schemas/validation_error.h"
+#include "services/api_error.h"
 #include "settings.h"
 
 namespace vellora::api {

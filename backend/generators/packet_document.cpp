@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <set>
 
-#include "environment.h"
+#include "common/environment.h"
 #include "generators/packet_document_parts.h"
 #include "generators/packet_icons.h"
 #include "generators/packet_styles.h"
 #include "generators/rich_text.h"
-#include "services/app_settings.h"
 #include "services/catalogue.h"
 #include "services/naming_rules.h"
 #include "services/project_validation.h"
@@ -477,13 +476,13 @@ RenderedPages rendered_pages(const PacketContext& context) {
 
 }  // namespace
 
-std::string _build_packet_html(const services::LibraryFiles& library,
+std::string _build_packet_html(const schemas::AppSettings& settings,
                                const PacketBuildRequest& request) {
   const schemas::ProjectDetail& detail = request.detail;
   PacketContext context{.request = request,
                         .detail = detail,
                         .student = student_or_blank(detail),
-                        .settings = services::get_app_settings(library)};
+                        .settings = settings};
   const schemas::BrandKit& brand = detail.brand_kit;
   context.initials = context.student.initials.empty()
                          ? services::derive_initials(context.student.name)

@@ -4,10 +4,7 @@
 #include <string>
 
 #include "schemas/project_records.h"
-
-namespace vellora::services {
-class LibraryFiles;
-}
+#include "schemas/settings_records.h"
 
 namespace vellora::generators {
 
@@ -23,8 +20,8 @@ struct PacketBuildRequest {
   bool show_page_numbers = true;
 };
 
-// Reads the application settings afresh from `library` on every call.
-std::string _build_packet_html(const services::LibraryFiles& library,
+// `settings` are the application settings as stored, read afresh for every packet.
+std::string _build_packet_html(const schemas::AppSettings& settings,
                                const PacketBuildRequest& request);
 
 }  // namespace vellora::generators

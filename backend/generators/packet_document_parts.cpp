@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "environment.h"
+#include "common/environment.h"
 #include "generators/packet_icons.h"
 #include "generators/rich_text.h"
 #include "services/catalogue.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "environment.h"
+#include "common/environment.h"
 #include "text/ascii.h"
 #include "text/html_escape.h"
 

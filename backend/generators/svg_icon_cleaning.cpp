@@ -3,7 +3,7 @@
 #include <array>
 #include <regex>
 
-#include "environment.h"
+#include "common/environment.h"
 #include "text/ascii.h"
 #include "text/html_escape.h"
 

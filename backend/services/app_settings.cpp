@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "environment.h"
+#include "common/environment.h"
 #include "services/catalogue.h"
 #include "services/library_files.h"
 #include "services/packet_templates.h"

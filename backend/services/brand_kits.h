@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app_paths.h"
+#include "common/app_paths.h"
 #include "schemas/library_records.h"
 
 namespace vellora::services {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "environment.h"
+#include "common/environment.h"
 #include "services/naming_rules.h"
 #include "text/ascii.h"
 #include "text/replace_all.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "file_writes.h"
+#include "common/file_writes.h"
 #include "services/export_filenames.h"
 
 namespace vellora::services {

@@ -1,6 +1,6 @@
 #include "services/library_files.h"
 
-#include "file_writes.h"
+#include "common/file_writes.h"
 #include "text/utf8.h"
 
 #include <fstream>

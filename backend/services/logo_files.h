@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app_paths.h"
+#include "common/app_paths.h"
 #include "schemas/project_records.h"
 
 namespace vellora::services {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "environment.h"
+#include "common/environment.h"
 #include "models/stored_time.h"
 #include "schemas/iso_dates.h"
 #include "text/utf8.h"

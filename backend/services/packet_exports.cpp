@@ -8,14 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/api_error.h"
-#include "app_paths.h"
+#include "common/app_paths.h"
+#include "common/environment.h"
 #include "database/ids.h"
 #include "database/session.h"
-#include "environment.h"
 #include "generators/packet_document.h"
 #include "generators/pdf_renderer.h"
 #include "models/row_store.h"
+#include "services/api_error.h"
+#include "services/app_settings.h"
 #include "services/export_filenames.h"
 #include "services/export_files.h"
 #include "services/naming_rules.h"
@@ -209,17 +210,18 @@ std::string render_packet_pdf_bytes(const ProjectServices& services, const Expor
                                     const models::PacketVersion& version) {
   const PacketVersionConfig config = _packet_config(read_context(services), version);
   const std::string html = generators::_build_packet_html(
-      services.library, {.detail = subject.detail,
-                         .theme_id = subject.options.theme_id,
-                         .packet_template_id = _packet_template_base_id(
-                             services.library, subject.options.packet_template_id),
-                         .packet_version_name = version.name,
-                         .packet_config = config,
-                         .customization = _customization_for_template(
-                             services.library, subject.options.packet_template_id),
-                         .three_hole_punch = subject.options.three_hole_punch,
-                         .three_hole_punch_mode = subject.options.three_hole_punch_mode,
-                         .show_page_numbers = subject.options.show_page_numbers});
+      get_app_settings(services.library),
+      {.detail = subject.detail,
+       .theme_id = subject.options.theme_id,
+       .packet_template_id =
+           _packet_template_base_id(services.library, subject.options.packet_template_id),
+       .packet_version_name = version.name,
+       .packet_config = config,
+       .customization =
+           _customization_for_template(services.library, subject.options.packet_template_id),
+       .three_hole_punch = subject.options.three_hole_punch,
+       .three_hole_punch_mode = subject.options.three_hole_punch_mode,
+       .show_page_numbers = subject.options.show_page_numbers});
   return render_html(services, html);
 }
 
@@ -446,15 +448,16 @@ std::string _template_preview_html(const ProjectServices& services,
   PacketVersionConfig page_plan;
   if (!sample.packet_builder.empty()) page_plan = sample.packet_builder.front();
   return generators::_build_packet_html(
-      services.library, {.detail = sample,
-                         .theme_id = theme_id,
-                         .packet_template_id = request.base_template_id,
-                         .packet_version_name = std::string(kTemplatePreviewVersionName),
-                         .packet_config = page_plan,
-                         .customization = request.customization,
-                         .three_hole_punch = false,
-                         .three_hole_punch_mode = std::string(kTemplatePreviewPunchMode),
-                         .show_page_numbers = true});
+      get_app_settings(services.library),
+      {.detail = sample,
+       .theme_id = theme_id,
+       .packet_template_id = request.base_template_id,
+       .packet_version_name = std::string(kTemplatePreviewVersionName),
+       .packet_config = page_plan,
+       .customization = request.customization,
+       .three_hole_punch = false,
+       .three_hole_punch_mode = std::string(kTemplatePreviewPunchMode),
+       .show_page_numbers = true});
 }
 
 fs::path get_export_path(database::Session& session, const ProjectServices& services,

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/api_error.h"
+#include "common/environment.h"
 #include "database/ids.h"
-#include "environment.h"
+#include "services/api_error.h"
 #include "services/catalogue.h"
 #include "services/library_files.h"
 
@@ -194,12 +194,6 @@ ThemeLibrary read_themes(const LibraryFiles& files) {
 }
 
 }  // namespace
-
-const ThemeTokens& theme_tokens(std::string_view theme_id) {
-  const auto it = std::ranges::find(THEME_TOKENS, theme_id, &ThemeTokenSet::id);
-  if (it != THEME_TOKENS.end()) return it->tokens;
-  return std::ranges::find(THEME_TOKENS, FALLBACK_THEME_ID, &ThemeTokenSet::id)->tokens;
-}
 
 std::vector<ThemeOption> list_themes(const LibraryFiles& files) {
   return listed_themes(read_themes(files));

@@ -127,8 +127,14 @@ inline constexpr std::array<ThemeTokenSet, 17> THEME_TOKENS{{
       "#ea580c", "#f1f5f9", "#f1f5f9", "", "#94a3b8", "#0f172a"}},
 }};
 
-// The token set of the id, or the `teacher_friendly` set when the table has none.
-const ThemeTokens& theme_tokens(std::string_view theme_id);
+// The token set of the id, or the `teacher_friendly` set when the table has none. Defined here so
+// that the packet generators read the tokens without the palette files' code.
+constexpr const ThemeTokens& theme_tokens(std::string_view theme_id) {
+  for (const ThemeTokenSet& set : THEME_TOKENS) {
+    if (set.id == theme_id) return set.tokens;
+  }
+  return theme_tokens(FALLBACK_THEME_ID);
+}
 
 // The built-in palettes that are not deleted (each its override when edited), then the user's
 // palettes in stored order.

@@ -12,12 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/api_error.h"
+#include "common/environment.h"
+#include "common/file_writes.h"
 #include "database/session.h"
-#include "environment.h"
-#include "file_writes.h"
 #include "models/row_store.h"
 #include "schemas/iso_dates.h"
+#include "services/api_error.h"
 #include "services/backup_reader.h"
 #include "services/library_files.h"
 #include "services/naming_rules.h"

@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/api_error.h"
+#include "common/environment.h"
 #include "database/session.h"
-#include "environment.h"
 #include "models/row_store.h"
+#include "services/api_error.h"
 #include "services/app_settings.h"
 #include "services/naming_rules.h"
 #include "services/project_read_model.h"

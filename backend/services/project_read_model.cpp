@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "environment.h"
+#include "common/environment.h"
 #include "services/app_settings.h"
 #include "services/brand_kits.h"
 #include "services/catalogue.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app_paths.h"
+#include "common/app_paths.h"
 #include "models/loaded_project.h"
 #include "schemas/dashboard_records.h"
 #include "schemas/export_records.h"

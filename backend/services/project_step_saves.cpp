@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/api_error.h"
+#include "common/environment.h"
 #include "database/session.h"
-#include "environment.h"
 #include "models/row_store.h"
+#include "services/api_error.h"
 #include "services/app_settings.h"
 #include "services/logo_files.h"
 #include "services/naming_rules.h"

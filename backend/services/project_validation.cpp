@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "environment.h"
+#include "common/environment.h"
 
 namespace vellora::services {
 namespace {

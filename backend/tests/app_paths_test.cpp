@@ -1,4 +1,4 @@
-#include "app_paths.h"
+#include "common/app_paths.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "environment.h"
-#include "program_location.h"
+#include "common/environment.h"
+#include "common/program_location.h"
 
 namespace vellora {
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 #include <thread>
 
-#include "api/api_error.h"
 #include "generators/base64.h"
+#include "services/api_error.h"
 #include "services/brand_kits.h"
 #include "services/library_files.h"
 #include "services/logo_files.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "file_writes.h"
+#include "common/file_writes.h"
 #include "support/temp_dir.h"
 
 namespace vellora {

@@ -142,11 +142,12 @@ class PacketDocumentTest : public ::testing::Test {
   std::string build(const ProjectDetail& detail, const PacketVersionConfig& plan,
                     const std::string& template_id = "modern_professional",
                     const std::string& version_name = "Staff Packet") const {
-    return _build_packet_html(files, {.detail = detail,
-                                      .theme_id = "teacher_friendly",
-                                      .packet_template_id = template_id,
-                                      .packet_version_name = version_name,
-                                      .packet_config = plan});
+    return _build_packet_html(services::get_app_settings(files),
+                              {.detail = detail,
+                               .theme_id = "teacher_friendly",
+                               .packet_template_id = template_id,
+                               .packet_version_name = version_name,
+                               .packet_config = plan});
   }
   std::string build(const ProjectDetail& detail,
                     const std::string& template_id = "modern_professional") const {

@@ -20,6 +20,7 @@
 #include "generators/pdf_renderer.h"
 #include "packet_stress_project.h"
 #include "pdf_tools.h"
+#include "services/app_settings.h"
 #include "services/library_files.h"
 #include "services/packet_templates.h"
 #include "settings.h"
@@ -99,12 +100,17 @@ int colour_distance(std::uint32_t a, std::uint32_t b) {
   return distance;
 }
 
-// The lowest pixel row, above the footer, in which `sheet` differs from the blank sheet.
-int content_bottom(const test_support::PageImage& sheet, const test_support::PageImage& blank) {
+// The lowest pixel row, above the footer, in which `sheet` differs from the blank sheet by more
+// than bare sheet colour would (a page's card that ends early is not content).
+int content_bottom(const test_support::PageImage& sheet, const test_support::PageImage& blank,
+                   std::uint32_t sheet_colour) {
   const int footer = sheet.height - static_cast<int>(kBottomMarginInches * kImageDpi);
   for (int y = footer - 1; y >= 0; --y) {
     for (int x = 0; x < sheet.width; ++x) {
-      if (colour_distance(sheet.pixel(x, y), blank.pixel(x, y)) > kInkThreshold) return y;
+      const std::uint32_t pixel = sheet.pixel(x, y);
+      if (colour_distance(pixel, blank.pixel(x, y)) > kInkThreshold &&
+          colour_distance(pixel, sheet_colour) > kInkThreshold)
+        return y;
     }
   }
   return 0;
@@ -131,14 +137,14 @@ class PacketPrintLayoutTest : public ::testing::Test {
     for (const auto& builtin : services::PACKET_TEMPLATE_OPTIONS) {
       const std::string id(builtin.id);
       const auto detail = test_samples::packet_stress_project(id, std::string(kTheme));
-      renders_->push_back(
-          {id,
-           _build_packet_html(files, {.detail = detail,
-                                      .theme_id = std::string(kTheme),
-                                      .packet_template_id = id,
-                                      .packet_version_name = "Staff Packet",
-                                      .packet_config = detail.packet_builder.front()}),
-           root_->path() / (id + ".pdf"), root_->path() / (id + "-blank.pdf")});
+      renders_->push_back({id,
+                           _build_packet_html(services::get_app_settings(files),
+                                              {.detail = detail,
+                                               .theme_id = std::string(kTheme),
+                                               .packet_template_id = id,
+                                               .packet_version_name = "Staff Packet",
+                                               .packet_config = detail.packet_builder.front()}),
+                           root_->path() / (id + ".pdf"), root_->path() / (id + "-blank.pdf")});
     }
     std::mutex lock;
     std::size_t next = 0;
@@ -234,7 +240,7 @@ void check_no_sliver_sheets(const Render& render) {
   for (std::size_t sheet = 2; sheet < pages.size(); ++sheet) {
     const auto image = test_support::page_image(render.pdf, static_cast<int>(sheet), kImageDpi);
     ASSERT_EQ(image.height, blank.height);
-    EXPECT_GE(content_bottom(image, blank), kSliverFraction * image.height)
+    EXPECT_GE(content_bottom(image, blank, sheet_colour(render)), kSliverFraction * image.height)
         << "sheet " << sheet << " holds a sliver: " << page_text(pages[sheet - 1]);
   }
 }

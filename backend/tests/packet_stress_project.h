@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_writes.h"
+#include "common/file_writes.h"
 #include "generators/base64.h"
 #include "services/template_preview_sample.h"
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app_paths.h"
+#include "common/app_paths.h"
 #include "services/app_settings.h"
 #include "services/brand_kits.h"
 #include "services/catalogue.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "environment.h"
+#include "common/environment.h"
 
 namespace vellora {
 namespace {

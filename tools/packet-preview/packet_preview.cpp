@@ -23,11 +23,12 @@
 #include <thread>
 #include <vector>
 
-#include "file_writes.h"
+#include "common/file_writes.h"
 #include "generators/packet_document.h"
 #include "generators/pdf_renderer.h"
 #include "generators/private_temp_dir.h"
 #include "packet_stress_project.h"
+#include "services/app_settings.h"
 #include "services/library_files.h"
 #include "services/packet_templates.h"
 #include "services/palettes.h"
@@ -176,16 +177,17 @@ std::optional<std::string> render_job(const services::LibraryFiles& library, con
     detail.brand_kit.watermark_enabled = true;
   }
 
-  const std::string html = generators::_build_packet_html(
-      library, {.detail = detail,
-                .theme_id = theme_id,
-                .packet_template_id = job.template_id,
-                .packet_version_name = std::string(kPacketVersionName),
-                .packet_config = detail.packet_builder.front(),
-                .customization = preview.customization,
-                .three_hole_punch = job.variant->three_hole_punch,
-                .three_hole_punch_mode = std::string(job.variant->punch_mode),
-                .show_page_numbers = true});
+  const std::string html =
+      generators::_build_packet_html(services::get_app_settings(library),
+                                     {.detail = detail,
+                                      .theme_id = theme_id,
+                                      .packet_template_id = job.template_id,
+                                      .packet_version_name = std::string(kPacketVersionName),
+                                      .packet_config = detail.packet_builder.front(),
+                                      .customization = preview.customization,
+                                      .three_hole_punch = job.variant->three_hole_punch,
+                                      .three_hole_punch_mode = std::string(job.variant->punch_mode),
+                                      .show_page_numbers = true});
   const std::string pdf =
       generators::render_pdf({.html = html,
                               .base_url = settings().paths.app_data_dir.string(),

@@ -1,4 +1,4 @@
-#include "file_writes.h"
+#include "common/file_writes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "app_paths.h"
+#include "common/app_paths.h"
 
-#include "file_writes.h"
+#include "common/file_writes.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@
 #include <system_error>
 #include <utility>
 
-#include "program_location.h"
+#include "common/program_location.h"
 
 namespace vellora {
 namespace fs = std::filesystem;
