@@ -4,9 +4,11 @@
 #include <set>
 
 #include "common/environment.h"
+#include "generators/file_url.h"
 #include "generators/packet_document_parts.h"
 #include "generators/packet_icons.h"
 #include "generators/packet_styles.h"
+#include "generators/resource_policy.h"
 #include "generators/rich_text.h"
 #include "services/catalogue.h"
 #include "services/naming_rules.h"
@@ -111,6 +113,19 @@ std::string year_mark_of(const std::optional<schemas::Date>& date) {
   if (!date) return "";
   const std::string year = std::to_string(static_cast<int>(date->year()));
   return year.size() > 2 ? year.substr(year.size() - 2) : year;
+}
+
+// A brand-kit image path with "/" separators, or empty when it names no file that the renderer
+// can show: missing, not a regular file, or outside the base folder.
+std::string shown_image_src(const std::filesystem::path& base_folder, std::string_view path) {
+  if (path.empty() || base_folder.empty()) return "";
+  std::string src(path);
+  std::replace(src.begin(), src.end(), '\\', '/');
+  const std::filesystem::path file = base_folder / src;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return "";
+  if (!ResourcePolicy({base_folder}).allows(file_url_from_path(file))) return "";
+  return src;
 }
 
 std::string body_classes(const PacketContext& context) {
@@ -490,17 +505,15 @@ std::string _build_packet_html(const schemas::AppSettings& settings,
   context.service_names = distinct_service_names(detail);
   context.groups = service_area_groups(detail);
   context.year_mark = year_mark_of(context.student.iep_end_date);
-  if (brand.watermark_enabled && !brand.watermark_logo_relative_path.empty()) {
-    context.watermark_src = brand.watermark_logo_relative_path;
+  if (brand.watermark_enabled) {
+    context.watermark_src =
+        shown_image_src(request.base_folder, brand.watermark_logo_relative_path);
   }
   if (request.packet_template_id == kSignalAtlas) {
     context.signal_page_mark =
         "<div class=\"signal-page-mark\">" + html_escape(context.year_mark) + "</div>";
   }
-  if (!brand.logo_relative_path.empty()) {
-    context.logo_src = brand.logo_relative_path;
-    std::replace(context.logo_src.begin(), context.logo_src.end(), '\\', '/');
-  }
+  context.logo_src = shown_image_src(request.base_folder, brand.logo_relative_path);
 
   const std::string styles = _packet_styles({
       .theme_id = request.theme_id,

@@ -1,5 +1,6 @@
 #pragma once
 // The one HTML document from which one packet version's PDF is rendered.
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,10 @@ struct PacketBuildRequest {
   bool three_hole_punch = false;
   std::string three_hole_punch_mode = "one_sided";
   bool show_page_numbers = true;
+  // The folder that the brand kit's logo paths start from, the only one whose files the renderer
+  // lets the document read. A logo or watermark that names no readable file in it is left out
+  // (the cover then shows its icon), so a missing file never prints as a broken image.
+  std::filesystem::path base_folder{};
 };
 
 // `settings` are the application settings as stored, read afresh for every packet.

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "generators/base64.h"
+#include "generators/css_escape.h"
 #include "generators/packet_icon_library.h"
 #include "generators/svg_icon_cleaning.h"
 #include "services/catalogue.h"
@@ -127,7 +128,8 @@ std::string _service_area_icon_color(
 std::string _service_area_icon_style(
     std::string_view name, const std::optional<schemas::ThemeCustomization>& customization,
     std::string_view theme_id) {
-  return "background-color: " + _service_area_icon_color(name, customization, theme_id) + ";";
+  return "background-color: " +
+         css_escape(_service_area_icon_color(name, customization, theme_id)) + ";";
 }
 
 std::string _service_icon_key(std::string_view name) {

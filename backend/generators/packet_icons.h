@@ -17,7 +17,7 @@ std::string _service_area_color_key(std::string_view name);
 std::string _service_area_icon_color(
     std::string_view name, const std::optional<schemas::ThemeCustomization>& customization,
     std::string_view theme_id = "");
-// "background-color: " + colour + ";"
+// "background-color: " + colour + ";", the colour kept to one value (css_escape).
 std::string _service_area_icon_style(
     std::string_view name, const std::optional<schemas::ThemeCustomization>& customization,
     std::string_view theme_id = "");

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "generators/css_escape.h"
 #include "services/palettes.h"
 
 namespace vellora::generators {
@@ -78,40 +79,11 @@ std::string_view or_default(const std::string& token, std::string_view fallback)
   return token.empty() ? std::string_view(fallback) : std::string_view(token);
 }
 
-// A CSS escape: backslash, hexadecimal code, and a space that ends the escape.
-std::string css_escaped(char character) {
-  return fmt::format("\\{:x} ", character);
-}
-
-// A value written into the stylesheet must not be able to end the style element.
-std::string escape_css_value(std::string_view value) {
-  std::string escaped;
-  escaped.reserve(value.size());
-  for (char character : value) {
-    if (character == '<') {
-      escaped += css_escaped(character);
-    } else {
-      escaped += character;
-    }
-  }
-  return escaped;
-}
-
-// The watermark path stands inside url("..."): it must not end the string either.
-std::string escape_css_string(std::string_view value) {
-  std::string escaped;
-  escaped.reserve(value.size());
-  for (char character : value) {
-    if (character == '<' || character == '"' || character == '\n' || character == '\r' ||
-        character == '\f') {
-      escaped += css_escaped(character);
-    } else if (character == '\\') {
-      escaped += '/';
-    } else {
-      escaped += character;
-    }
-  }
-  return escaped;
+// The watermark path stands inside url("..."); backslashes of a Windows path become "/".
+std::string watermark_url_text(std::string_view path) {
+  std::string forward(path);
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+  return css_escape(forward);
 }
 
 // Placeholders are written "@@NAME@@" in the template.
@@ -143,7 +115,7 @@ std::string _font_stack(std::string_view font_name) {
 std::vector<std::pair<std::string, std::string>> _packet_style_values(
     const PacketStyleOptions& options) {
   const ColorTokens tokens = color_tokens(options);
-  const auto colour = [](std::string_view value) { return escape_css_value(value); };
+  const auto colour = [](std::string_view value) { return css_escape(value); };
   return {
       {"PAGE_MARGIN", page_margin(options)},
       {"PAGE_NUMBER_FOOTER", options.show_page_numbers ? std::string(kPageNumberFooter) : ""},
@@ -162,7 +134,7 @@ std::vector<std::pair<std::string, std::string>> _packet_style_values(
       {"BORDER", colour(tokens.border)},
       {"SOFT", colour(tokens.soft)},
       {"CARD", colour(or_default(tokens.card, kDefaultCard))},
-      {"WATERMARK_SRC", escape_css_string(options.watermark_src)},
+      {"WATERMARK_SRC", watermark_url_text(options.watermark_src)},
       {"BODY_FONT", _font_stack(options.body_font_name)},
       {"HEADING_FONT", _font_stack(options.heading_font_name)},
   };

@@ -39,8 +39,12 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-ResourcePolicy::ResourcePolicy(const fs::path& page_file, const std::vector<fs::path>& allowed) {
+ResourcePolicy::ResourcePolicy(const fs::path& page_file, const std::vector<fs::path>& allowed)
+    : ResourcePolicy(allowed) {
   if (auto page = resolved(page_file)) files_.push_back(*page);
+}
+
+ResourcePolicy::ResourcePolicy(const std::vector<fs::path>& allowed) {
   for (const fs::path& entry : allowed) {
     const std::optional<fs::path> path = resolved(entry);
     if (!path) continue;

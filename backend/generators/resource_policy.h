@@ -14,6 +14,8 @@ class ResourcePolicy {
   // allowed: folders (everything below them) and single files.
   ResourcePolicy(const std::filesystem::path& page_file,
                  const std::vector<std::filesystem::path>& allowed);
+  // Without a page of its own: what a document may read before it is written anywhere.
+  explicit ResourcePolicy(const std::vector<std::filesystem::path>& allowed);
 
   bool allows(std::string_view url) const;
 

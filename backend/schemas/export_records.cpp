@@ -4,10 +4,6 @@
 
 namespace vellora::schemas {
 
-namespace {
-constexpr std::size_t kBackupTextLength = 20'000'000;
-}  // namespace
-
 const RecordSpec& ExportRequest::spec() {
   using T = ExportRequest;
   static const RecordSpec spec =
@@ -62,7 +58,7 @@ const RecordSpec& ProjectImportRequest::spec() {
   static const RecordSpec spec =
       RecordBuilder<T>("ProjectImportRequest")
           .field("filename", &T::filename, max_length(255))
-          .field("data", &T::data, required, max_length(kBackupTextLength))
+          .field("data", &T::data, required, max_length(kMaxImportDataLength))
           .build();
   return spec;
 }

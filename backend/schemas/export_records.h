@@ -58,6 +58,9 @@ struct BackupResponse {
   bool operator==(const BackupResponse&) const = default;
 };
 
+// Characters of the backup text that an import takes.
+inline constexpr std::size_t kMaxImportDataLength = 20'000'000;
+
 struct ProjectImportRequest {
   std::string filename = "project-backup.json";
   std::string data;  // required: the whole text of a backup file

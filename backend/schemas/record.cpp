@@ -182,6 +182,8 @@ VELLORA_PLAIN_VALUE_OPS(TextMap<nlohmann::json>)
 #undef VELLORA_PLAIN_VALUE_OPS
 
 void Context::fail(std::string_view type, std::string message) {
+  failed_ = true;
+  if (detail_ == ErrorDetail::failure_only) return;
   nlohmann::json loc = nlohmann::json::array();
   for (std::string_view part : prefix_) loc.push_back(part);
   for (const PathStep& step : path_) {
@@ -464,7 +466,7 @@ void parse_stored_record(const RecordSpec& spec, const nlohmann::json& value, vo
 }
 
 bool try_parse_record(const RecordSpec& spec, const nlohmann::json& value, void* out) {
-  Context context({});
+  Context context({}, nullptr, ErrorDetail::failure_only);
   parse_fields(spec, value, out, context);
   return !context.failed();
 }

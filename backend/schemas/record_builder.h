@@ -56,16 +56,23 @@ struct PathStep {
 };
 
 // The state of one parse or one write: where we are, what went wrong, and where text goes.
+// Whether a check keeps every error it finds, or only notes that one was found (a reader that
+// leaves out what breaks a rule needs no more, and a value with millions of bad items then costs
+// no memory for them).
+enum class ErrorDetail { every_error, failure_only };
+
 class Context {
  public:
-  explicit Context(LocPrefix prefix, std::string* out = nullptr) : prefix_(prefix), out_(out) {}
+  explicit Context(LocPrefix prefix, std::string* out = nullptr,
+                   ErrorDetail detail = ErrorDetail::every_error)
+      : prefix_(prefix), out_(out), detail_(detail) {}
 
   void push(std::string_view key) { path_.push_back({key, 0, false}); }
   void push(std::size_t index) { path_.push_back({{}, index, true}); }
   void pop() { path_.pop_back(); }
 
   void fail(std::string_view type, std::string message);
-  bool failed() const { return !errors_.empty(); }
+  bool failed() const { return failed_; }
   std::vector<FieldError> take_errors() { return std::move(errors_); }
 
   // The text being written, or null when the record is only being checked.
@@ -77,6 +84,8 @@ class Context {
  private:
   LocPrefix prefix_;
   std::string* out_;
+  ErrorDetail detail_;
+  bool failed_ = false;
   std::vector<PathStep> path_;
   std::vector<FieldError> errors_;
 };

@@ -4,22 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "text/utf8.h"
-
 namespace vellora::services {
 namespace {
 
 using nlohmann::json;
 
 constexpr std::string_view kProjectKey = "project";
-// A UTF-8 character takes at most this many bytes, so a longer text needs no count.
-constexpr std::size_t kMaxBytesPerCharacter = 4;
-
-bool text_too_long(std::string_view text) {
-  if (text.size() <= kMaxBackupTextLength) return false;
-  if (text.size() > kMaxBackupTextLength * kMaxBytesPerCharacter) return true;
-  return text::count_code_points(text).value_or(text.size()) > kMaxBackupTextLength;
-}
 
 // The SAX handler. Outside the `project` value it only counts how deep it is; inside it builds
 // the value, until a limit is broken, after which it builds nothing more but still reads to the
@@ -37,10 +27,7 @@ class BackupScanner {
   bool number_integer(number_integer_t value) { return scalar(value); }
   bool number_unsigned(number_unsigned_t value) { return scalar(value); }
   bool number_float(number_float_t value, const string_t&) { return scalar(value); }
-  bool string(string_t& value) {
-    if (building() && text_too_long(value)) refuse();
-    return scalar(std::move(value));
-  }
+  bool string(string_t& value) { return scalar(std::move(value)); }
   bool binary(binary_t&) { return scalar(nullptr); }  // text input never has binary values
 
   bool start_object(std::size_t) { return open(json::object()); }
@@ -52,7 +39,6 @@ class BackupScanner {
     if (depth_ == 1) {
       next_is_project_ = root_is_object_ && key == kProjectKey;
     } else if (building()) {
-      if (text_too_long(key)) refuse();
       pending_key_ = std::move(key);
     }
     return true;

@@ -1,21 +1,27 @@
 #pragma once
 // Reads the text of a backup file, which comes from outside: one streaming pass that keeps only
 // the value of the top-level `project` key, within limits that no backup written by this service
-// comes near, so a hostile file can neither exhaust memory nor nest deeper than the code handles.
+// can break (whatever the saves accepted), so a hostile file can neither exhaust memory nor nest
+// deeper than the code handles.
 #include <cstddef>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "schemas/export_records.h"
+
 namespace vellora::services {
 
-// Containers nested inside the `project` value, itself included; a backup written by this
-// service nests five deep.
+// Containers nested inside the `project` value, itself included: deeper than any project record
+// nests (five), so only a value that no record accepts is cut short.
 inline constexpr std::size_t kMaxBackupProjectDepth = 32;
-// Values (containers included) inside the `project` value.
-inline constexpr std::size_t kMaxBackupProjectValues = 100'000;
-// Characters of one text or key inside the `project` value.
-inline constexpr std::size_t kMaxBackupTextLength = 1'000'000;
+// Values (containers included) inside the `project` value. A backup written by this service puts
+// every value inside its project on a line of its own, indented by at least four spaces, so each
+// takes at least this many characters of the text...
+inline constexpr std::size_t kMinBackupCharactersPerValue = 6;
+// ...and a backup within the import's length limit never holds more values than this.
+inline constexpr std::size_t kMaxBackupProjectValues =
+    schemas::kMaxImportDataLength / kMinBackupCharactersPerValue;
 
 struct BackupRead {
   enum class Outcome {

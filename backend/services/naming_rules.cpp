@@ -5,6 +5,7 @@
 #include "common/environment.h"
 #include "models/stored_time.h"
 #include "schemas/iso_dates.h"
+#include "text/unicode_case.h"
 #include "text/utf8.h"
 
 namespace vellora::services {
@@ -15,12 +16,13 @@ inline constexpr unsigned kSchoolYearStartMonth = 7;
 inline constexpr std::string_view kWhiteSpace = " \t\r\n\f\v";
 inline constexpr std::string_view kFallbackSlug = "student-packet";
 
-// The first code point of the text with ASCII letters upper-cased.
+// The first character of a non-empty word, upper-cased ("élodie" gives "É").
 std::string first_character(std::string_view word) {
-  std::string first = text::truncate_code_points(word, 1);
-  if (first.size() == 1)
-    first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
-  return first;
+  const auto first = text::decode_code_point(word, 0);
+  if (!first) return std::string(word.substr(0, 1));
+  std::string upper;
+  text::append_code_point(text::upper_code_point(first->value), upper);
+  return upper;
 }
 
 }  // namespace

@@ -221,7 +221,8 @@ std::string render_packet_pdf_bytes(const ProjectServices& services, const Expor
            _customization_for_template(services.library, subject.options.packet_template_id),
        .three_hole_punch = subject.options.three_hole_punch,
        .three_hole_punch_mode = subject.options.three_hole_punch_mode,
-       .show_page_numbers = subject.options.show_page_numbers});
+       .show_page_numbers = subject.options.show_page_numbers,
+       .base_folder = services.settings.paths.app_data_dir});
   return render_html(services, html);
 }
 
@@ -457,7 +458,8 @@ std::string _template_preview_html(const ProjectServices& services,
        .customization = request.customization,
        .three_hole_punch = false,
        .three_hole_punch_mode = std::string(kTemplatePreviewPunchMode),
-       .show_page_numbers = true});
+       .show_page_numbers = true,
+       .base_folder = services.settings.paths.app_data_dir});
 }
 
 fs::path get_export_path(database::Session& session, const ProjectServices& services,

@@ -37,11 +37,6 @@ constexpr const char* kNotABackup = "Import file is not a RiVu Vellora project b
 constexpr const char* kNotValid = "Project backup data could not be validated.";
 constexpr std::string_view kImportedSuffix = " (Imported)";
 constexpr int kFirstNumberedCopy = 2;
-// Ids are kept (accommodations, pages, columns and the like) or used to link rows; a backup
-// written by this service has none longer than this.
-constexpr std::size_t kMaxBackupIdLength = 200;
-constexpr unsigned char kFirstPrintable = 0x20;
-constexpr unsigned char kDelete = 0x7f;
 // File systems allow 255 bytes per name, and the whole-file write adds a few to a temporary name
 // beside the file; the slug of every name within the project-name limit (200) still fits.
 constexpr std::size_t kMaxBackupSlugLength = 200;
@@ -71,65 +66,6 @@ std::string backup_slug(std::string_view name) {
   return slug;
 }
 
-// ---- Checks of the backup beyond its record
-
-// An id that stays inert text wherever it is used: no path separators, no "..", no control
-// characters, not over kMaxBackupIdLength bytes.
-bool plain_id(const std::string& id) {
-  if (id.size() > kMaxBackupIdLength || id.find("..") != std::string::npos) return false;
-  return std::ranges::none_of(id, [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return c == '/' || c == '\\' || byte < kFirstPrintable || byte == kDelete;
-  });
-}
-
-bool plain_id(const std::optional<std::string>& id) {
-  return !id || plain_id(*id);
-}
-
-// A logo path names a file below the application data folder: relative, with no ".." part.
-bool relative_inside(std::string_view path) {
-  if (path.empty()) return true;
-  std::string generic(path);
-  std::ranges::replace(generic, '\\', '/');
-  const fs::path parsed(generic);
-  if (parsed.has_root_path() || generic.find(':') != std::string::npos) return false;
-  return std::ranges::none_of(parsed, [](const fs::path& part) { return part == ".."; });
-}
-
-template <class T>
-bool all_ids_plain(const std::vector<T>& items) {
-  return std::ranges::all_of(items, [](const T& item) { return plain_id(item.id); });
-}
-
-bool backup_ids_are_plain(const ProjectDetail& detail) {
-  const bool goals_plain = std::ranges::all_of(detail.goals, [](const GoalResponse& goal) {
-    return plain_id(goal.id) && plain_id(goal.service_area_id);
-  });
-  const bool sheets_plain =
-      std::ranges::all_of(detail.data_sheets, [](const DataSheetResponse& sheet) {
-        return plain_id(sheet.id) && all_ids_plain(sheet.columns) &&
-               std::ranges::all_of(sheet.goal_ids,
-                                   [](const std::string& id) { return plain_id(id); });
-      });
-  const bool plans_plain =
-      std::ranges::all_of(detail.packet_builder, [](const PacketVersionConfig& plan) {
-        return plain_id(plan.packet_version_id) && all_ids_plain(plan.pages) &&
-               std::ranges::all_of(plan.asset_placements, [](const AssetPlacementDraft& item) {
-                 return plain_id(item.id) && plain_id(item.page_id);
-               });
-      });
-  return plain_id(detail.id) && (!detail.student || plain_id(detail.student->id)) &&
-         all_ids_plain(detail.service_areas) && all_ids_plain(detail.accommodations) &&
-         all_ids_plain(detail.behavior_plan_sections) &&
-         all_ids_plain(detail.related_service_providers) && all_ids_plain(detail.packet_versions) &&
-         plain_id(detail.theme_id) && plain_id(detail.packet_template_id) &&
-         plain_id(detail.brand_kit.id) && plain_id(detail.at_a_glance.id) &&
-         all_ids_plain(detail.at_a_glance.sections) && goals_plain && sheets_plain && plans_plain &&
-         relative_inside(detail.brand_kit.logo_relative_path) &&
-         relative_inside(detail.brand_kit.watermark_logo_relative_path);
-}
-
 // The backup's project, or the refusal that names what is wrong with the text.
 ProjectDetail read_backup(std::string_view text) {
   BackupRead read = read_backup_text(text);
@@ -143,13 +79,9 @@ ProjectDetail read_backup(std::string_view text) {
     case BackupRead::Outcome::project_found:
       break;
   }
-  std::optional<ProjectDetail> detail;
-  try {
-    detail = parse<ProjectDetail>(read.project);
-  } catch (const ValidationError&) {
-    throw api::ApiError(422, kNotValid);
-  }
-  if (!backup_ids_are_plain(*detail)) throw api::ApiError(422, kNotValid);
+  // The refusal names no field, so the check keeps none of the errors.
+  std::optional<ProjectDetail> detail = try_parse<ProjectDetail>(read.project);
+  if (!detail) throw api::ApiError(422, kNotValid);
   return std::move(*detail);
 }
 

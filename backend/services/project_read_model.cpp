@@ -45,6 +45,8 @@ inline constexpr std::size_t kCaseManagerNamePartLimit = 100;
 inline constexpr std::size_t kPhoneLimit = 80;
 inline constexpr std::size_t kEmailLimit = 200;
 inline constexpr std::size_t kCaseManagerNotesLimit = 1000;
+// The limit of a goal's collection schedule.
+inline constexpr std::size_t kGoalScheduleLimit = 240;
 
 std::string cut(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return std::string(text);  // bytes bound the code points
@@ -553,9 +555,11 @@ GoalResponse _goal_response(const models::Goal& goal) {
   response.data_sheet_summary = goal.data_sheet_summary.value_or("");
   response.mastery_criteria = goal.mastery_criteria.value_or("");
   response.instructional_notes = goal.notes.value_or("");
-  // One column holds the collection schedule; both fields answer it.
-  response.collection_schedule = goal.progress_monitoring_method.value_or("");
-  response.progress_monitoring_method = response.collection_schedule;
+  // One column holds the collection schedule; both fields answer it. A save that sent only a
+  // monitoring method may have stored more than a schedule holds: the schedule answers the
+  // first part, the method the whole.
+  response.progress_monitoring_method = goal.progress_monitoring_method.value_or("");
+  response.collection_schedule = cut(response.progress_monitoring_method, kGoalScheduleLimit);
   return response;
 }
 

@@ -1,7 +1,6 @@
 #include "services/project_step_saves.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 
@@ -19,6 +18,8 @@
 #include "services/project_read_model.h"
 #include "services/record_lists.h"
 #include "settings.h"
+#include "text/unicode_case.h"
+#include "text/utf8.h"
 
 namespace vellora::services {
 namespace {
@@ -162,19 +163,18 @@ void apply_service_areas(SQLite::Database& connection, const models::LoadedProje
   }
 }
 
-// "coach_packet" reads "Coach Packet".
+// "coach_packet" reads "Coach Packet", "élève_packet" "Élève Packet".
 std::string audience_title(std::string_view key) {
-  std::string title;
+  std::u32string title;
   bool after_letter = false;
-  for (char c : key) {
-    if (c == '_') c = ' ';
-    const auto byte = static_cast<unsigned char>(c);
-    const bool letter = std::isalpha(byte) != 0;
-    if (letter) c = static_cast<char>(after_letter ? std::tolower(byte) : std::toupper(byte));
+  for (char32_t c : text::code_points_of(key)) {
+    if (c == U'_') c = U' ';
+    const bool letter = text::is_letter(c);
+    if (letter) c = after_letter ? text::lower_code_point(c) : text::upper_code_point(c);
     after_letter = letter;
     title += c;
   }
-  return title;
+  return text::utf8_of(title);
 }
 
 void apply_packet_versions(SQLite::Database& connection, const ProjectServices& services,

@@ -147,7 +147,8 @@ class PacketDocumentTest : public ::testing::Test {
                                .theme_id = "teacher_friendly",
                                .packet_template_id = template_id,
                                .packet_version_name = version_name,
-                               .packet_config = plan});
+                               .packet_config = plan,
+                               .base_folder = data_folder()});
   }
   std::string build(const ProjectDetail& detail,
                     const std::string& template_id = "modern_professional") const {
@@ -159,6 +160,9 @@ class PacketDocumentTest : public ::testing::Test {
     change(stored);
     services::save_app_settings(files, stored);
   }
+
+  // The folder that logo paths start from; the test's root holds it and files outside it.
+  fs::path data_folder() const { return root / "data"; }
 
   vellora::testing::TempDir root;
   services::LibraryFiles files{root / "settings", root / "templates"};
@@ -246,6 +250,69 @@ TEST_F(PacketDocumentTest, ProjectTextIsEscapedInContentAndAttributes) {
   EXPECT_NE(html.find("data-student-initials=\"A&quot;O\""), std::string::npos);
   EXPECT_NE(html.find("<p>First line<br>second &lt;i&gt;line&lt;/i&gt;</p>"), std::string::npos);
   EXPECT_EQ(html.find("<b>O'Neil"), std::string::npos);
+}
+
+// A colour from a palette, a customization or the service-area map stays one value wherever it is
+// written, in the stylesheet and in style attributes: whatever character it holds, the document
+// has exactly the structure it has with a plain colour, and the colour stands, escaped, in each
+// of its places.
+TEST_F(PacketDocumentTest, UserColoursStayOneValueInTheStylesheetAndStyleAttributes) {
+  const ProjectDetail detail = sample();
+  const auto document_with = [&](const std::string& colour) {
+    schemas::ThemeCustomization colours;
+    for (std::string* field :
+         {&colours.primary_color, &colours.secondary_color, &colours.accent_color,
+          &colours.background_color, &colours.card_color, &colours.text_color})
+      *field = colour;
+    for (const auto& area : detail.service_areas) colours.service_area_colors[area.name] = colour;
+    return _build_packet_html(services::get_app_settings(files),
+                              {.detail = detail,
+                               .theme_id = "teacher_friendly",
+                               .packet_template_id = "modern_professional",
+                               .packet_version_name = "Staff Packet",
+                               .packet_config = detail.packet_builder.front(),
+                               .customization = colours});
+  };
+  const std::string plain_colour = "#abcdef";
+  const std::string plain = document_with(plain_colour);
+  const std::size_t places = count(plain, plain_colour);
+  ASSERT_GT(count(plain, "style=\"background-color: " + plain_colour + ";"), 0u);
+
+  // What could end a value, a rule, a string, a comment or the style element.
+  const std::vector<std::string> structure = {";",  "{",  "}",  "\"", "'",  "<",
+                                              "\n", "\r", "\f", "/*", "*/", "&"};
+  struct Case {
+    std::string name;
+    std::string colour;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"semicolon", "red;blue", "red\\3b blue"},
+      {"opening brace", "red{blue", "red\\7b blue"},
+      {"closing brace", "red}blue", "red\\7d blue"},
+      {"double quote", "red\"blue", "red\\22 blue"},
+      {"apostrophe", "red'blue", "red\\27 blue"},
+      {"backslash", "red\\", "red\\5c "},
+      {"line feed", "red\nblue", "red\\a blue"},
+      {"carriage return", "red\rblue", "red\\d blue"},
+      {"form feed", "red\fblue", "red\\c blue"},
+      {"less-than", "red<blue", "red\\3c blue"},
+      {"comment opener", "red/*", "red/\\2a "},
+      {"new rules", "red;}*{background:u", "red\\3b \\7d \\2a \\7b background:u"},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    const std::string html = document_with(item.colour);
+    for (const std::string& mark : structure)
+      EXPECT_EQ(count(html, mark), count(plain, mark)) << mark;
+    EXPECT_EQ(count(html, item.written), places);
+  }
+
+  // Ordinary colours of every CSS form pass as they are.
+  for (const std::string colour :
+       {"#0f2d5a", "rgb(1 2 3 / 50%)", "hsl(120, 50%, 40%)", "papayawhip"}) {
+    EXPECT_EQ(count(document_with(colour), colour), places) << colour;
+  }
 }
 
 TEST_F(PacketDocumentTest, TerminologyRewritesTheWholeDocument) {
@@ -594,19 +661,44 @@ TEST_F(PacketDocumentTest, BrandKitLogoAndWatermark) {
       html.find("<div class=\"typographic-watermark text\" style=\"--initial-count: 2;\">MB</div>"),
       std::string::npos);
 
+  vellora::testing::write_file(data_folder() / "brand-kits/k/watermark-logo.png", "png");
+  vellora::testing::write_file(data_folder() / "brand-kits/k/cover-logo.png", "png");
   detail.brand_kit.watermark_logo_relative_path = "brand-kits/k/watermark-logo.png";
   detail.brand_kit.logo_relative_path = "brand-kits\\k\\cover-logo.png";
   html = build(detail, "typographic_poster");
   EXPECT_NE(html.find("<body class=\"template-typographic-poster has-watermark\">"),
             std::string::npos);
   // The stylesheet draws the watermark.
-  EXPECT_NE(html.find("brand-kits/k/watermark-logo.png"), std::string::npos);
+  EXPECT_NE(html.find("url(\"brand-kits/k/watermark-logo.png\")"), std::string::npos);
   EXPECT_NE(html.find("<img class=\"brand-logo cover-logo\" src=\"brand-kits/k/cover-logo.png\" "
                       "alt=\"\">"),
             std::string::npos);
   EXPECT_NE(html.find("<img class=\"typographic-watermark logo\" "
                       "src=\"brand-kits/k/cover-logo.png\" alt=\"\">"),
             std::string::npos);
+}
+
+// A logo or watermark that names no file the renderer would show is left out, so the cover never
+// prints a broken image: the cover keeps its icon and the pages carry no watermark.
+TEST_F(PacketDocumentTest, LogosWithoutAReadableFileAreLeftOut) {
+  vellora::testing::write_file(root / "outside.png", "png");
+  fs::create_directories(data_folder() / "brand-kits/folder.png");
+  for (const std::string& path :
+       std::vector<std::string>{"brand-kits/missing.png", "../outside.png",
+                                (root / "outside.png").string(), "brand-kits/folder.png"}) {
+    SCOPED_TRACE(path);
+    ProjectDetail detail = sample("typographic_poster");
+    detail.brand_kit.logo_relative_path = path;
+    detail.brand_kit.watermark_logo_relative_path = path;
+    detail.brand_kit.watermark_enabled = true;
+    const std::string html = build(detail, "typographic_poster");
+    EXPECT_EQ(html.find("<img class=\"brand-logo"), std::string::npos);
+    EXPECT_EQ(html.find("typographic-watermark logo"), std::string::npos);
+    EXPECT_NE(html.find("<div class=\"cover-icon\">"), std::string::npos);
+    EXPECT_NE(html.find("<div class=\"typographic-watermark text\">MB</div>"), std::string::npos);
+    EXPECT_NE(html.find("<body class=\"template-typographic-poster\">"), std::string::npos);
+    EXPECT_EQ(html.find(path), std::string::npos);
+  }
 }
 
 TEST_F(PacketDocumentTest, CoverDetailsFollowTheTemplate) {

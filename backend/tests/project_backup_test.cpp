@@ -379,7 +379,6 @@ TEST_F(ProjectBackupTest, RefusedImportsCreateNothing) {
     return document.dump();
   };
   auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  const std::string huge_text(1'000'001, 'x');
 
   struct Case {
     std::string name;
@@ -398,24 +397,9 @@ TEST_F(ProjectBackupTest, RefusedImportsCreateNothing) {
       {"an undeclared key in the project", edited([](json& p) { p["extra"] = 1; }), kNotValid},
       {"a required field missing", edited([](json& p) { p.erase("theme_id"); }), kNotValid},
       {"a wrong type", edited([](json& p) { p["goals"] = "many"; }), kNotValid},
-      {"a list over the value limit",
-       edited([](json& p) { p["observation_checklist"] = std::vector<std::string>(100'001, "x"); }),
-       kNotValid},
+      {"a list of more values than a backup within the length limit holds",
+       edited([](json& p) { p["audiences"] = std::vector<int>(3'400'000, 0); }), kNotValid},
       {"a million levels of nesting", R"({"project": )" + nested(1'000'000) + "}", kNotValid},
-      {"a text over the text limit", edited([&](json& p) { p["behavior_plan"] = huge_text; }),
-       kNotValid},
-      {"a row id that is a path",
-       edited([](json& p) { p["service_areas"][0]["id"] = "../../etc/passwd"; }), kNotValid},
-      {"a kept id with a separator", edited([](json& p) {
-         p["accommodations"] = json::array({{{"id", "a\\b"}, {"text", "T"}}});
-       }),
-       kNotValid},
-      {"a logo path leaving the data folder",
-       edited([](json& p) { p["brand_kit"]["logo_relative_path"] = "brand-kits/../../x.png"; }),
-       kNotValid},
-      {"an absolute logo path",
-       edited([](json& p) { p["brand_kit"]["watermark_logo_relative_path"] = "/etc/x.png"; }),
-       kNotValid},
   };
   for (const auto& refused : cases) {
     const HttpAnswer answer = import_text(refused.data);
@@ -427,6 +411,85 @@ TEST_F(ProjectBackupTest, RefusedImportsCreateNothing) {
   EXPECT_EQ(too_long.status, 422);
   EXPECT_EQ(too_long.json()["detail"][0]["loc"], json({"body", "data"}));
   EXPECT_EQ(project_rows(), projects_before);
+}
+
+// Every edge value that a step save accepts survives the backup and the import unchanged: the
+// import holds a backup to the same rules as the saves, no stricter.
+TEST_F(ProjectBackupTest, WhatTheSavesAcceptSurvivesBackupAndImport) {
+  const std::string long_ascii(1'000'001, 'x');
+  std::string long_accented;
+  for (int i = 0; i < 1'000'001; ++i) long_accented += "é";
+  const auto sections = [](const json& section) { return json{{"sections", {section}}}; };
+  const auto theme_with_kit = [](const json& kit) {
+    return json{{"theme_id", "teacher_friendly"},
+                {"packet_template_id", "modern_professional"},
+                {"brand_kit", kit}};
+  };
+  struct Case {
+    std::string name;
+    std::string step;
+    json body;  // a goal's "service_area_id" of "AREA" names the project's service area
+  };
+  const std::vector<Case> cases{
+      {"a section id with a slash", "at-a-glance",
+       sections({{"id", "notes/1"}, {"title", "Notes"}, {"content", "c"}})},
+      {"a section id holding a tab", "at-a-glance",
+       sections({{"id", "a\tb"}, {"title", "Tab"}, {"content", "c"}})},
+      {"a section id and title at their limits", "at-a-glance",
+       sections({{"id", std::string(80, '.')}, {"title", std::string(120, 'T')}})},
+      {"a text of 1,000,001 characters",
+       "goals",
+       {{"goals", {{{"title", "G"}, {"statement", long_ascii}, {"service_area_id", "AREA"}}}}}},
+      {"a text of 1,000,001 accented characters", "at-a-glance",
+       sections({{"id", "s"}, {"title", "S"}, {"content", long_accented}})},
+      {"a goal schedule given only as a long monitoring method",
+       "goals",
+       {{"goals",
+         {{{"title", "G"},
+           {"progress_monitoring_method", std::string(300, 'm')},
+           {"service_area_id", "AREA"}}}}}},
+      {"100,001 checklist items",
+       "observation-checklist",
+       {{"items", std::vector<std::string>(100'001, "Calm")}}},
+      {"kept ids that look like paths or hold control characters",
+       "student-setup",
+       {{"student", {{"name", "Bo"}}},
+        {"service_areas", {{{"name", "Math"}}}},
+        {"accommodations",
+         {{{"id", "../../" + std::string(300, 'a')}, {"text", "Breaks"}},
+          {{"id", "c:\\x\n\x01"}, {"text", "Time"}}}},
+        {"behavior_plan_sections", {{{"id", "/etc/passwd"}, {"title", "T"}, {"text", "x"}}}},
+        {"related_service_providers", {{{"id", ".."}, {"name", "Sam"}}}}}},
+      {"logo paths outside the data folder", "theme",
+       theme_with_kit({{"id", "kit-x"},
+                       {"logo_relative_path", "/srv/logos/d.png"},
+                       {"watermark_logo_relative_path", "..\\..\\w.png"},
+                       {"watermark_enabled", true}})},
+      {"a column id with a separator",
+       "data-sheets",
+       {{"data_sheets",
+         {{{"title", "Watch"},
+           {"is_observation_form", true},
+           {"goal_ids", {"../goal"}},
+           {"columns", {{{"id", "a/b\tc"}, {"title", "Day"}}}}}}}}},
+  };
+  for (const Case& edge : cases) {
+    SCOPED_TRACE(edge.name);
+    const std::string id = expect_answer(call("POST", "", json{{"name", edge.name}}), 201)["id"];
+    const json setup = save(id, "student-setup",
+                            {{"student", {{"name", "Bo"}}},
+                             {"service_areas", {{{"name", "Math"}}}},
+                             {"audiences", {"case_manager"}}});
+    json body = edge.body;
+    if (edge.step == "goals") body["goals"][0]["service_area_id"] = setup["service_areas"][0]["id"];
+    save(id, edge.step, body);
+    const json source = read(id);
+
+    const std::string text = read_text(backup(id)["absolute_path"].get<std::string>());
+    const HttpAnswer imported = import_text(text);
+    ASSERT_EQ(imported.status, 201) << imported.body.substr(0, 500);
+    EXPECT_EQ(comparable(imported.json()), comparable(source));
+  }
 }
 
 TEST_F(ProjectBackupTest, KeysBesideTheProjectAreOnlyScanned) {

@@ -14,6 +14,7 @@ TEST(NamingRules, SplitNameAndInitials) {
   EXPECT_EQ(_split_name("   "), (std::pair<std::string, std::string>{"", ""}));
   EXPECT_EQ(_split_name("Ana"), (std::pair<std::string, std::string>{"Ana", ""}));
   EXPECT_EQ(derive_initials("mary ann de la cruz"), "MADL");
+  EXPECT_EQ(derive_initials("élodie ñúñez"), "ÉÑ");
   EXPECT_EQ(derive_initials(""), "");
 }
 

@@ -2,6 +2,7 @@
 // read back, the refusals that leave it unchanged, lists saved whole, and concurrent saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -151,6 +152,19 @@ TEST_F(ProjectStepRoutesTest, AProjectWalkedThroughEveryStepReadsBackAsSaved) {
   EXPECT_TRUE(std::filesystem::exists(backend.app_data_dir() / "brand-kits" / "projects" / id /
                                       "brand-logo.png"));
   EXPECT_EQ(read(id), detail);
+}
+
+// Derived initials and the names of new packet versions take capitals in every script.
+TEST_F(ProjectStepRoutesTest, InitialsAndAudienceTitlesCapitaliseLettersOfEveryScript) {
+  const std::string id = create();
+  json body = student_setup(json::array(), json::array({"élève_packet", "ñandú_ÜBER", "ω_2b"}));
+  body["student"]["name"] = "élodie ñúñez ωmega";
+  const json detail = save(id, "student-setup", body);
+  EXPECT_EQ(detail["student"]["initials"], "ÉÑΩ");
+  std::vector<std::string> names;
+  for (const auto& version : detail["packet_versions"]) names.push_back(version["name"]);
+  std::ranges::sort(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"Élève Packet", "Ñandú Über", "Ω 2B"}));
 }
 
 TEST_F(ProjectStepRoutesTest, BlankNamesGiveTheFallbacks) {

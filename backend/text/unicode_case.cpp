@@ -17,16 +17,37 @@ locale_t unicode_locale() {
   return locale;
 }
 
+constexpr char32_t kAsciiLetters = 26;
+
+// One code point mapped by the C library's case table `convert`; an ASCII letter from the range
+// starting at `ascii_from` goes to the one starting at `ascii_to`. Without the tables only A to Z
+// change.
+char32_t case_mapped(char32_t value, char32_t ascii_from, char32_t ascii_to,
+                     wint_t (*convert)(wint_t, locale_t)) {
+  if (value < kAsciiEnd) {
+    return (value >= ascii_from && value < ascii_from + kAsciiLetters)
+               ? value - ascii_from + ascii_to
+               : value;
+  }
+  const locale_t locale = unicode_locale();
+  if (locale == static_cast<locale_t>(0)) return value;
+  return static_cast<char32_t>(convert(static_cast<wint_t>(value), locale));
+}
+
 }  // namespace
 
 char32_t lower_code_point(char32_t value) {
-  if (value < kAsciiEnd) {
-    return (value >= 'A' && value <= 'Z') ? value - 'A' + 'a' : value;
-  }
+  return case_mapped(value, U'A', U'a', towlower_l);
+}
+
+char32_t upper_code_point(char32_t value) {
+  return case_mapped(value, U'a', U'A', towupper_l);
+}
+
+bool is_letter(char32_t value) {
+  if (value < kAsciiEnd) return (value >= 'a' && value <= 'z') || (value >= 'A' && value <= 'Z');
   const locale_t locale = unicode_locale();
-  // Without the tables only A to Z are folded.
-  if (locale == static_cast<locale_t>(0)) return value;
-  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(value), locale));
+  return locale != static_cast<locale_t>(0) && iswalpha_l(static_cast<wint_t>(value), locale) != 0;
 }
 
 bool is_letter_or_digit(char32_t value) {
