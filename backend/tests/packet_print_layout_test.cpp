@@ -143,7 +143,8 @@ class PacketPrintLayoutTest : public ::testing::Test {
                                                .theme_id = std::string(kTheme),
                                                .packet_template_id = id,
                                                .packet_version_name = "Staff Packet",
-                                               .packet_config = detail.packet_builder.front()}),
+                                               .packet_config = detail.packet_builder.front(),
+                                               .base_folder = root_->path()}),
                            root_->path() / (id + ".pdf"), root_->path() / (id + "-blank.pdf")});
     }
     std::mutex lock;

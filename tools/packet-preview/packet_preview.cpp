@@ -187,7 +187,8 @@ std::optional<std::string> render_job(const services::LibraryFiles& library, con
                                       .customization = preview.customization,
                                       .three_hole_punch = job.variant->three_hole_punch,
                                       .three_hole_punch_mode = std::string(job.variant->punch_mode),
-                                      .show_page_numbers = true});
+                                      .show_page_numbers = true,
+                                      .base_folder = settings().paths.app_data_dir});
   const std::string pdf =
       generators::render_pdf({.html = html,
                               .base_url = settings().paths.app_data_dir.string(),
