@@ -695,7 +695,9 @@ TEST_F(PacketDocumentTest, LogosWithoutAReadableFileAreLeftOut) {
     EXPECT_EQ(html.find("<img class=\"brand-logo"), std::string::npos);
     EXPECT_EQ(html.find("typographic-watermark logo"), std::string::npos);
     EXPECT_NE(html.find("<div class=\"cover-icon\">"), std::string::npos);
-    EXPECT_NE(html.find("<div class=\"typographic-watermark text\">MB</div>"), std::string::npos);
+    EXPECT_NE(html.find("<div class=\"typographic-watermark text\" style=\"--initial-count: "
+                        "2;\">MB</div>"),
+              std::string::npos);
     EXPECT_NE(html.find("<body class=\"template-typographic-poster\">"), std::string::npos);
     EXPECT_EQ(html.find(path), std::string::npos);
   }
