@@ -210,9 +210,10 @@ std::uint32_t sheet_colour(const Render& render) {
 // Each data-collection page starts on the sheet that shows its collection schedule and takes one
 // sheet, or two when the builder gave it two; the observation page likewise; and no sheet after
 // the cover but the packet's last holds content reaching less than a quarter of its height.
-void check_no_sliver_sheets(const Render& render) {
-  const auto pages = test_support::word_boxes(render.pdf);
+void check_no_sliver_sheets(const Render& render, const std::vector<test_support::PageWords>& pages,
+                            const std::vector<test_support::PageImage>& images) {
   ASSERT_FALSE(pages.empty());
+  ASSERT_EQ(images.size(), pages.size());
 
   // Sheets of each data-collection page, then of the observation page, which ends the packet.
   std::vector<std::string> classes = classes_of_sections_with(render.html, "Collection Schedule:");
@@ -236,10 +237,11 @@ void check_no_sliver_sheets(const Render& render) {
     printed.push_back(starts[index + 1] - starts[index]);
   EXPECT_EQ(printed, expected);
 
-  const auto blank = test_support::page_image(render.blank_pdf, 1, kImageDpi);
-  ASSERT_GT(blank.width, 0);
+  const auto blank_sheets = test_support::page_images(render.blank_pdf, kImageDpi);
+  ASSERT_FALSE(blank_sheets.empty());
+  const auto& blank = blank_sheets.front();
   for (std::size_t sheet = 2; sheet < pages.size(); ++sheet) {
-    const auto image = test_support::page_image(render.pdf, static_cast<int>(sheet), kImageDpi);
+    const auto& image = images[sheet - 1];
     ASSERT_EQ(image.height, blank.height);
     EXPECT_GE(content_bottom(image, blank, sheet_colour(render)), kSliverFraction * image.height)
         << "sheet " << sheet << " holds a sliver: " << page_text(pages[sheet - 1]);
@@ -247,11 +249,11 @@ void check_no_sliver_sheets(const Render& render) {
 }
 
 // The margins of every sheet, cover included, are the template's sheet colour.
-void check_sheet_colour_at_margins(const Render& render) {
+void check_sheet_colour_at_margins(const Render& render,
+                                   const std::vector<test_support::PageImage>& images) {
   const std::uint32_t expected = sheet_colour(render);
-  const std::size_t sheets = test_support::word_boxes(render.pdf).size();
-  for (std::size_t sheet = 1; sheet <= sheets; ++sheet) {
-    const auto image = test_support::page_image(render.pdf, static_cast<int>(sheet), kImageDpi);
+  for (std::size_t sheet = 1; sheet <= images.size(); ++sheet) {
+    const auto& image = images[sheet - 1];
     ASSERT_GT(image.width, 0);
     const int inset = static_cast<int>(kMarginSampleInches * kImageDpi);
     const int mid_x = image.width / 2, mid_y = image.height / 2;
@@ -272,9 +274,8 @@ void check_sheet_colour_at_margins(const Render& render) {
 }
 
 // The watermark is drawn on every sheet after the cover, continuation sheets included.
-void check_watermark_on_every_sheet(const Render& render) {
+void check_watermark_on_every_sheet(const Render& render, std::size_t sheets) {
   const std::string list = test_support::run_pdf_tool("pdfimages -list", render.pdf);
-  const std::size_t sheets = test_support::word_boxes(render.pdf).size();
   for (std::size_t sheet = 2; sheet <= sheets; ++sheet) {
     const std::regex row("\\n\\s*" + std::to_string(sheet) + "\\s+\\d+\\s+image\\s");
     EXPECT_TRUE(std::regex_search(list, row)) << "no watermark on sheet " << sheet;
@@ -299,9 +300,11 @@ void check_words_whole(const Render& render) {
 TEST_F(PacketPrintLayoutTest, StressPacketPrintsCleanlyUnderEveryTemplate) {
   for (const Render& render : *renders_) {
     SCOPED_TRACE(render.template_id);
-    check_no_sliver_sheets(render);
-    check_sheet_colour_at_margins(render);
-    check_watermark_on_every_sheet(render);
+    const auto pages = test_support::word_boxes(render.pdf);
+    const auto images = test_support::page_images(render.pdf, kImageDpi);
+    check_no_sliver_sheets(render, pages, images);
+    check_sheet_colour_at_margins(render, images);
+    check_watermark_on_every_sheet(render, pages.size());
     check_words_whole(render);
   }
 }

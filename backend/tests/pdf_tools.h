@@ -1,5 +1,6 @@
 #pragma once
 // Reading rendered PDFs in tests through the poppler command-line tools.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -82,11 +83,9 @@ struct PageImage {
   }
 };
 
-// Sheet `page` (from 1) at `dpi`, through pdftoppm's binary PPM output.
-inline PageImage page_image(const std::filesystem::path& pdf, int page, int dpi) {
-  const std::string pages = std::to_string(page);
-  std::istringstream ppm(run_pdf_tool(
-      "pdftoppm -f " + pages + " -l " + pages + " -r " + std::to_string(dpi), pdf));
+// Reads one binary PPM picture; an empty picture when it is not one.
+inline PageImage read_ppm(const std::filesystem::path& file) {
+  std::ifstream ppm(file, std::ios::binary);
   std::string magic;
   int max_value = 0;
   PageImage image;
@@ -97,6 +96,27 @@ inline PageImage page_image(const std::filesystem::path& pdf, int page, int dpi)
   ppm.read(reinterpret_cast<char*>(image.rgb.data()),
            static_cast<std::streamsize>(image.rgb.size()));
   return image;
+}
+
+// Every sheet of a PDF at `dpi`, in order, from one pdftoppm run whose pictures are written
+// beside the PDF.
+inline std::vector<PageImage> page_images(const std::filesystem::path& pdf, int dpi) {
+  const std::filesystem::path prefix = pdf.parent_path() / (pdf.stem().string() + "-sheet");
+  const std::string command = "pdftoppm -r " + std::to_string(dpi) + " '" + pdf.string() + "' '" +
+                              prefix.string() + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  pipe.reset();  // waits for pdftoppm to end
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(pdf.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix.filename().string() + "-") && entry.path().extension() == ".ppm")
+      files.push_back(entry.path());
+  }
+  // pdftoppm pads the sheet numbers to one width, so the names sort in sheet order.
+  std::sort(files.begin(), files.end());
+  std::vector<PageImage> images;
+  for (const auto& file : files) images.push_back(read_ppm(file));
+  return images;
 }
 
 }  // namespace vellora::test_support
