@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the template-preview sample project with every packet template in a few variants
-# (plain, brand kit with logo and watermark, three-hole punch one- and two-sided) into PDFs,
+# (plain, brand kit with logo and watermark, three-hole punch one- and two-sided) and the
+# long-content stress project of the tests (variant "stress") into PDFs,
 # their HTML and 60 dpi page images: <out-dir>/<template>/<variant>.pdf and <variant>-N.png.
 #
 #   scripts/packet-preview.sh [out-dir] [--template ID]... [--variant NAME]... [--jobs N]

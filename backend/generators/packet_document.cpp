@@ -15,6 +15,7 @@
 #include "services/project_validation.h"
 #include "text/html_escape.h"
 #include "text/unicode_case.h"
+#include "text/utf8.h"
 
 namespace vellora::generators {
 namespace {
@@ -27,6 +28,17 @@ constexpr std::size_t kCoverServiceLimit = 8;
 constexpr int kDataCollectionBlankRows = 17;
 constexpr int kDataCollectionBlankRowsWithStaffNotes = 16;
 constexpr int kObservationBlankRows = 17;
+// How many printed lines of notes and goal summary a data-collection or observation page takes on
+// one sheet before its blank rows reach their smallest height; beyond that the page is given two
+// whole sheets. An estimate at a generous line width, so that it holds under every template.
+constexpr std::size_t kNoteCharactersPerLine = 130;
+constexpr std::size_t kDataCollectionLinesPerSheet = 15;
+constexpr std::size_t kObservationLinesPerSheet = 22;
+constexpr std::size_t kChecklistBlockLines = 10;
+constexpr std::string_view kTwoSheetPage = "two-sheet-page";
+// A page given two sheets holds this many times the blank rows, so that its rows keep about
+// their usual height instead of stretching over both sheets.
+constexpr int kTwoSheetRowFactor = 2;
 constexpr std::string_view kWhiteIcon = "#ffffff";
 constexpr std::string_view kCustomPageType = "custom_text";
 constexpr std::string_view kSignalAtlas = "signal_atlas";
@@ -192,7 +204,12 @@ std::string typographic_watermark(const PacketContext& context) {
     return "<img class=\"typographic-watermark logo\" src=\"" + html_escape(context.logo_src) +
            "\" alt=\"\">";
   }
-  return "<div class=\"typographic-watermark text\">" + html_escape(context.initials) + "</div>";
+  // The stylesheet scales the type by the number of initials so that they fit the cover.
+  const std::size_t count =
+      text::count_code_points(context.initials).value_or(context.initials.size());
+  return "<div class=\"typographic-watermark text\" style=\"--initial-count: " +
+         std::to_string(std::max<std::size_t>(count, 1)) + ";\">" + html_escape(context.initials) +
+         "</div>";
 }
 
 std::string cover_version_footer(const PacketContext& context) {
@@ -321,12 +338,38 @@ std::vector<std::optional<std::int64_t>> column_widths(const schemas::DataSheetR
   return widths;
 }
 
+// Printed lines of `text` at the estimated line width; with `keeps_line_breaks`, every line of it
+// starts a new printed line.
+std::size_t estimated_lines(std::string_view text, bool keeps_line_breaks) {
+  const auto lines_of = [](std::size_t characters) {
+    return std::max<std::size_t>(
+        1, (characters + kNoteCharactersPerLine - 1) / kNoteCharactersPerLine);
+  };
+  if (!keeps_line_breaks) return lines_of(text::count_code_points(text).value_or(text.size()));
+  std::size_t lines = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines +=
+        lines_of(text::count_code_points(text.substr(start, end - start)).value_or(end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 std::string data_collection_page(const PacketContext& context, const DataCollectionItem& item) {
   const schemas::DataSheetResponse& sheet = *item.sheet;
   const schemas::GoalResponse& goal = *item.goal;
   const std::string service_name = _service_area_name(context.detail, goal.service_area_id);
   const std::string domain = html_escape(_domain_class(service_name));
   const bool staff_notes = !is_blank(sheet.notes);
+  const std::size_t lines = estimated_lines(goal.title + ": " + goal.data_sheet_summary, false) +
+                            (staff_notes ? estimated_lines(sheet.notes, true) : 0);
+  const bool two_sheets = lines > kDataCollectionLinesPerSheet;
+  const int blank_rows =
+      (staff_notes ? kDataCollectionBlankRowsWithStaffNotes : kDataCollectionBlankRows) *
+      (two_sheets ? kTwoSheetRowFactor : 1);
 
   std::string badge_style = _service_area_icon_style(service_name, context.request.customization,
                                                      context.request.theme_id);
@@ -352,13 +395,10 @@ std::string data_collection_page(const PacketContext& context, const DataCollect
   content +=
       std::string(staff_notes ? "<div class=\"data-collection-table compact-for-staff-notes\">"
                               : "<div class=\"data-collection-table\">") +
-      _table(column_titles(sheet), {},
-             staff_notes ? kDataCollectionBlankRowsWithStaffNotes : kDataCollectionBlankRows,
-             column_widths(sheet)) +
-      "</div>";
+      _table(column_titles(sheet), {}, blank_rows, column_widths(sheet)) + "</div>";
   content +=
       "<h3 style=\"margin-top: 12px;\">Notes / Observations</h3><div class=\"notes-lines\"></div>";
-  return interior_page(context, content);
+  return interior_page(context, content, two_sheets ? kTwoSheetPage : "");
 }
 
 std::string observation_checklist_block(const PacketContext& context) {
@@ -393,18 +433,27 @@ std::string observation_pages(const PacketContext& context) {
   }
   std::string pages;
   for (const auto* form : forms) {
+    const bool with_checklist = form == forms.back();
+    const std::size_t lines = (form->notes.empty() ? 0 : estimated_lines(form->notes, false)) +
+                              (with_checklist ? kChecklistBlockLines : 0);
+    const bool two_sheets = lines > kObservationLinesPerSheet;
     std::string content =
         header(html_escape(first_non_empty({form->title, "Observation Sheet"}))) +
         "<p class=\"muted\">" +
         html_escape(first_non_empty({form->collection_schedule, "General observation form"})) +
         "</p><div class=\"observations-table\">" +
-        _table(column_titles(*form), {}, kObservationBlankRows, column_widths(*form)) + "</div>";
+        _table(column_titles(*form), {},
+               kObservationBlankRows * (two_sheets ? kTwoSheetRowFactor : 1),
+               column_widths(*form)) +
+        "</div>";
     if (!form->notes.empty()) {
       content += "<div class=\"soft-card\" style=\"margin-top: 8px;\"><p>" +
                  html_escape(form->notes) + "</p></div>";
     }
-    if (form == forms.back()) content += observation_checklist_block(context);
-    pages += interior_page(context, content, "observation-page");
+    if (with_checklist) content += observation_checklist_block(context);
+    pages += interior_page(context, content,
+                           two_sheets ? "observation-page " + std::string(kTwoSheetPage)
+                                      : std::string("observation-page"));
   }
   return pages;
 }
@@ -483,7 +532,7 @@ std::string _build_packet_html(const schemas::AppSettings& settings,
        _ordered_packet_pages(rendered_pages(context), request.packet_config)) {
     body += fragment;
   }
-  std::string document = "<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
+  std::string document = "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
                          html_escape(detail.name) + "</title><style>" + styles +
                          "</style></head><body class=\"" + html_escape(body_classes(context)) +
                          "\">" + body + "</body></html>";

@@ -189,7 +189,7 @@ TEST_F(PacketDocumentTest, SampleProjectIsCompleteForThePreview) {
 TEST_F(PacketDocumentTest, SampleDocumentHoldsEveryProducedPageInPlanOrder) {
   const std::string html = build(sample());
   ASSERT_TRUE(
-      html.starts_with("<!doctype html><html><head><meta charset=\"utf-8\">"
+      html.starts_with("<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\">"
                        "<title>Sample Student - 2026-2027</title><style>"));
   EXPECT_NE(html.find("<body class=\"template-modern-professional\">"), std::string::npos);
   // The signature page is off by default; reading has two tables, math one.
@@ -656,7 +656,10 @@ TEST_F(PacketDocumentTest, BrandKitLogoAndWatermark) {
   detail.brand_kit.watermark_enabled = true;
   std::string html = build(detail, "typographic_poster");
   EXPECT_NE(html.find("<body class=\"template-typographic-poster\">"), std::string::npos);
-  EXPECT_NE(html.find("<div class=\"typographic-watermark text\">MB</div>"), std::string::npos);
+  // The stylesheet scales the giant initials by their number.
+  EXPECT_NE(
+      html.find("<div class=\"typographic-watermark text\" style=\"--initial-count: 2;\">MB</div>"),
+      std::string::npos);
 
   vellora::testing::write_file(data_folder() / "brand-kits/k/watermark-logo.png", "png");
   vellora::testing::write_file(data_folder() / "brand-kits/k/cover-logo.png", "png");
@@ -692,7 +695,9 @@ TEST_F(PacketDocumentTest, LogosWithoutAReadableFileAreLeftOut) {
     EXPECT_EQ(html.find("<img class=\"brand-logo"), std::string::npos);
     EXPECT_EQ(html.find("typographic-watermark logo"), std::string::npos);
     EXPECT_NE(html.find("<div class=\"cover-icon\">"), std::string::npos);
-    EXPECT_NE(html.find("<div class=\"typographic-watermark text\">MB</div>"), std::string::npos);
+    EXPECT_NE(html.find("<div class=\"typographic-watermark text\" style=\"--initial-count: "
+                        "2;\">MB</div>"),
+              std::string::npos);
     EXPECT_NE(html.find("<body class=\"template-typographic-poster\">"), std::string::npos);
     EXPECT_EQ(html.find(path), std::string::npos);
   }

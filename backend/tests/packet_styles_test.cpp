@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -221,18 +222,12 @@ class PacketStylesRenderTest : public ::testing::Test {
 
 // The left edge (in points) of each word "Sheet<n>", by n, from the poppler bounding boxes.
 std::map<int, double> sheet_word_left_edges(const fs::path& pdf) {
-  test_support::run_pdf_tool("pdftotext -bbox", pdf);
-  fs::path boxes = pdf;
-  boxes.replace_extension(".html");
-  std::ifstream file(boxes);
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string html = text.str();
-  const std::regex word(R"re(<word xMin="([0-9.]+)"[^>]*>Sheet([0-9])</word>)re");
   std::map<int, double> edges;
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator();
-       ++it) {
-    edges[std::stoi((*it)[2])] = std::stod((*it)[1]);
+  for (const auto& page : test_support::word_boxes(pdf)) {
+    for (const auto& word : page.words) {
+      if (word.text.size() == 6 && word.text.starts_with("Sheet") && std::isdigit(word.text[5]))
+        edges[word.text[5] - '0'] = word.x_min;
+    }
   }
   return edges;
 }

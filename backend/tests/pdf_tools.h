@@ -1,9 +1,13 @@
 #pragma once
 // Reading rendered PDFs in tests through the poppler command-line tools.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +17,7 @@ namespace vellora::test_support {
 // Output of a poppler tool ("pdfinfo", "pdffonts", "pdftotext", "pdfimages -list") run on a PDF
 // whose path is one of the test's own temporary ones.
 inline std::string run_pdf_tool(const std::string& tool, const std::filesystem::path& pdf) {
-  const std::string to_stdout = tool == "pdftotext" ? " -" : "";
+  const std::string to_stdout = tool == "pdftotext" || tool.starts_with("pdftotext ") ? " -" : "";
   const std::string command = tool + " '" + pdf.string() + "'" + to_stdout + " 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
   std::string output;
@@ -37,6 +41,82 @@ inline std::vector<std::string> image_sizes(const std::filesystem::path& pdf) {
     }
   }
   return sizes;
+}
+
+struct WordBox {
+  std::string text;
+  double x_min, y_min, x_max, y_max;  // points from the sheet's top-left corner
+};
+
+struct PageWords {
+  double width, height;  // points
+  std::vector<WordBox> words;
+};
+
+// Every word of every sheet with its bounding box, from poppler's bounding-box output.
+inline std::vector<PageWords> word_boxes(const std::filesystem::path& pdf) {
+  const std::string html = run_pdf_tool("pdftotext -bbox", pdf);
+  static const std::regex item(
+      R"re(<page width="([0-9.]+)" height="([0-9.]+)">|<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  std::vector<PageWords> pages;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), item); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& match = *it;
+    if (match[1].matched) {
+      pages.push_back({std::stod(match[1]), std::stod(match[2]), {}});
+    } else if (!pages.empty()) {
+      pages.back().words.push_back({match[7], std::stod(match[3]), std::stod(match[4]),
+                                    std::stod(match[5]), std::stod(match[6])});
+    }
+  }
+  return pages;
+}
+
+// One sheet of a PDF as an RGB picture.
+struct PageImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;  // row by row, three bytes a pixel
+
+  std::uint32_t pixel(int x, int y) const {
+    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+    return (std::uint32_t{rgb[at]} << 16) | (std::uint32_t{rgb[at + 1]} << 8) | rgb[at + 2];
+  }
+};
+
+// Reads one binary PPM picture; an empty picture when it is not one.
+inline PageImage read_ppm(const std::filesystem::path& file) {
+  std::ifstream ppm(file, std::ios::binary);
+  std::string magic;
+  int max_value = 0;
+  PageImage image;
+  ppm >> magic >> image.width >> image.height >> max_value;
+  ppm.get();  // the one white-space byte before the samples
+  if (magic != "P6" || max_value != 255) return {};
+  image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+  ppm.read(reinterpret_cast<char*>(image.rgb.data()),
+           static_cast<std::streamsize>(image.rgb.size()));
+  return image;
+}
+
+// Every sheet of a PDF at `dpi`, in order, from one pdftoppm run whose pictures are written
+// beside the PDF.
+inline std::vector<PageImage> page_images(const std::filesystem::path& pdf, int dpi) {
+  const std::filesystem::path prefix = pdf.parent_path() / (pdf.stem().string() + "-sheet");
+  const std::string command = "pdftoppm -r " + std::to_string(dpi) + " '" + pdf.string() + "' '" +
+                              prefix.string() + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  pipe.reset();  // waits for pdftoppm to end
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(pdf.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix.filename().string() + "-") && entry.path().extension() == ".ppm")
+      files.push_back(entry.path());
+  }
+  // pdftoppm pads the sheet numbers to one width, so the names sort in sheet order.
+  std::sort(files.begin(), files.end());
+  std::vector<PageImage> images;
+  for (const auto& file : files) images.push_back(read_ppm(file));
+  return images;
 }
 
 }  // namespace vellora::test_support

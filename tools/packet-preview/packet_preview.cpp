@@ -1,7 +1,8 @@
 // Developer preview of the packet templates: renders the template-preview sample project with
 // each built-in template in a few variants (plain, brand kit with logo and watermark, three-hole
-// punch one-sided and two-sided) into <out>/<template>/<variant>.{html,pdf} and page images
-// <variant>-N.png. Everything runs in a fresh temporary data folder; no user data is read.
+// punch one-sided and two-sided, and the long-content stress project of the tests) into
+// <out>/<template>/<variant>.{html,pdf} and page images <variant>-N.png. Everything runs in a fresh
+// temporary data folder; no user data is read.
 //
 //   packet_preview [--out DIR] [--template ID]... [--variant NAME]... [--jobs N]
 #include <spawn.h>
@@ -23,10 +24,10 @@
 #include <vector>
 
 #include "common/file_writes.h"
-#include "generators/base64.h"
 #include "generators/packet_document.h"
 #include "generators/pdf_renderer.h"
 #include "generators/private_temp_dir.h"
+#include "packet_stress_project.h"
 #include "services/app_settings.h"
 #include "services/library_files.h"
 #include "services/packet_templates.h"
@@ -46,30 +47,18 @@ constexpr std::string_view kPageImageResolution = "60";
 constexpr std::string_view kPacketVersionName = "Staff Packet";
 constexpr std::string_view kBrandKitFolder = "brand-kits/sample_brand";
 
-// 64 x 64 pixel round badge, RGBA.
-constexpr std::string_view kLogoPng =
-    "iVBORw0KGgoAAAANSUhEUgAAAEAAAABACAYAAACqaXHeAAABGUlEQVR42u2b0Q2DMAxE2aKLdJ/uP0Wr/"
-    "iIkCLm7OOFZ4g+"
-    "ku5cATmJvG0HE4vX+fM/"
-    "if89ShvfXFQD7a3rTvQCmgHEmXAWgHIirgtUASoBoFesAMATCHZFOAFEQPQLdAOwQesUlANggKI"
-    "SlAMghqEQlAcgguA2X/yaMMq4CsYT5IRAqGR+SLFU1H0mZq5u3Q3CYb/0NOiCUWN257++G4E5qUs/"
-    "YAdwVlX6uCYBq9F2ps"
-    "H0WuM0rRtI6CwDQCSC1GrQAULz/swA4hJAwr/"
-    "yay2cBAAAAAAAAAAAAeG4i9PhUmMUQANgQYUuMTVG2xTkY4WiMw1GOxymQ"
-    "oESGIinK5CiUpFSWYmnK5WmYoGWGpina5micpHWWWDx+ezm3GkQUboEAAAAASUVORK5CYII=";
-
 struct Variant {
   std::string_view name;
   bool brand_kit;
   bool three_hole_punch;
   std::string_view punch_mode;
+  bool stress_content = false;  // the long-content project instead of the sample
 };
 
 constexpr Variant kVariants[] = {
-    {"plain", false, false, "one_sided"},
-    {"brand", true, false, "one_sided"},
-    {"punch-one-sided", false, true, "one_sided"},
-    {"punch-two-sided", false, true, "two_sided"},
+    {"plain", false, false, "one_sided"},          {"brand", true, false, "one_sided"},
+    {"punch-one-sided", false, true, "one_sided"}, {"punch-two-sided", false, true, "two_sided"},
+    {"stress", true, false, "one_sided", true},
 };
 
 struct Options {
@@ -161,10 +150,8 @@ void configure_temporary_settings(const fs::path& data_root) {
   })));
   const AppPaths& paths = settings().paths;
   paths.ensure();
-  const std::string logo = generators::decode_base64(kLogoPng).value();
-  fs::create_directories(paths.app_data_dir / kBrandKitFolder);
-  write_file_atomically(paths.app_data_dir / kBrandKitFolder / "cover-logo.png", logo);
-  write_file_atomically(paths.app_data_dir / kBrandKitFolder / "watermark-logo.png", logo);
+  test_samples::write_badge_logos(paths.app_data_dir, kBrandKitFolder);
+  test_samples::write_badge_logos(paths.app_data_dir, test_samples::kStressBrandFolder);
   generators::configure_renderer(
       {.fonts_dir = paths.builtin_assets_dir() / "fonts", .temp_root = paths.temp_dir});
 }
@@ -180,8 +167,10 @@ std::optional<std::string> render_job(const services::LibraryFiles& library, con
     preview.customization = item->customization;
   }
   const std::string theme_id = services::_resolve_theme_id(library, preview.theme_id);
-  schemas::ProjectDetail detail = services::_sample_template_project_detail(preview, theme_id);
-  if (job.variant->brand_kit) {
+  schemas::ProjectDetail detail =
+      job.variant->stress_content ? test_samples::packet_stress_project(job.template_id, theme_id)
+                                  : services::_sample_template_project_detail(preview, theme_id);
+  if (job.variant->brand_kit && !job.variant->stress_content) {
     detail.brand_kit.logo_relative_path = std::string(kBrandKitFolder) + "/cover-logo.png";
     detail.brand_kit.watermark_logo_relative_path =
         std::string(kBrandKitFolder) + "/watermark-logo.png";
@@ -198,7 +187,8 @@ std::optional<std::string> render_job(const services::LibraryFiles& library, con
                                       .customization = preview.customization,
                                       .three_hole_punch = job.variant->three_hole_punch,
                                       .three_hole_punch_mode = std::string(job.variant->punch_mode),
-                                      .show_page_numbers = true});
+                                      .show_page_numbers = true,
+                                      .base_folder = settings().paths.app_data_dir});
   const std::string pdf =
       generators::render_pdf({.html = html,
                               .base_url = settings().paths.app_data_dir.string(),

@@ -1,0 +1,193 @@
+#pragma once
+// The template-preview sample project filled with long, real-sized teachers' content: a long
+// student name, ten service areas, twelve long goals, long accommodations with a long list, data
+// sheets whose staff notes run from a few lines to nearly a page, six providers and a brand kit
+// with logo and watermark. Packet print-layout tests and the packet preview render it.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/file_writes.h"
+#include "generators/base64.h"
+#include "services/template_preview_sample.h"
+
+namespace vellora::test_samples {
+
+// Folder of the brand kit's logo files, relative to the application data folder.
+inline constexpr std::string_view kStressBrandFolder = "brand-kits/stress_brand";
+
+// 64 x 64 pixel round badge, RGBA.
+inline constexpr std::string_view kBadgeLogoPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAEAAAABACAYAAACqaXHeAAABGUlEQVR42u2b0Q2DMAxE2aKLdJ/uP0Wr/"
+    "iIkCLm7OOFZ4g+"
+    "ku5cATmJvG0HE4vX+fM/"
+    "if89ShvfXFQD7a3rTvQCmgHEmXAWgHIirgtUASoBoFesAMATCHZFOAFEQPQLdAOwQesUlANggKI"
+    "SlAMghqEQlAcgguA2X/yaMMq4CsYT5IRAqGR+SLFU1H0mZq5u3Q3CYb/0NOiCUWN257++G4E5qUs/"
+    "YAdwVlX6uCYBq9F2ps"
+    "H0WuM0rRtI6CwDQCSC1GrQAULz/swA4hJAwr/"
+    "yay2cBAAAAAAAAAAAAeG4i9PhUmMUQANgQYUuMTVG2xTkY4WiMw1GOxymQ"
+    "oESGIinK5CiUpFSWYmnK5WmYoGWGpina5micpHWWWDx+ezm3GkQUboEAAAAASUVORK5CYII=";
+
+// Writes the cover and watermark logos under `folder` (relative paths as the brand kit names
+// them) into the application data folder `app_data_dir`.
+inline void write_badge_logos(const std::filesystem::path& app_data_dir, std::string_view folder) {
+  const std::string logo = generators::decode_base64(kBadgeLogoPng).value();
+  std::filesystem::create_directories(app_data_dir / folder);
+  write_file_atomically(app_data_dir / folder / "cover-logo.png", logo);
+  write_file_atomically(app_data_dir / folder / "watermark-logo.png", logo);
+}
+
+// `text` repeated, whole sentences, until it holds at least `length` characters.
+inline std::string text_of_length(std::string_view sentence, std::size_t length) {
+  std::string text;
+  while (text.size() < length) {
+    if (!text.empty()) text += ' ';
+    text += sentence;
+  }
+  return text;
+}
+
+// `count` short lines ending in line feeds between them.
+inline std::string short_lines(std::size_t count) {
+  std::string text;
+  for (std::size_t line = 1; line <= count; ++line) {
+    if (!text.empty()) text += '\n';
+    text += "- Check step " + std::to_string(line) + " before moving on.";
+  }
+  return text;
+}
+
+// Staff-note lengths of the progress data sheets (in characters; 0 stands for 14 short lines).
+inline constexpr std::size_t kStressStaffNoteLengths[] = {700, 1000, 1400, 0, 1800, 2200, 2800};
+
+inline schemas::ProjectDetail packet_stress_project(const std::string& template_id,
+                                                    const std::string& theme_id) {
+  schemas::TemplatePreviewRequest request;
+  request.base_template_id = template_id;
+  schemas::ProjectDetail detail = services::_sample_template_project_detail(request, theme_id);
+
+  detail.student->name = "Maximiliana Evangelina Castellanos-Whitfield de la Fuente II";
+  detail.student->initials = "MECW";
+  detail.student->school = "Kettlebrook Intermediate School for the Arts and Sciences";
+  detail.student->case_manager = "Alexandrina Montgomery-Villanueva";
+
+  constexpr std::string_view kAreaNames[] = {
+      "Reading Comprehension",    "Math Problem Solving",        "Written Expression",
+      "Speech and Communication", "Social Emotional Behavioral", "Occupational Therapy",
+      "Independence Skills",      "Adaptive Physical Education", "Assistive Technology",
+      "Transition and Vocational"};
+  detail.service_areas.clear();
+  for (std::string_view name : kAreaNames) {
+    schemas::ServiceAreaResponse area;
+    area.position = static_cast<std::int64_t>(detail.service_areas.size());
+    area.id = "area_" + std::to_string(area.position);
+    area.name = std::string(name);
+    area.setting = area.position % 2 == 0 ? "Special Education Resource Room" : "General Education";
+    area.minutes_per_week = 30 + 15 * area.position;
+    detail.service_areas.push_back(std::move(area));
+  }
+
+  constexpr std::string_view kGoalSentence =
+      "Given explicit modelling, a visual checklist and no more than two verbal prompts, the "
+      "student will complete the targeted skill with 80% accuracy across four consecutive weekly "
+      "probes, as measured by teacher-collected data and work samples.";
+  detail.goals.clear();
+  for (int index = 0; index < 12; ++index) {
+    schemas::GoalResponse goal;
+    goal.id = "goal_" + std::to_string(index);
+    goal.position = index;
+    goal.service_area_id = "area_" + std::to_string(index % 10);
+    goal.title = "Annual Goal " + std::to_string(index + 1) + ": " +
+                 std::string(kAreaNames[static_cast<std::size_t>(index % 10)]);
+    goal.statement = text_of_length(kGoalSentence, 900);
+    goal.data_sheet_summary =
+        "Four consecutive probes at 80% accuracy with no more than two prompts; record the "
+        "prompt level and the setting of each trial.";
+    goal.collection_schedule = "Weekly, Tuesdays and Thursdays during the resource block";
+    detail.goals.push_back(std::move(goal));
+  }
+
+  std::string list_html = "<p>Daily supports in every class:</p><ul>";
+  for (int item = 1; item <= 18; ++item) {
+    list_html += "<li>Support " + std::to_string(item) +
+                 ": provide a printed copy of notes and check for understanding privately.</li>";
+  }
+  list_html += "</ul>";
+  detail.accommodations.clear();
+  const auto add_accommodation = [&](std::string area, std::string text, std::string html) {
+    schemas::AccommodationDraft accommodation;
+    accommodation.position = static_cast<std::int64_t>(detail.accommodations.size());
+    accommodation.id = "accommodation_" + std::to_string(accommodation.position);
+    accommodation.content_area = std::move(area);
+    accommodation.text = std::move(text);
+    accommodation.text_html = std::move(html);
+    detail.accommodations.push_back(std::move(accommodation));
+  };
+  constexpr std::string_view kAccommodationSentence =
+      "Allow extended time of up to one and a half times the standard length for tests, quizzes "
+      "and long assignments, with breaks on request.";
+  add_accommodation("Instructional", "Daily supports in every class.", list_html);
+  for (const char* area : {"Testing", "Environmental", "Behavioral", "Organizational"}) {
+    add_accommodation(area, text_of_length(kAccommodationSentence, 700), "");
+  }
+
+  detail.data_sheets.clear();
+  for (std::size_t index = 0; index < std::size(kStressStaffNoteLengths); ++index) {
+    schemas::DataSheetResponse sheet;
+    sheet.id = "sheet_" + std::to_string(index);
+    sheet.title = "Progress Sheet " + std::to_string(index + 1);
+    sheet.position = static_cast<std::int64_t>(index);
+    sheet.goal_ids = {"goal_" + std::to_string(index)};
+    sheet.blank_instance_count = 1;
+    for (const char* title : {"Date", "Trial / Task", "Prompt Level", "Result", "Initials"}) {
+      schemas::DataSheetColumnDraft column;
+      column.id = sheet.id + "_" + std::to_string(sheet.columns.size());
+      column.title = title;
+      column.position = static_cast<std::int64_t>(sheet.columns.size());
+      sheet.columns.push_back(std::move(column));
+    }
+    const std::size_t length = kStressStaffNoteLengths[index];
+    sheet.notes = length == 0 ? short_lines(14)
+                              : text_of_length(
+                                    "Record the prompt level for every trial and note "
+                                    "any change in setting, staff or schedule.",
+                                    length);
+    detail.data_sheets.push_back(std::move(sheet));
+  }
+  schemas::DataSheetResponse form;
+  form.id = "observation_form";
+  form.title = "Classroom Observation Sheet";
+  form.position = static_cast<std::int64_t>(detail.data_sheets.size());
+  form.is_observation_form = true;
+  form.collection_schedule = "As needed across settings";
+  for (const char* title : {"Date", "Setting / Context", "Observation", "Follow-up / Action"}) {
+    schemas::DataSheetColumnDraft column;
+    column.id = "observation_" + std::to_string(form.columns.size());
+    column.title = title;
+    column.position = static_cast<std::int64_t>(form.columns.size());
+    form.columns.push_back(std::move(column));
+  }
+  form.notes = text_of_length(
+      "Note the time, the activity and what happened just before the behaviour.", 2000);
+  detail.data_sheets.push_back(std::move(form));
+
+  detail.related_service_providers.clear();
+  for (int index = 0; index < 6; ++index) {
+    schemas::RelatedServiceProviderDraft provider;
+    provider.id = "provider_" + std::to_string(index);
+    provider.position = index;
+    provider.name = "Provider Name Number " + std::to_string(index + 1);
+    provider.email = "provider" + std::to_string(index + 1) + "@kettlebrook.example.org";
+    provider.phone = "(555) 010-20" + std::to_string(10 + index);
+    provider.service_area = std::string(kAreaNames[static_cast<std::size_t>(index + 3)]);
+    detail.related_service_providers.push_back(std::move(provider));
+  }
+
+  detail.brand_kit.logo_relative_path = std::string(kStressBrandFolder) + "/cover-logo.png";
+  detail.brand_kit.watermark_logo_relative_path =
+      std::string(kStressBrandFolder) + "/watermark-logo.png";
+  detail.brand_kit.watermark_enabled = true;
+  return detail;
+}
+
+}  // namespace vellora::test_samples
