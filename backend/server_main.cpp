@@ -62,6 +62,9 @@ int run_server(const Settings& settings, char** argv) {
   options.handler = [&application](api::HttpRequest& request) {
     return application.handle(request);
   };
+  options.body_limit = [&application](const api::HttpRequest& head) {
+    return application.body_limit(head);
+  };
   if (development) {
     auto log = log_channel("vellora.access");
     options.on_answered = [log](const api::HttpRequest& request, int status,

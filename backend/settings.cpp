@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -12,6 +14,8 @@ namespace vellora {
 namespace {
 
 constexpr const char* kPortVariable = "VELLORA_API_PORT";
+// Port 0 asks the system for a free port (tests).
+constexpr int kLargestPort = std::numeric_limits<std::uint16_t>::max();
 
 // A whole number in decimal with optional white space around it and an optional sign.
 int parse_port(const std::string& raw) {
@@ -26,8 +30,10 @@ int parse_port(const std::string& raw) {
   // The conversion below takes a minus sign but no plus sign.
   if (number.front() == '+') number.remove_prefix(1);
   int port = 0;
-  if (std::from_chars(number.data(), number.data() + number.size(), port).ec != std::errc()) {
-    throw std::invalid_argument(std::string(kPortVariable) + " is out of range: \"" + raw + "\"");
+  if (std::from_chars(number.data(), number.data() + number.size(), port).ec != std::errc() ||
+      port < 0 || port > kLargestPort) {
+    throw std::invalid_argument(std::string(kPortVariable) + " is not a port from 0 to " +
+                                std::to_string(kLargestPort) + ": \"" + raw + "\"");
   }
   return port;
 }

@@ -22,7 +22,8 @@ struct Settings {
   std::string database_url() const;
 
   // Reads VELLORA_ENV, VELLORA_API_HOST, VELLORA_API_PORT and the folders. Throws
-  // std::invalid_argument when the port is not a whole number (an empty value included).
+  // std::invalid_argument when the port is not a whole number from 0 to 65535 (an empty value
+  // included).
   static Settings load(const EnvironmentReader& env);
 };
 

@@ -5,16 +5,17 @@
 #include <optional>
 #include <stdexcept>
 
-#include "api/api_error.h"
 #include "api/cors.h"
 #include "api/docs_page.h"
 #include "api/openapi.h"
+#include "api/request_guard.h"
 #include "api/route_table.h"
 #include "api/routes.h"
 #include "common/logging.h"
 #include "database/engine.h"
 #include "schemas/record.h"
 #include "schemas/validation_error.h"
+#include "services/api_error.h"
 #include "settings.h"
 
 namespace vellora::api {
@@ -58,6 +59,11 @@ void mount_in_table_order(Router& router, std::vector<Route> routes,
       return route.method == row.method && route.path == path;
     });
     if (found == routes.end()) continue;  // the route-table test names any missing row
+    if (found->doc.body_schema.is_null() != (row.body == BodySize::none)) {
+      throw std::logic_error("The route table gives the wrong body size for " + found->method +
+                             " " + found->path);
+    }
+    found->body = row.body;
     router.add(std::move(*found));
     routes.erase(found);
   }
@@ -96,6 +102,8 @@ Application::Application(const Settings& settings, database::Engine& engine)
 HttpResponse Application::handle(HttpRequest& request) const {
   HttpResponse response;
   try {
+    refuse_foreign_host(request, settings_.api_host);
+    refuse_foreign_origin(request, settings_.api_host);
     response = dispatch(request);
   } catch (const ApiError& error) {
     response = detail_answer(error.status(), error.detail());
@@ -108,6 +116,14 @@ HttpResponse Application::handle(HttpRequest& request) const {
   }
   add_cors_headers(request, response);
   return response;
+}
+
+std::size_t Application::body_limit(const HttpRequest& head) const {
+  HttpRequest probe{.method = head.method, .path = head.path};
+  const auto matched = router_.match(probe);
+  if (const auto* found = std::get_if<RouteMatch>(&matched))
+    return body_limit_bytes(found->route->body);
+  return kNoBodyLimit;
 }
 
 HttpResponse Application::dispatch(HttpRequest& request) const {

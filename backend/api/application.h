@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP application: routes under /api/v1, the OpenAPI document and docs page, CORS, and the
 // rules by which every failure becomes an answer.
+#include <cstddef>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,8 @@ class Application {
 
   // Never throws: every failure becomes its answer.
   HttpResponse handle(HttpRequest& request) const;
+  // The largest body that the route of `head` (method and path) takes.
+  std::size_t body_limit(const HttpRequest& head) const;
 
   const Router& router() const { return router_; }
   const nlohmann::json& openapi_document() const { return openapi_; }

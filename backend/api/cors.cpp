@@ -56,13 +56,17 @@ HttpResponse plain_refusal(std::string_view text) {
 
 }  // namespace
 
+bool origin_allowed(std::string_view origin) {
+  return contains(kAllowedOrigins, origin);
+}
+
 std::optional<HttpResponse> answer_preflight(const HttpRequest& request) {
   if (request.method != "OPTIONS") return std::nullopt;
   auto origin = request.header("origin");
   auto requested_method = request.header("access-control-request-method");
   if (!origin || !requested_method) return std::nullopt;
 
-  if (!contains(kAllowedOrigins, *origin)) return plain_refusal("Disallowed CORS origin");
+  if (!origin_allowed(*origin)) return plain_refusal("Disallowed CORS origin");
   if (!contains(kAllowedMethods, *requested_method)) return plain_refusal("Disallowed CORS method");
   if (auto requested_headers = request.header("access-control-request-headers");
       requested_headers && !headers_allowed(*requested_headers)) {
@@ -82,7 +86,7 @@ std::optional<HttpResponse> answer_preflight(const HttpRequest& request) {
 
 void add_cors_headers(const HttpRequest& request, HttpResponse& response) {
   auto origin = request.header("origin");
-  if (!origin || !contains(kAllowedOrigins, *origin)) return;
+  if (!origin || !origin_allowed(*origin)) return;
   response.headers.emplace_back("Access-Control-Allow-Origin", std::string(*origin));
   response.headers.emplace_back("Vary", "Origin");
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -11,6 +12,7 @@
 #include <boost/url/url_view.hpp>
 #include <cctype>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -27,6 +29,10 @@ using tcp = asio::ip::tcp;
 
 constexpr std::size_t kReadBufferReserve = 64 * 1024;
 constexpr unsigned kHttp11 = 11;
+constexpr std::chrono::seconds kRefusalWriteTime{5};
+constexpr std::size_t kDrainChunk = 16 * 1024;
+// More than the largest body any route takes.
+constexpr std::size_t kMaxDrainedBytes = std::size_t{1} << 30;
 
 http::response<http::string_body> transport_refusal(http::status status, std::string_view detail,
                                                     unsigned version) {
@@ -49,6 +55,32 @@ split_target(std::string_view target) {
   return std::make_pair(std::string(url.path()), std::move(query));
 }
 
+// Boost's own error text names its source file and line; the caller's sentence needs only what
+// went wrong.
+[[noreturn]] void throw_plain_system_error(const beast::error_code& error) {
+  throw std::system_error(std::error_code(error.value(), std::system_category()));
+}
+
+// The address to listen on: `host` itself when it is a numeric address, else the first address
+// that the name resolves to, IPv4 first (clients and the desktop program's port probe use
+// 127.0.0.1).
+tcp::endpoint resolve_listen_endpoint(asio::io_context& io, const std::string& host,
+                                      std::uint16_t port) {
+  beast::error_code error;
+  const auto address = asio::ip::make_address(host, error);
+  if (!error) return {address, port};
+  tcp::resolver resolver(io);
+  const auto results =
+      resolver.resolve(host, std::to_string(port), tcp::resolver::numeric_service, error);
+  if (error || results.empty()) {
+    throw std::system_error(std::make_error_code(std::errc::address_not_available),
+                            "the host name \"" + host + "\" does not resolve to an address");
+  }
+  for (const auto& result : results)
+    if (result.endpoint().address().is_v4()) return result.endpoint();
+  return results.begin()->endpoint();
+}
+
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(tcp::socket socket, const HttpServerOptions& options, asio::thread_pool& workers)
@@ -60,6 +92,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     beast::error_code ignored;
     auto endpoint = stream_.socket().remote_endpoint(ignored);
     peer_ = endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+    local_port_ = stream_.socket().local_endpoint(ignored).port();
   }
 
   void start() { read_next(); }
@@ -67,7 +100,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
  private:
   void read_next() {
     parser_.emplace();
-    parser_->body_limit(options_.body_limit);
+    // No limit while the header arrives: the route it names sets the limit (on_header).
+    parser_->body_limit(boost::none);
     parser_->header_limit(static_cast<std::uint32_t>(options_.header_limit));
     // Our own deadline rather than the stream's: the stream closes the socket when its time runs
     // out, and a request that stopped arriving must still get its 408.
@@ -80,6 +114,33 @@ class Connection : public std::enable_shared_from_this<Connection> {
       beast::error_code ignored;
       self->stream_.socket().cancel(ignored);
     });
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code error, std::size_t) {
+                              self->on_header(error);
+                            });
+  }
+
+  void on_header(beast::error_code error) {
+    if (error) return on_read_failure(error);
+    const auto& header = parser_->get();
+    auto target = split_target(header.target());
+    if (!target) return refuse(http::status::bad_request, "The request target is not valid.");
+
+    request_ = HttpRequest{};
+    request_.method = std::string(header.method_string());
+    request_.path = std::move(target->first);
+    request_.query = std::move(target->second);
+    for (const auto& field : header)
+      request_.headers[text::ascii_lower(field.name_string())] = field.value();
+    request_.local_port = local_port_;
+
+    const std::size_t limit = options_.body_limit(request_);
+    // A declared length is checked here, before any of the body is read; a chunked body is
+    // counted by the parser as it arrives.
+    if (const auto length = parser_->content_length(); length && *length > limit)
+      return refuse_too_large(limit);
+    parser_->body_limit(limit);
+    body_limit_ = limit;
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code error, std::size_t) {
                        self->on_read(error);
@@ -87,6 +148,22 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void on_read(beast::error_code error) {
+    if (error) return on_read_failure(error);
+    deadline_.cancel();
+    auto request = parser_->release();
+    keep_alive_ = request.keep_alive();
+    version_ = request.version();
+    request_.body = std::move(request.body());
+
+    asio::post(workers_, [self = shared_from_this(), plain = std::move(request_)]() mutable {
+      HttpResponse answer = self->options_.handler(plain);
+      if (self->options_.on_answered) self->options_.on_answered(plain, answer.status, self->peer_);
+      asio::post(self->stream_.get_executor(),
+                 [self, answer = std::move(answer)]() mutable { self->write(std::move(answer)); });
+    });
+  }
+
+  void on_read_failure(beast::error_code error) {
     deadline_.cancel();
     if (timed_out_) {
       if (parser_->got_some())
@@ -97,36 +174,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
         error == asio::error::eof) {
       return close();
     }
-    if (error == http::error::body_limit) {
-      return refuse(http::status::payload_too_large, "The request body is too large.");
-    }
+    if (error == http::error::body_limit) return refuse_too_large(body_limit_);
     if (error == http::error::header_limit) {
       return refuse(http::status::request_header_fields_too_large,
                     "The request headers are too large.");
     }
-    if (error) return refuse(http::status::bad_request, "The request is not valid HTTP.");
-
-    auto request = parser_->release();
-    keep_alive_ = request.keep_alive();
-    version_ = request.version();
-
-    auto target = split_target(request.target());
-    if (!target) return refuse(http::status::bad_request, "The request target is not valid.");
-
-    HttpRequest plain;
-    plain.method = std::string(request.method_string());
-    plain.path = std::move(target->first);
-    plain.query = std::move(target->second);
-    for (const auto& field : request)
-      plain.headers[text::ascii_lower(field.name_string())] = field.value();
-    plain.body = std::move(request.body());
-
-    asio::post(workers_, [self = shared_from_this(), plain = std::move(plain)]() mutable {
-      HttpResponse answer = self->options_.handler(plain);
-      if (self->options_.on_answered) self->options_.on_answered(plain, answer.status, self->peer_);
-      asio::post(self->stream_.get_executor(),
-                 [self, answer = std::move(answer)]() mutable { self->write(std::move(answer)); });
-    });
+    refuse(http::status::bad_request, "The request is not valid HTTP.");
   }
 
   void write(HttpResponse answer) {
@@ -144,13 +197,43 @@ class Connection : public std::enable_shared_from_this<Connection> {
                       });
   }
 
+  void refuse_too_large(std::size_t limit) {
+    refuse(http::status::payload_too_large,
+           "The request body is too large: this route takes at most " + std::to_string(limit) +
+               " bytes.");
+  }
+
   void refuse(http::status status, std::string_view detail) {
+    deadline_.cancel();
     auto response = std::make_shared<http::response<http::string_body>>(
         transport_refusal(status, detail, version_));
-    stream_.expires_after(std::chrono::seconds(5));
-    http::async_write(
-        stream_, *response,
-        [self = shared_from_this(), response](beast::error_code, std::size_t) { self->close(); });
+    stream_.expires_after(kRefusalWriteTime);
+    http::async_write(stream_, *response,
+                      [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+                        if (error) return self->close();
+                        self->drain_and_close();
+                      });
+  }
+
+  // The client may still be sending the request that was refused. Closing with its bytes unread
+  // would reset the connection and could lose the answer, so they are read and dropped until the
+  // client closes (or stops sending, or sends more than any route takes).
+  void drain_and_close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    drained_ = 0;
+    drain_next();
+  }
+
+  void drain_next() {
+    stream_.expires_after(options_.read_timeout);
+    stream_.async_read_some(
+        asio::buffer(drain_buffer_),
+        [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+          self->drained_ += bytes;
+          if (error || self->drained_ > kMaxDrainedBytes) return self->close();
+          self->drain_next();
+        });
   }
 
   void close() {
@@ -166,9 +249,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   asio::thread_pool& workers_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
+  HttpRequest request_;
+  std::size_t body_limit_ = 0;
+  std::array<char, kDrainChunk> drain_buffer_{};
+  std::size_t drained_ = 0;
   bool keep_alive_ = true;
   unsigned version_ = kHttp11;
   std::string peer_;
+  std::uint16_t local_port_ = 0;
 };
 
 }  // namespace
@@ -199,7 +287,10 @@ struct HttpServer::Impl {
 };
 
 HttpServer::HttpServer(HttpServerOptions options)
-    : impl_(std::make_unique<Impl>(std::move(options))) {}
+    : impl_(std::make_unique<Impl>(std::move(options))) {
+  if (!impl_->options.handler || !impl_->options.body_limit)
+    throw std::invalid_argument("HttpServer needs a handler and a body limit");
+}
 
 HttpServer::~HttpServer() {
   stop();
@@ -207,13 +298,15 @@ HttpServer::~HttpServer() {
 }
 
 void HttpServer::bind() {
-  auto address = asio::ip::make_address(impl_->options.host);
-  tcp::endpoint endpoint(address, impl_->options.port);
+  const auto endpoint =
+      resolve_listen_endpoint(impl_->io, impl_->options.host, impl_->options.port);
   auto& acceptor = impl_->acceptor;
-  acceptor.open(endpoint.protocol());
-  acceptor.set_option(asio::socket_base::reuse_address(true));
-  acceptor.bind(endpoint);
-  acceptor.listen(asio::socket_base::max_listen_connections);
+  beast::error_code error;
+  acceptor.open(endpoint.protocol(), error);
+  if (!error) acceptor.set_option(asio::socket_base::reuse_address(true), error);
+  if (!error) acceptor.bind(endpoint, error);
+  if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (error) throw_plain_system_error(error);
   // A development-mode restart replaces the program image; the listening socket must not survive
   // it.
   ::fcntl(acceptor.native_handle(), F_SETFD, FD_CLOEXEC);

@@ -17,10 +17,9 @@ struct HttpServerOptions {
   std::uint16_t port = 0;  // 0 picks a free port (tests)
   std::size_t io_threads = 2;
   std::size_t worker_threads = 4;
-  // The largest legitimate body is an import whose `data` holds 20,000,000 characters; JSON-escaped
-  // that can take up to 12 bytes per character, so the limit leaves room for all of it to reach
-  // validation and get its own answer.
-  std::size_t body_limit = 256u * 1024u * 1024u;
+  // The largest body of a request, asked once its method, path and headers have arrived (the
+  // body not yet read); a larger body is answered 413. Required.
+  std::function<std::size_t(const HttpRequest& head)> body_limit;
   std::size_t header_limit = 64u * 1024u;
   // Time allowed for one whole request to arrive (headers and body); also the idle keep-alive time.
   std::chrono::seconds read_timeout{60};
@@ -37,7 +36,8 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Binds and listens; throws std::system_error when the address cannot be used.
+  // Binds and listens on `host` (an address, or a name resolved to its first address, IPv4
+  // first); throws std::system_error, whose text is one plain sentence, when that fails.
   void bind();
   std::uint16_t bound_port() const;
   // Serves until stop(); blocks the calling thread.

@@ -1,6 +1,7 @@
 #pragma once
 // Plain request and answer values that handlers see; the HTTP server converts to and from them,
 // so no handler depends on the server library.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ struct HttpRequest {
   std::map<std::string, std::string> headers{};              // names in lower case
   std::string body{};
   std::map<std::string, std::string> path_params{};  // filled by the router
+  std::uint16_t local_port = 0;                      // the port the request arrived on
 
   std::optional<std::string_view> header(std::string_view lower_case_name) const;
   std::optional<std::string_view> query_value(std::string_view name) const;

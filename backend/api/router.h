@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/body_limits.h"
 #include "api/http_types.h"
 
 namespace vellora::database {
@@ -49,6 +50,7 @@ struct Route {
   std::string method;
   std::string path;  // the full pattern, e.g. "/api/v1/projects/{project_id}"
   bool uses_database = false;
+  BodySize body = BodySize::none;  // set from the route table when mounted
   std::function<HttpResponse(RequestContext&)> handler;
   RouteDoc doc;
 };

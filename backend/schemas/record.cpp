@@ -20,6 +20,14 @@ constexpr std::size_t kMaxFields = 64;
 // Free JSON values are copied recursively; deeper values are refused instead of exhausting the
 // stack.
 constexpr int kMaxFreeValueDepth = 128;
+// JSON text is refused while it is read when it nests deeper than this: deep values are copied
+// recursively, and each level costs memory for one byte of text. Twice the free values' limit, so
+// a free value at its own limit inside any record still gets its located error.
+constexpr int kMaxDocumentDepth = 2 * kMaxFreeValueDepth;
+// JSON text holding more values than this (keys included) is refused while it is read: every value
+// costs up to about a hundred bytes of memory, however short its text. Legitimate bodies hold far
+// fewer (a backup takes at most 100,000 values for a whole project).
+constexpr std::size_t kMaxDocumentValues = 1'000'000;
 // Invariant errors list this many problems in their message; the rest are in errors().
 constexpr std::size_t kErrorsInMessage = 5;
 constexpr std::size_t kAnswerReserve = 1024;
@@ -158,6 +166,60 @@ nlohmann::json default_value_json(const FieldSpec& field, const void* defaults) 
   Context context({}, &text);
   field.ops->write(static_cast<const char*>(defaults) + field.offset, kNoRules, context);
   return nlohmann::json::parse(text);
+}
+
+nlohmann::json loc_of(LocPrefix prefix) {
+  nlohmann::json loc = nlohmann::json::array();
+  for (std::string_view part : prefix) loc.push_back(part);
+  return loc;
+}
+
+// Thrown by the reader's callback to stop reading at once, before the value costs more.
+struct DocumentOverLimits {
+  const char* type;
+  const char* msg;
+};
+
+// Reads JSON text whole: one value, then nothing but white space, within the depth and value
+// limits. Every refusal is one error located at `prefix` (and the byte position, when the text is
+// malformed).
+nlohmann::ordered_json read_json_document(std::string_view text, LocPrefix prefix) {
+  using Event = nlohmann::ordered_json::parse_event_t;
+  std::size_t values = 0;
+  const auto within_limits = [&values](int depth, Event event, const nlohmann::ordered_json&) {
+    if (event == Event::object_end || event == Event::array_end) return true;
+    // `depth` counts the containers around the one that starts.
+    if ((event == Event::object_start || event == Event::array_start) &&
+        depth >= kMaxDocumentDepth) {
+      throw DocumentOverLimits{"json_too_deep", "Input is nested too deeply"};
+    }
+    if (++values > kMaxDocumentValues)
+      throw DocumentOverLimits{"json_too_large", "Input holds too many values"};
+    return true;
+  };
+  nlohmann::ordered_json document;
+  try {
+    document = nlohmann::ordered_json::parse(text, within_limits);
+  } catch (const DocumentOverLimits& over) {
+    throw ValidationError({FieldError{loc_of(prefix), over.msg, over.type}});
+  } catch (const nlohmann::json::exception& error) {
+    // Malformed text is a parse error with its byte offset; a number too large for a double
+    // is the only other failure, and has none.
+    nlohmann::json loc = loc_of(prefix);
+    if (const auto* parse_error = dynamic_cast<const nlohmann::json::parse_error*>(&error)) {
+      loc.push_back(parse_error->byte);
+    }
+    throw ValidationError({FieldError{std::move(loc), "JSON decode error", "json_invalid"}});
+  }
+  // The reader takes a NUL byte for the end of the text. A NUL is never part of a value (strings
+  // must escape it), so text that parsed and holds one has something after its value. Positions
+  // count from 1, as the reader's own errors do.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    nlohmann::json loc = loc_of(prefix);
+    loc.push_back(nul + 1);
+    throw ValidationError({FieldError{std::move(loc), "JSON decode error", "json_invalid"}});
+  }
+  return document;
 }
 
 }  // namespace
@@ -472,19 +534,7 @@ bool try_parse_record(const RecordSpec& spec, const nlohmann::json& value, void*
 }
 
 void parse_record_text(const RecordSpec& spec, std::string_view text, void* out, LocPrefix prefix) {
-  nlohmann::ordered_json document;
-  try {
-    document = nlohmann::ordered_json::parse(text);
-  } catch (const nlohmann::json::exception& error) {
-    // Malformed text is a parse error with its byte offset; a number too large for a double
-    // is the only other failure, and has none.
-    nlohmann::json loc = nlohmann::json::array();
-    for (std::string_view part : prefix) loc.push_back(part);
-    if (const auto* parse_error = dynamic_cast<const nlohmann::json::parse_error*>(&error)) {
-      loc.push_back(parse_error->byte);
-    }
-    throw ValidationError({FieldError{std::move(loc), "JSON decode error", "json_invalid"}});
-  }
+  nlohmann::ordered_json document = read_json_document(text, prefix);
   Context context(prefix);
   parse_fields(spec, document, out, context);
   if (context.failed()) throw ValidationError(context.take_errors());
@@ -594,5 +644,8 @@ int RecordSpec::find(std::string_view key) const {
 RecordInvariantError::RecordInvariantError(std::string_view record_name,
                                            std::vector<FieldError> errors)
     : std::logic_error(detail::describe_errors(record_name, errors)), errors_(std::move(errors)) {}
+RecordInvariantError::RecordInvariantError(const RecordInvariantError& other) = default;
+RecordInvariantError& RecordInvariantError::operator=(const RecordInvariantError& other) = default;
+RecordInvariantError::~RecordInvariantError() = default;
 
 }  // namespace vellora::schemas

@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/api_error.h"
 #include "common/environment.h"
 #include "database/session.h"
 #include "models/row_store.h"
+#include "services/api_error.h"
 #include "services/naming_rules.h"
 #include "services/packet_exports.h"
 #include "services/packet_templates.h"

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <utility>
 
-#include "api/api_error.h"
 #include "common/environment.h"
 #include "common/file_writes.h"
 #include "generators/base64.h"
+#include "services/api_error.h"
 
 namespace vellora::services {
 namespace {

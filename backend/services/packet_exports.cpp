@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/api_error.h"
 #include "common/app_paths.h"
 #include "common/environment.h"
 #include "database/ids.h"
@@ -16,6 +15,7 @@
 #include "generators/packet_document.h"
 #include "generators/pdf_renderer.h"
 #include "models/row_store.h"
+#include "services/api_error.h"
 #include "services/app_settings.h"
 #include "services/export_filenames.h"
 #include "services/export_files.h"

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/api_error.h"
 #include "common/environment.h"
 #include "database/ids.h"
+#include "services/api_error.h"
 #include "services/catalogue.h"
 #include "services/library_files.h"
 

@@ -138,7 +138,7 @@ TEST(BackendProcess, StartFailuresEndWithStatus3AndNeverBindThePort) {
 }
 
 TEST(BackendProcess, APortThatIsNoWholeNumberStopsTheStart) {
-  for (std::string port : {"", "abc", "87x65"}) {
+  for (std::string port : {"", "abc", "87x65", "70000", "-1"}) {
     BackendProcess backend({.env = {{"VELLORA_API_PORT", port}}, .wait_until_serving = false});
     auto status = backend.wait_for_exit();
     ASSERT_TRUE(status) << port;

@@ -1,12 +1,13 @@
 // The brand kit library against its file and the logo files on disk.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <thread>
 
-#include "api/api_error.h"
 #include "generators/base64.h"
+#include "services/api_error.h"
 #include "services/brand_kits.h"
 #include "services/library_files.h"
 #include "services/logo_files.h"

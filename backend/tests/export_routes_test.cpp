@@ -380,6 +380,9 @@ TEST(ExportRoutesWithoutRenderer, RenderingAnswers503WithTheRendererMessage) {
 // The application in this process, so that the renderer's hook can end the browser while a
 // request renders.
 class InProcessApplication {
+  // The port that its requests claim to arrive on; nothing listens.
+  static constexpr std::uint16_t kServedPort = 8765;
+
  public:
   InProcessApplication()
       : settings_(Settings::load(
@@ -403,6 +406,8 @@ class InProcessApplication {
   HttpAnswer call(const std::string& method, const std::string& path,
                   const std::optional<json>& body) const {
     api::HttpRequest request{.method = method, .path = kPrefix + path};
+    request.headers["host"] = "127.0.0.1:" + std::to_string(kServedPort);
+    request.local_port = kServedPort;
     if (body) {
       request.headers["content-type"] = "application/json";
       request.body = body->dump();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio.hpp>
+#include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "api/http_server.h"
@@ -16,11 +18,11 @@ constexpr std::size_t kSmallBodyLimit = 1024;
 // An in-process server with small limits, so the transport refusals can be seen quickly.
 class SmallServer {
  public:
-  SmallServer() {
+  explicit SmallServer(std::string host = "127.0.0.1") {
     HttpServerOptions options;
-    options.host = "127.0.0.1";
+    options.host = std::move(host);
     options.port = 0;
-    options.body_limit = kSmallBodyLimit;
+    options.body_limit = [](const HttpRequest&) { return kSmallBodyLimit; };
     options.read_timeout = std::chrono::seconds(1);
     options.handler = [](HttpRequest& request) {
       return HttpResponse::bytes(
@@ -55,6 +57,56 @@ TEST(HttpServer, AnswersBodiesUpToTheLimitAndRefusesLargerOnesWith413) {
       {.method = "POST", .target = "/", .body = std::string(kSmallBodyLimit + 1, 'a')});
   EXPECT_EQ(too_large.status, 413);
   EXPECT_NE(too_large.body.find("detail"), std::string::npos);
+}
+
+TEST(HttpServer, BodiesOverTheLimitGetTheir413AnswerWhateverTheirForm) {
+  SmallServer server;
+  // A declared length is refused before the body is read; the client still sends all of it and
+  // must find the answer rather than a reset connection.
+  const std::size_t large = 8 * 1024 * 1024;
+  auto declared = http_request(server.port(),
+                               {.method = "POST", .target = "/", .body = std::string(large, 'a')});
+  EXPECT_EQ(declared.status, 413);
+  EXPECT_EQ(declared.json()["detail"],
+            "The request body is too large: this route takes at most 1024 bytes.");
+
+  const std::string chunk(kSmallBodyLimit + 1, 'a');
+  std::ostringstream chunked;
+  chunked << "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+          << std::hex << chunk.size() << "\r\n"
+          << chunk << "\r\n0\r\n\r\n";
+  EXPECT_EQ(testing::http_send_raw(server.port(), chunked.str()).status, 413);
+}
+
+TEST(HttpServer, ListensOnAHostNameAndSaysPlainlyWhyItCannotListen) {
+  SmallServer by_name("localhost");
+  EXPECT_EQ(http_request(by_name.port(), {.method = "GET", .target = "/a"}).status, 200);
+
+  struct Case {
+    std::string host;
+    std::uint16_t port;
+    std::string expected_text;
+  };
+  const std::vector<Case> cases = {
+      {"127.0.0.1", by_name.port(), "Address already in use"},
+      {"no-such-host.invalid", 0, "the host name \"no-such-host.invalid\" does not resolve"},
+  };
+  for (const Case& c : cases) {
+    HttpServerOptions options;
+    options.host = c.host;
+    options.port = c.port;
+    options.handler = [](HttpRequest&) { return HttpResponse::no_content(); };
+    options.body_limit = [](const HttpRequest&) { return kSmallBodyLimit; };
+    HttpServer server(std::move(options));
+    try {
+      server.bind();
+      ADD_FAILURE() << c.host << ": bound";
+    } catch (const std::system_error& error) {
+      const std::string text = error.what();
+      EXPECT_NE(text.find(c.expected_text), std::string::npos) << text;
+      EXPECT_EQ(text.find("boost"), std::string::npos) << text;
+    }
+  }
 }
 
 TEST(HttpServer, ARequestThatStopsArrivingGets408) {

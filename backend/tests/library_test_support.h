@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/api_error.h"
+#include "services/api_error.h"
 #include "services/library_files.h"
 #include "support/temp_dir.h"
 

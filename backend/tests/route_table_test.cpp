@@ -146,8 +146,8 @@ TEST_F(RouteTableTest, EveryRowAnswersAValidCallWithItsDeclaredStatus) {
   call_json("DELETE", "/{project_id}", "/" + copy_id);
 
   for (std::size_t row = 0; row < api::PROJECT_ROUTE_TABLE.size(); ++row) {
-    const auto& [method, path] = api::PROJECT_ROUTE_TABLE[row];
-    const std::string key = std::string(method) + " " + std::string(path);
+    const api::RouteRow& table_row = api::PROJECT_ROUTE_TABLE[row];
+    const std::string key = std::string(table_row.method) + " " + std::string(table_row.path);
     const auto found = answered.find(key);
     ASSERT_NE(found, answered.end()) << "row " << row + 1 << " not called: " << key;
     EXPECT_EQ(found->second, kSuccessStatus[row]) << "row " << row + 1 << ": " << key;
@@ -162,11 +162,11 @@ TEST_F(RouteTableTest, TheOpenApiDocumentListsEveryRowAndTheHealthRoute) {
   for (const auto& [path, operations] : paths.items()) {
     for (const auto& [method, operation] : operations.items()) listed.insert(method + " " + path);
   }
-  for (const auto& [method, path] : api::PROJECT_ROUTE_TABLE) {
-    std::string lower_method(method);
+  for (const api::RouteRow& row : api::PROJECT_ROUTE_TABLE) {
+    std::string lower_method(row.method);
     for (char& c : lower_method) c = static_cast<char>(std::tolower(c));
-    EXPECT_TRUE(listed.contains(lower_method + " " + kPrefix + std::string(path)))
-        << method << " " << path;
+    EXPECT_TRUE(listed.contains(lower_method + " " + kPrefix + std::string(row.path)))
+        << row.method << " " << row.path;
   }
   EXPECT_EQ(listed.size(), api::PROJECT_ROUTE_TABLE.size() + 1);
 }

@@ -12,6 +12,7 @@
 #include "schemas/library_records.h"
 #include "schemas/project_records.h"
 #include "schemas/settings_records.h"
+#include "schemas/validation_error.h"
 #include "schemas_sample_project.h"
 
 namespace vellora::schemas {
@@ -320,6 +321,41 @@ TEST(RecordParse, TextThatIsNotJsonIsOneDecodeError) {
     EXPECT_EQ(error.errors()[0].type, "json_invalid");
     EXPECT_EQ(error.errors()[0].loc.at(0), "body");
     EXPECT_TRUE(error.errors()[0].loc.at(1).is_number_integer());
+  }
+}
+
+TEST(RecordParse, TextIsReadWholeAndWithinItsNestingAndValueLimits) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string label;
+    std::string text;
+    json expected_loc;  // null: the text reads
+    std::string expected_type = {};
+  };
+  const std::string nested = repeat("[", 100'000) + repeat("]", 100'000);
+  const std::vector<Case> cases = {
+      {"white space after the value", "{\"goals\": []} \r\n\t", nullptr},
+      {"a NUL byte and garbage after the value", "{\"goals\": []}\0garbage"s,
+       json::array({"body", 14}), "json_invalid"},
+      {"a NUL byte alone after the value", "{\"goals\": []}\0"s, json::array({"body", 14}),
+       "json_invalid"},
+      {"garbage after the value", "{\"goals\": []} x", json::array({"body", 15}), "json_invalid"},
+      {"deep nesting followed by another key", "{\"goals\": " + nested + ", \"zz\": 1}",
+       json::array({"body"}), "json_too_deep"},
+      {"deep nesting that never closes", "{\"goals\": " + repeat("{\"a\":", 100'000),
+       json::array({"body"}), "json_too_deep"},
+      {"a million and one values", "{\"goals\": [" + repeat("0,", 1'000'000) + "0]}",
+       json::array({"body"}), "json_too_large"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse_json_text<GoalsDraft>(c.text, {"body"});
+      EXPECT_TRUE(c.expected_loc.is_null()) << c.label << ": read";
+    } catch (const ValidationError& error) {
+      ASSERT_EQ(error.errors().size(), 1u) << c.label;
+      EXPECT_EQ(error.errors()[0].loc, c.expected_loc) << c.label;
+      EXPECT_EQ(error.errors()[0].type, c.expected_type) << c.label;
+    }
   }
 }
 

@@ -43,16 +43,17 @@ TEST(Settings, PresentTextVariablesAreUsedUnchanged) {
 }
 
 TEST(Settings, PortAcceptsWhiteSpaceAndSignAroundDigits) {
-  const std::map<std::string, int> cases = {{"8765", 8765}, {"9000", 9000}, {" 9000\t", 9000},
-                                            {"\n+80 ", 80}, {"-1", -1},     {"007", 7}};
+  const std::map<std::string, int> cases = {{"8765", 8765},  {"9000", 9000}, {" 9000\t", 9000},
+                                            {"\n+80 ", 80},  {"007", 7},     {"0", 0},
+                                            {"65535", 65535}};
   for (const auto& [text, port] : cases) {
     EXPECT_EQ(load_with({{"VELLORA_API_PORT", text}}).api_port, port) << '"' << text << '"';
   }
 }
 
 TEST(Settings, PortThatIsNoWholeNumberStopsLoadingNamingTheValue) {
-  for (const std::string text :
-       {"", "   ", "abc", "12a", "1.5", "0x10", "+", "-", "+-1", "1 2", "99999999999"}) {
+  for (const std::string text : {"", "   ", "abc", "12a", "1.5", "0x10", "+", "-", "+-1", "1 2",
+                                 "99999999999", "-1", "65536", "70000"}) {
     try {
       load_with({{"VELLORA_API_PORT", text}});
       ADD_FAILURE() << "accepted \"" << text << '"';

@@ -34,20 +34,9 @@ std::optional<std::string> HttpAnswer::header(const std::string& lower_case_name
   return it->second;
 }
 
-HttpAnswer http_request(std::uint16_t port, const HttpCall& call) {
-  asio::io_context io;
-  tcp::socket socket(io);
-  socket.connect(loopback(port));
+namespace {
 
-  http::request<http::string_body> request{http::string_to_verb(call.method), call.target, kHttp11};
-  request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
-  for (const auto& [name, value] : call.headers) request.set(name, value);
-  if (call.body) {
-    request.body() = *call.body;
-    request.prepare_payload();
-  }
-  http::write(socket, request);
-
+HttpAnswer read_answer(tcp::socket& socket) {
   beast::flat_buffer buffer;
   http::response_parser<http::string_body> parser;
   parser.body_limit(kAnswerBodyLimit);
@@ -62,6 +51,35 @@ HttpAnswer http_request(std::uint16_t port, const HttpCall& call) {
   beast::error_code ignored;
   socket.shutdown(tcp::socket::shutdown_both, ignored);
   return answer;
+}
+
+}  // namespace
+
+HttpAnswer http_request(std::uint16_t port, const HttpCall& call) {
+  asio::io_context io;
+  tcp::socket socket(io);
+  socket.connect(loopback(port));
+
+  http::request<http::string_body> request{http::string_to_verb(call.method), call.target, kHttp11};
+  request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+  for (const auto& [name, value] : call.headers) request.set(name, value);
+  if (call.body) {
+    request.body() = *call.body;
+    request.prepare_payload();
+  }
+  // A refusal may come before the body is sent whole; the answer is read all the same.
+  beast::error_code write_error;
+  http::write(socket, request, write_error);
+  return read_answer(socket);
+}
+
+HttpAnswer http_send_raw(std::uint16_t port, const std::string& bytes) {
+  asio::io_context io;
+  tcp::socket socket(io);
+  socket.connect(loopback(port));
+  beast::error_code write_error;
+  asio::write(socket, asio::buffer(bytes), write_error);
+  return read_answer(socket);
 }
 
 HttpAnswer http_get(std::uint16_t port, const std::string& target) {

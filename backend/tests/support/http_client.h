@@ -25,7 +25,12 @@ struct HttpCall {
   std::optional<std::string> body{};
 };
 
+// Sends the call with the Host "127.0.0.1:port" unless its headers name another. A server that
+// answers before the body has been sent whole still has its answer read.
 HttpAnswer http_request(std::uint16_t port, const HttpCall& call);
+// Sends `bytes` as they are (a request that the call form cannot express, such as one without a
+// Host) and reads one answer.
+HttpAnswer http_send_raw(std::uint16_t port, const std::string& bytes);
 HttpAnswer http_get(std::uint16_t port, const std::string& target);
 HttpAnswer http_send_json(std::uint16_t port, const std::string& method, const std::string& target,
                           const nlohmann::json& body);

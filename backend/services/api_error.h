@@ -1,9 +1,10 @@
 #pragma once
-// The one refusal type of the business layer: an HTTP status and one sentence for `detail`.
+// The one refusal type of the business layer: an HTTP status and one sentence for `detail`. The
+// services throw it; the HTTP layer answers it.
 #include <stdexcept>
 #include <string>
 
-namespace vellora::api {
+namespace vellora::services {
 
 class ApiError : public std::runtime_error {
  public:
@@ -18,4 +19,9 @@ class ApiError : public std::runtime_error {
   std::string detail_;
 };
 
+}  // namespace vellora::services
+
+namespace vellora::api {
+// The name under which the HTTP layer and older call sites know it.
+using ApiError = services::ApiError;
 }  // namespace vellora::api

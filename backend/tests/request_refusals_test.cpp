@@ -1,0 +1,156 @@
+// Requests that the real backend refuses whole, as a hostile web page or a careless client sends
+// them: bodies too deep, too large or not JSON, and requests from other sites.
+#include <gtest/gtest.h>
+
+#include <boost/asio.hpp>
+#include <regex>
+#include <string>
+
+#include "api/route_table.h"
+#include "support/backend_process.h"
+#include "support/http_client.h"
+
+namespace vellora::testing {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kPrefix = "/api/v1/projects";
+
+std::string repeat(char c, std::size_t times) {
+  return std::string(times, c);
+}
+
+// A path of the route table with every parameter filled in.
+std::string filled_path(std::string_view pattern) {
+  static const std::regex parameter(R"(\{[a-z_]+\})");
+  return kPrefix + std::regex_replace(std::string(pattern), parameter, "x");
+}
+
+std::size_t project_count(const BackendProcess& backend) {
+  return http_get(backend.port(), kPrefix).json().size();
+}
+
+TEST(RequestRefusals, DeepNestingOnEveryBodyRouteIsA422AndTheServiceLivesOn) {
+  BackendProcess backend;
+  const std::string nested = repeat('[', 100'000) + repeat(']', 100'000);
+  const std::string body = R"({"name": )" + nested + R"(, "zz": 1})";
+  for (const api::RouteRow& row : api::PROJECT_ROUTE_TABLE) {
+    if (row.body == api::BodySize::none) continue;
+    const std::string path = filled_path(row.path);
+    const HttpAnswer answer =
+        http_request(backend.port(), {.method = std::string(row.method),
+                                      .target = path,
+                                      .headers = {{"Content-Type", "application/json"}},
+                                      .body = body});
+    ASSERT_EQ(answer.status, 422) << row.method << " " << path << ": " << answer.body;
+    EXPECT_EQ(answer.json()["detail"],
+              json::parse(R"([{"loc": ["body"], "msg": "Input is nested too deeply",
+                              "type": "json_too_deep"}])"))
+        << row.method << " " << path;
+  }
+  EXPECT_EQ(http_get(backend.port(), "/api/v1/health").status, 200);
+}
+
+TEST(RequestRefusals, EachRouteTakesABodyOfTheSizeItNeedsAndNoMore) {
+  BackendProcess backend;
+  struct Case {
+    std::string method;
+    std::string path;
+    std::size_t limit;
+  };
+  const std::vector<Case> cases = {
+      {"GET", "/api/v1/health", api::kNoBodyLimit},
+      {"POST", filled_path("/{project_id}/archive"), api::kNoBodyLimit},
+      {"POST", kPrefix, api::kSmallBodyLimit},
+      {"POST", filled_path("/brand-kits/logo"), api::kLogoBodyLimit},
+      {"PUT", filled_path("/{project_id}/goals"), api::kLargeBodyLimit},
+      {"POST", filled_path("/import"), api::kBackupBodyLimit},
+  };
+  for (const Case& c : cases) {
+    // Only the declared length is sent: the answer comes before any of the body.
+    const HttpAnswer answer = http_send_raw(
+        backend.port(), c.method + " " + c.path +
+                            " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(backend.port()) +
+                            "\r\nContent-Length: " + std::to_string(c.limit + 1) + "\r\n\r\n");
+    EXPECT_EQ(answer.status, 413) << c.method << " " << c.path;
+    EXPECT_EQ(answer.json()["detail"], "The request body is too large: this route takes at most " +
+                                           std::to_string(c.limit) + " bytes.")
+        << c.method << " " << c.path;
+  }
+
+  // A body of exactly the limit is read, and a body that another route would refuse reaches the
+  // import's own validation.
+  std::string at_limit = R"({"name": "At the limit"})";
+  at_limit.resize(api::kSmallBodyLimit, ' ');
+  EXPECT_EQ(
+      http_request(backend.port(), {.method = "POST", .target = kPrefix, .body = at_limit}).status,
+      201);
+  const json backup_over_small_limit = {{"data", repeat('a', api::kSmallBodyLimit)}};
+  EXPECT_EQ(http_send_json(backend.port(), "POST", filled_path("/import"), backup_over_small_limit)
+                .status,
+            422);
+  EXPECT_EQ(project_count(backend), 1u);
+}
+
+TEST(RequestRefusals, ABodyWithAnythingButWhiteSpaceAfterItsValueIsRefused) {
+  BackendProcess backend;
+  using namespace std::string_literals;
+  const HttpAnswer answer = http_request(
+      backend.port(), {.method = "POST", .target = kPrefix, .body = "{\"name\": \"x\"}\0garbage"s});
+  EXPECT_EQ(answer.status, 422);
+  EXPECT_EQ(answer.json()["detail"][0]["type"], "json_invalid");
+  EXPECT_EQ(project_count(backend), 0u);
+}
+
+TEST(RequestRefusals, OtherSitesCannotChangeDataNorReachTheServiceUnderTheirOwnName) {
+  BackendProcess backend;
+  const std::string port = std::to_string(backend.port());
+  auto create_from = [&](std::map<std::string, std::string> headers) {
+    // No Content-Type: a page of any origin can send this without asking first.
+    return http_request(backend.port(), {.method = "POST",
+                                         .target = kPrefix,
+                                         .headers = std::move(headers),
+                                         .body = R"({"name": "Cross-site"})"});
+  };
+
+  const HttpAnswer foreign = create_from({{"Origin", "http://evil.example"}});
+  EXPECT_EQ(foreign.status, 403);
+  EXPECT_EQ(foreign.json()["detail"], "Requests from this web page's origin may not change data.");
+  EXPECT_EQ(project_count(backend), 0u);
+
+  const HttpAnswer desktop = create_from({{"Origin", "vellora://localhost"}});
+  EXPECT_EQ(desktop.status, 201) << desktop.body;
+  EXPECT_EQ(desktop.header("access-control-allow-origin"), "vellora://localhost");
+  EXPECT_EQ(create_from({}).status, 201);
+  EXPECT_EQ(create_from({{"Host", "localhost:" + port}}).status, 201);
+
+  // A page whose own name resolves to 127.0.0.1 sends that name as the Host.
+  for (const std::string& host : {std::string("evil.example"), "evil.example:" + port}) {
+    const HttpAnswer rebound = http_request(
+        backend.port(), {.method = "GET", .target = kPrefix, .headers = {{"Host", host}}});
+    EXPECT_EQ(rebound.status, 403) << host;
+    EXPECT_EQ(rebound.json()["detail"], "The request's Host is not this service's own address.");
+  }
+  EXPECT_EQ(http_send_raw(backend.port(), "GET /api/v1/projects HTTP/1.1\r\n\r\n").status, 403);
+  EXPECT_EQ(project_count(backend), 3u);
+}
+
+TEST(RequestRefusals, TheServiceListensOnAHostNameAndSaysPlainlyWhenItCannotListen) {
+  BackendProcess by_name({.env = {{"VELLORA_API_HOST", "localhost"}}});
+  EXPECT_EQ(http_get(by_name.port(), "/api/v1/health").status, 200);
+
+  BackendProcess taken(
+      {.env = {{"VELLORA_API_PORT", std::to_string(by_name.port())}}, .wait_until_serving = false});
+  const auto status = taken.wait_for_exit();
+  ASSERT_TRUE(status);
+  EXPECT_NE(*status, 0);
+  EXPECT_NE(taken.stderr_text().find("Cannot listen on 127.0.0.1:" +
+                                     std::to_string(by_name.port()) + ": Address already in use"),
+            std::string::npos)
+      << taken.stderr_text();
+  EXPECT_EQ(taken.stderr_text().find("boost"), std::string::npos) << taken.stderr_text();
+}
+
+}  // namespace
+}  // namespace vellora::testing
