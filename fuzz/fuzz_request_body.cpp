@@ -14,6 +14,7 @@
 #include "schemas/library_records.h"
 #include "schemas/project_records.h"
 #include "schemas/settings_records.h"
+#include "schemas/validation_error.h"
 
 namespace {
 
