@@ -1,0 +1,39 @@
+// A backup file's text through what the import does with it: the streaming reader, then the
+// project record's rules. Any text may be refused; none may crash, and a project that the reader
+// keeps never nests deeper than its limit.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "schemas/project_records.h"
+#include "services/backup_reader.h"
+
+namespace {
+
+using vellora::services::BackupRead;
+using vellora::services::kMaxBackupProjectDepth;
+
+// Containers from `value` down to its deepest leaf, `value` itself included.
+std::size_t nesting_depth(const nlohmann::json& value) {
+  if (!value.is_structured()) return 0;
+  std::size_t deepest_child = 0;
+  for (const auto& child : value) deepest_child = std::max(deepest_child, nesting_depth(child));
+  return deepest_child + 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const BackupRead read = vellora::services::read_backup_text(text);
+  if (read.outcome != BackupRead::Outcome::project_found) return 0;
+  if (nesting_depth(read.project) > kMaxBackupProjectDepth) {
+    std::fprintf(stderr, "the backup's project nests deeper than %zu\n", kMaxBackupProjectDepth);
+    std::abort();
+  }
+  vellora::schemas::try_parse<vellora::schemas::ProjectDetail>(read.project);
+  return 0;
+}
