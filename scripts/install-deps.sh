@@ -11,8 +11,8 @@ APT_PACKAGES=(
   libzip-dev libssl-dev libgumbo-dev libspdlog-dev libfmt-dev
   # PDF renderer and packet fonts
   chromium-headless-shell chromium fonts-liberation fontconfig
-  # tests and benchmarks
-  libgtest-dev libgmock-dev googletest poppler-utils wrk curl
+  # tests
+  libgtest-dev libgmock-dev googletest poppler-utils curl
 )
 
 missing=()
