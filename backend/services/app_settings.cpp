@@ -155,6 +155,10 @@ AppSettings repaired_app_settings(const LibraryFiles& files, const nlohmann::jso
 }  // namespace
 
 AppSettings get_app_settings(const LibraryFiles& files) {
+  return *_shared_app_settings(files);
+}
+
+std::shared_ptr<const AppSettings> _shared_app_settings(const LibraryFiles& files) {
   // The repair reads the palette and template files too; the last answer is kept beside the
   // three documents that it came from and reused while none of the files changed.
   using Sources =
@@ -167,14 +171,14 @@ AppSettings get_app_settings(const LibraryFiles& files) {
                   files.document(kTemplatesFile)};
   {
     std::lock_guard guard(mutex);
-    if (kept && sources == kept_sources) return *kept;
+    if (kept && sources == kept_sources) return kept;
   }
   auto built =
       std::make_shared<const AppSettings>(repaired_app_settings(files, *std::get<0>(sources)));
   std::lock_guard guard(mutex);
   kept_sources = std::move(sources);
   kept = built;
-  return *built;
+  return built;
 }
 
 AppSettings save_app_settings(const LibraryFiles& files, AppSettings value) {
