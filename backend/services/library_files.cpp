@@ -38,7 +38,7 @@ LibraryFiles::LibraryFiles(fs::path settings_dir, fs::path templates_dir)
     : settings_dir_(std::move(settings_dir)), templates_dir_(std::move(templates_dir)) {}
 
 fs::path LibraryFiles::library_file(const std::string& name) const {
-  const fs::path& folder = name == kTemplatesFile ? templates_dir_ : settings_dir_;
+  const fs::path& folder = folder_of(name);
   fs::create_directories(folder);
   return folder / name;
 }
@@ -48,10 +48,13 @@ nlohmann::json LibraryFiles::read_library(const std::string& name) const {
 }
 
 std::shared_ptr<const nlohmann::json> LibraryFiles::document(const std::string& name) const {
-  const fs::path file = library_file(name);
+  // A file that exists has its folder; only a missing one needs library_file's folder creation.
+  fs::path file = folder_of(name) / name;
   FileStamp stamp;
   struct stat status {};
-  if (::stat(file.c_str(), &status) == 0) {
+  if (::stat(file.c_str(), &status) != 0) {
+    file = library_file(name);
+  } else {
     stamp = {.exists = true,
              .size = static_cast<std::uintmax_t>(status.st_size),
              .modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanosPerSecond +
@@ -69,6 +72,10 @@ std::shared_ptr<const nlohmann::json> LibraryFiles::document(const std::string& 
   std::lock_guard guard(*cache_mutex_);
   cache_[name] = {stamp, value};
   return value;
+}
+
+const fs::path& LibraryFiles::folder_of(const std::string& name) const {
+  return name == kTemplatesFile ? templates_dir_ : settings_dir_;
 }
 
 nlohmann::json LibraryFiles::read_file(const fs::path& file) const {

@@ -58,6 +58,7 @@ class LibraryFiles {
     std::shared_ptr<const nlohmann::json> value;
   };
 
+  const std::filesystem::path& folder_of(const std::string& name) const;
   nlohmann::json read_file(const std::filesystem::path& file) const;
 
   std::filesystem::path settings_dir_;
