@@ -1,6 +1,6 @@
 #pragma once
 // The OpenAPI 3.1 document generated from the route table and the record schemas.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "api/router.h"
 

@@ -592,5 +592,8 @@ int RecordSpec::find(std::string_view key) const {
 RecordInvariantError::RecordInvariantError(std::string_view record_name,
                                            std::vector<FieldError> errors)
     : std::logic_error(detail::describe_errors(record_name, errors)), errors_(std::move(errors)) {}
+RecordInvariantError::RecordInvariantError(const RecordInvariantError& other) = default;
+RecordInvariantError& RecordInvariantError::operator=(const RecordInvariantError& other) = default;
+RecordInvariantError::~RecordInvariantError() = default;
 
 }  // namespace vellora::schemas

@@ -27,7 +27,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "schemas/text_map.h"
-#include "schemas/validation_error.h"
 
 namespace vellora::schemas {
 
@@ -38,6 +37,9 @@ using DateTime = std::chrono::sys_time<std::chrono::microseconds>;
 
 // The field table of one record type; built in the record's .cpp file (record_builder.h).
 class RecordSpec;
+// One error of a record that does not fit its declaration (schemas/validation_error.h, which
+// callers that catch ValidationError include).
+struct FieldError;
 
 template <class T>
 concept Record = requires {
@@ -49,6 +51,10 @@ concept Record = requires {
 class RecordInvariantError : public std::logic_error {
  public:
   RecordInvariantError(std::string_view record_name, std::vector<FieldError> errors);
+  // Out of line: FieldError is complete only in the record layer's own code.
+  RecordInvariantError(const RecordInvariantError& other);
+  RecordInvariantError& operator=(const RecordInvariantError& other);
+  ~RecordInvariantError() override;
 
   const std::vector<FieldError>& errors() const noexcept { return errors_; }
 

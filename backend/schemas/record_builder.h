@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "schemas/record.h"
+#include "schemas/validation_error.h"
 
 namespace vellora::schemas {
 namespace detail {

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -17,10 +16,12 @@
 #include "database/session.h"
 #include "models/row_store.h"
 #include "schemas/iso_dates.h"
+#include "schemas/validation_error.h"
 #include "services/api_error.h"
 #include "services/backup_reader.h"
 #include "services/library_files.h"
 #include "services/naming_rules.h"
+#include "services/project_graph.h"
 #include "services/project_read_model.h"
 #include "services/record_lists.h"
 #include "settings.h"
@@ -233,55 +234,41 @@ std::string insert_imported_project(database::Connection& connection,
     models::insert(connection, student);
   }
 
-  std::map<std::string, std::string> new_area_ids;
+  ProjectGraph graph;
   for (const auto& area : sorted_by_position(backup.service_areas)) {
-    models::ServiceArea row{.project_id = project.id,
-                            .name = trim_white_space(area.name),
-                            .minutes = area.minutes_per_week,
-                            .setting = trimmed_or_null(area.setting),
-                            .notes = trimmed_or_null(area.notes),
-                            .position = area.position};
-    models::insert(connection, row);
-    new_area_ids[area.id] = row.id;
+    graph.areas.push_back({.source_id = area.id,
+                           .row = {.name = trim_white_space(area.name),
+                                   .minutes = area.minutes_per_week,
+                                   .setting = trimmed_or_null(area.setting),
+                                   .notes = trimmed_or_null(area.notes),
+                                   .position = area.position}});
   }
+  for (const auto& goal : sorted_by_position(backup.goals)) {
+    if (!goal.service_area_id) continue;
+    graph.goals.push_back(
+        {.source_id = goal.id,
+         .source_area_id = *goal.service_area_id,
+         .row = {.title = goal.title,
+                 .statement = goal.statement,
+                 .data_sheet_summary = null_when_empty(goal.data_sheet_summary),
+                 .mastery_criteria = null_when_empty(goal.mastery_criteria),
+                 .progress_monitoring_method = null_when_empty(goal.progress_monitoring_method),
+                 .notes = null_when_empty(goal.instructional_notes),
+                 .position = goal.position}});
+  }
+  for (const auto& sheet : sorted_by_position(backup.data_sheets)) {
+    graph.sheets.push_back(
+        {.source_goal_ids = sheet.is_observation_form ? std::vector<std::string>{} : sheet.goal_ids,
+         .row = {.title = sheet.title,
+                 .sheet_type = sheet.sheet_type.value_or(std::string(DATA_SHEET_TYPES[0])),
+                 .configuration_json = data_sheet_configuration(sheet).dump()}});
+  }
+  insert_project_graph(connection, project.id, std::move(graph));
 
   if (!backup.at_a_glance.sections.empty()) {
     models::AtAGlance row{.project_id = project.id,
                           .sections_json = json_list(backup.at_a_glance.sections).dump()};
     models::insert(connection, row);
-  }
-
-  std::map<std::string, std::string> new_goal_ids;
-  for (const auto& goal : sorted_by_position(backup.goals)) {
-    if (!goal.service_area_id) continue;
-    const auto area = new_area_ids.find(*goal.service_area_id);
-    if (area == new_area_ids.end()) continue;
-    models::Goal row{.project_id = project.id,
-                     .service_area_id = area->second,
-                     .title = goal.title,
-                     .statement = goal.statement,
-                     .data_sheet_summary = null_when_empty(goal.data_sheet_summary),
-                     .mastery_criteria = null_when_empty(goal.mastery_criteria),
-                     .progress_monitoring_method = null_when_empty(goal.progress_monitoring_method),
-                     .notes = null_when_empty(goal.instructional_notes),
-                     .position = goal.position};
-    models::insert(connection, row);
-    new_goal_ids[goal.id] = row.id;
-  }
-
-  for (const auto& sheet : sorted_by_position(backup.data_sheets)) {
-    models::DataSheet row{.project_id = project.id,
-                          .title = sheet.title,
-                          .sheet_type = sheet.sheet_type.value_or(std::string(DATA_SHEET_TYPES[0])),
-                          .configuration_json = data_sheet_configuration(sheet).dump()};
-    models::insert(connection, row);
-    if (sheet.is_observation_form) continue;
-    std::vector<std::string> goal_ids;
-    for (const auto& goal_id : sheet.goal_ids) {
-      if (const auto found = new_goal_ids.find(goal_id); found != new_goal_ids.end())
-        goal_ids.push_back(found->second);
-    }
-    models::replace_goal_links(connection, row.id, goal_ids);
   }
 
   const json new_version_settings = _new_packet_version_settings(read_context(services));

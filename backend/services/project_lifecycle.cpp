@@ -1,7 +1,6 @@
 #include "services/project_lifecycle.h"
 
 #include <algorithm>
-#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +10,7 @@
 #include "services/api_error.h"
 #include "services/app_settings.h"
 #include "services/naming_rules.h"
+#include "services/project_graph.h"
 #include "services/project_read_model.h"
 #include "settings.h"
 #include "text/unicode_case.h"
@@ -188,51 +188,35 @@ ProjectDetail duplicate_project(database::Session& session, const ProjectService
     student.project_id = copy.id;
     models::insert(connection, student);
   }
-  std::map<std::string, std::string> area_copies;
+  ProjectGraph graph;
   if (options.service_areas) {
     for (const auto& area : source.service_areas) {
-      models::ServiceArea row{.project_id = copy.id,
-                              .name = area.name,
-                              .minutes = area.minutes,
-                              .setting = area.setting,
-                              .notes = area.notes,
-                              .position = area.position};
-      models::insert(connection, row);
-      area_copies[area.id] = row.id;
+      graph.areas.push_back({.source_id = area.id,
+                             .row = {.name = area.name,
+                                     .minutes = area.minutes,
+                                     .setting = area.setting,
+                                     .notes = area.notes,
+                                     .position = area.position}});
     }
   }
-  std::map<std::string, std::string> goal_copies;
   if (options.goals) {
-    for (const auto& goal : source.goals) {
-      auto area = area_copies.find(goal.service_area_id);
-      if (area == area_copies.end()) continue;
-      models::Goal row = goal;
-      row.id.clear();
-      row.project_id = copy.id;
-      row.service_area_id = area->second;
-      models::insert(connection, row);
-      goal_copies[goal.id] = row.id;
+    for (const auto& goal : source.goals)
+      graph.goals.push_back(
+          {.source_id = goal.id, .source_area_id = goal.service_area_id, .row = goal});
+  }
+  if (options.data_sheets) {
+    for (const auto& sheet : source.data_sheets) {
+      graph.sheets.push_back({.source_goal_ids = source.goal_ids_of(sheet.id),
+                              .row = {.title = sheet.title,
+                                      .sheet_type = sheet.sheet_type,
+                                      .configuration_json = sheet.configuration_json}});
     }
   }
+  insert_project_graph(connection, copy.id, std::move(graph));
   if (options.at_a_glance && source.at_a_glance) {
     models::AtAGlance row{.project_id = copy.id,
                           .sections_json = source.at_a_glance->sections_json};
     models::insert(connection, row);
-  }
-  if (options.data_sheets) {
-    for (const auto& sheet : source.data_sheets) {
-      models::DataSheet row{.project_id = copy.id,
-                            .title = sheet.title,
-                            .sheet_type = sheet.sheet_type,
-                            .configuration_json = sheet.configuration_json};
-      models::insert(connection, row);
-      std::vector<std::string> goal_ids;
-      for (const auto& goal_id : source.goal_ids_of(sheet.id)) {
-        if (auto found = goal_copies.find(goal_id); found != goal_copies.end())
-          goal_ids.push_back(found->second);
-      }
-      models::replace_goal_links(connection, row.id, goal_ids);
-    }
   }
   if (options.packet_layout) {
     for (const auto& version : source.packet_versions) {

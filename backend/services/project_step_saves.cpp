@@ -53,6 +53,36 @@ void set_settings(models::LoadedProject& loaded, const json& changes) {
   loaded.project.settings_json = _settings_with(loaded, changes).dump();
 }
 
+// Replaces one child list of the project with the sent list, matched by id: stored rows that the
+// list leaves out are removed, the others updated, items without a stored row inserted. `fill`
+// sets a row from its item, its place and whether it was stored, and answers false to leave the
+// item out; `after_write` runs once the row is written.
+template <class Row, class Sent, class Fill, class AfterWrite>
+void replace_children_by_id(database::Connection& connection, const std::string& project_id,
+                            const std::vector<Row>& stored_rows, const std::vector<Sent>& sent,
+                            Fill&& fill, AfterWrite&& after_write) {
+  std::set<std::string> listed;
+  for (const Sent& item : sent)
+    if (item.id) listed.insert(*item.id);
+  for (const Row& row : stored_rows)
+    if (!listed.contains(row.id)) models::remove<Row>(connection, row.id);
+  for (std::size_t index = 0; index < sent.size(); ++index) {
+    const Sent& item = sent[index];
+    const auto found =
+        item.id ? std::ranges::find(stored_rows, *item.id, &Row::id) : stored_rows.end();
+    const bool stored = found != stored_rows.end();
+    Row row = stored ? *found : Row{.project_id = project_id};
+    if (!fill(row, item, static_cast<std::int64_t>(index), stored)) continue;
+    if (stored)
+      models::update(connection, row);
+    else
+      models::insert(connection, row);
+    after_write(row, item);
+  }
+}
+
+constexpr auto kNothingAfterWrite = [](const auto&, const auto&) {};
+
 // ---- Student setup
 
 void apply_student_row(database::Connection& connection, const models::LoadedProject& loaded,
@@ -115,8 +145,8 @@ json student_setup_settings(const models::LoadedProject& loaded, const StudentSe
 }
 
 // Refuses with 409 before anything is written when a left-out area still has goals.
-std::set<std::string> kept_area_ids(const models::LoadedProject& loaded,
-                                    const std::vector<ServiceAreaDraft>& areas) {
+void refuse_removing_areas_with_goals(const models::LoadedProject& loaded,
+                                      const std::vector<ServiceAreaDraft>& areas) {
   std::set<std::string> listed;
   for (const auto& area : areas)
     if (area.id) listed.insert(*area.id);
@@ -128,38 +158,22 @@ std::set<std::string> kept_area_ids(const models::LoadedProject& loaded,
       throw api::ApiError(
           409, "Cannot remove service area \"" + area.name + "\" while goals reference it.");
   }
-  return listed;
 }
 
 void apply_service_areas(database::Connection& connection, const models::LoadedProject& loaded,
-                         const std::vector<ServiceAreaDraft>& areas,
-                         const std::set<std::string>& listed) {
-  std::map<std::string, models::ServiceArea> live;
-  for (const auto& area : loaded.service_areas) {
-    if (listed.contains(area.id))
-      live.emplace(area.id, area);
-    else
-      models::remove<models::ServiceArea>(connection, area.id);
-  }
-  for (std::size_t index = 0; index < areas.size(); ++index) {
-    const ServiceAreaDraft& sent = areas[index];
-    auto stored = sent.id ? live.find(*sent.id) : live.end();
-    models::ServiceArea row = stored != live.end()
-                                  ? stored->second
-                                  : models::ServiceArea{.project_id = loaded.project.id};
-    row.name = trim_white_space(sent.name);
-    row.setting = trimmed_or_null(sent.setting);
-    row.minutes = sent.minutes_per_week;
-    row.delivery_model = std::nullopt;
-    row.notes = trimmed_or_null(sent.notes);
-    row.position = static_cast<std::int64_t>(index);
-    if (stored != live.end()) {
-      models::update(connection, row);
-      stored->second = row;
-    } else {
-      models::insert(connection, row);
-    }
-  }
+                         const std::vector<ServiceAreaDraft>& areas) {
+  replace_children_by_id(
+      connection, loaded.project.id, loaded.service_areas, areas,
+      [](models::ServiceArea& row, const ServiceAreaDraft& sent, std::int64_t position, bool) {
+        row.name = trim_white_space(sent.name);
+        row.setting = trimmed_or_null(sent.setting);
+        row.minutes = sent.minutes_per_week;
+        row.delivery_model = std::nullopt;
+        row.notes = trimmed_or_null(sent.notes);
+        row.position = position;
+        return true;
+      },
+      kNothingAfterWrite);
 }
 
 // "coach_packet" reads "Coach Packet".
@@ -238,46 +252,30 @@ void apply_goals(database::Connection& connection, const models::LoadedProject& 
         !has_service_area(loaded, *goal.service_area_id))
       throw api::ApiError(422, "A goal references an unavailable service area.");
   }
-  std::set<std::string> listed;
-  for (const auto& goal : draft.goals)
-    if (goal.id) listed.insert(*goal.id);
-  for (const auto& goal : loaded.goals) {
-    // The goal's data-sheet links go with it.
-    if (!listed.contains(goal.id)) models::remove<models::Goal>(connection, goal.id);
-  }
-  std::set<std::string> updated;
-  for (std::size_t index = 0; index < draft.goals.size(); ++index) {
-    const GoalDraft& sent = draft.goals[index];
-    const models::Goal* stored = sent.id ? find_goal(loaded, *sent.id) : nullptr;
-    const bool has_area = sent.service_area_id && !sent.service_area_id->empty();
-    if (!stored && !has_area) continue;
-    models::Goal row = stored ? *stored : models::Goal{.project_id = loaded.project.id};
-    if (has_area) row.service_area_id = *sent.service_area_id;
-    row.title = sent.title;
-    row.statement = sent.statement;
-    row.data_sheet_summary = null_when_empty(sent.data_sheet_summary);
-    row.mastery_criteria = std::nullopt;
-    row.progress_monitoring_method = trimmed_or_null(sent.collection_schedule);
-    if (!row.progress_monitoring_method)
-      row.progress_monitoring_method = null_when_empty(sent.progress_monitoring_method);
-    row.notes = null_when_empty(sent.instructional_notes);
-    row.position = static_cast<std::int64_t>(index);
-    if (stored)
-      models::update(connection, row);
-    else
-      models::insert(connection, row);
-  }
+  // A removed goal's data-sheet links go with it.
+  replace_children_by_id(
+      connection, loaded.project.id, loaded.goals, draft.goals,
+      [](models::Goal& row, const GoalDraft& sent, std::int64_t position, bool stored) {
+        const bool has_area = sent.service_area_id && !sent.service_area_id->empty();
+        if (!stored && !has_area) return false;
+        if (has_area) row.service_area_id = *sent.service_area_id;
+        row.title = sent.title;
+        row.statement = sent.statement;
+        row.data_sheet_summary = null_when_empty(sent.data_sheet_summary);
+        row.mastery_criteria = std::nullopt;
+        row.progress_monitoring_method = trimmed_or_null(sent.collection_schedule);
+        if (!row.progress_monitoring_method)
+          row.progress_monitoring_method = null_when_empty(sent.progress_monitoring_method);
+        row.notes = null_when_empty(sent.instructional_notes);
+        row.position = position;
+        return true;
+      },
+      kNothingAfterWrite);
 }
 
 // ---- Data sheets
 
-const models::DataSheet* find_sheet(const models::LoadedProject& loaded, std::string_view id) {
-  for (const auto& sheet : loaded.data_sheets)
-    if (sheet.id == id) return &sheet;
-  return nullptr;
-}
-
-json sheet_configuration(const DataSheetDraft& sent, std::size_t index) {
+json sheet_configuration(const DataSheetDraft& sent, std::int64_t position) {
   return json{{"collection_schedule", sent.collection_schedule},
               {"blank_instance_count", sent.blank_instance_count},
               {"notes", sent.notes},
@@ -285,7 +283,7 @@ json sheet_configuration(const DataSheetDraft& sent, std::size_t index) {
               {"is_template", sent.is_template},
               {"is_observation_form", sent.is_observation_form},
               {"columns", json_list(sorted_by_position(sent.columns))},
-              {"position", static_cast<std::int64_t>(index)}};
+              {"position", position}};
 }
 
 void apply_data_sheets(database::Connection& connection, const models::LoadedProject& loaded,
@@ -296,31 +294,24 @@ void apply_data_sheets(database::Connection& connection, const models::LoadedPro
       if (!find_goal(loaded, goal_id))
         throw api::ApiError(422, "A data sheet references an unavailable goal.");
   }
-  std::set<std::string> listed;
-  for (const auto& sheet : draft.data_sheets)
-    if (sheet.id) listed.insert(*sheet.id);
-  for (const auto& sheet : loaded.data_sheets) {
-    if (!listed.contains(sheet.id)) models::remove<models::DataSheet>(connection, sheet.id);
-  }
-  for (std::size_t index = 0; index < draft.data_sheets.size(); ++index) {
-    const DataSheetDraft& sent = draft.data_sheets[index];
-    const models::DataSheet* stored = sent.id ? find_sheet(loaded, *sent.id) : nullptr;
-    models::DataSheet row = stored ? *stored : models::DataSheet{.project_id = loaded.project.id};
-    row.title = trim_white_space(sent.title);
-    if (row.title.empty()) {
-      const models::Goal* first =
-          sent.goal_ids.empty() ? nullptr : find_goal(loaded, sent.goal_ids.front());
-      row.title = first ? first->title : std::string(kDefaultDataSheetTitle);
-    }
-    row.sheet_type = sent.sheet_type.value_or(std::string(kDefaultSheetType));
-    row.configuration_json = sheet_configuration(sent, index).dump();
-    if (stored)
-      models::update(connection, row);
-    else
-      models::insert(connection, row);
-    models::replace_goal_links(
-        connection, row.id, sent.is_observation_form ? std::vector<std::string>{} : sent.goal_ids);
-  }
+  replace_children_by_id(
+      connection, loaded.project.id, loaded.data_sheets, draft.data_sheets,
+      [&](models::DataSheet& row, const DataSheetDraft& sent, std::int64_t position, bool) {
+        row.title = trim_white_space(sent.title);
+        if (row.title.empty()) {
+          const models::Goal* first =
+              sent.goal_ids.empty() ? nullptr : find_goal(loaded, sent.goal_ids.front());
+          row.title = first ? first->title : std::string(kDefaultDataSheetTitle);
+        }
+        row.sheet_type = sent.sheet_type.value_or(std::string(kDefaultSheetType));
+        row.configuration_json = sheet_configuration(sent, position).dump();
+        return true;
+      },
+      [&](const models::DataSheet& row, const DataSheetDraft& sent) {
+        models::replace_goal_links(
+            connection, row.id,
+            sent.is_observation_form ? std::vector<std::string>{} : sent.goal_ids);
+      });
 }
 
 // ---- Packet builder
@@ -358,7 +349,7 @@ ProjectDetail save_student_setup(database::Session& session, const ProjectServic
                                  const std::string& project_id, const StudentSetupDraft& draft) {
   return run_save(session, services, project_id,
                   [&](database::Connection& connection, models::LoadedProject& loaded) {
-                    const std::set<std::string> listed = kept_area_ids(loaded, draft.service_areas);
+                    refuse_removing_areas_with_goals(loaded, draft.service_areas);
                     apply_student_row(connection, loaded, draft.student);
 
                     const std::string student_name = trim_white_space(draft.student.name);
@@ -378,7 +369,7 @@ ProjectDetail save_student_setup(database::Session& session, const ProjectServic
                         default_export_filename(student_name, school_year);
                     loaded.project.settings_json = student_setup_settings(loaded, draft).dump();
 
-                    apply_service_areas(connection, loaded, draft.service_areas, listed);
+                    apply_service_areas(connection, loaded, draft.service_areas);
                     apply_packet_versions(connection, services, loaded, draft.audiences);
                   });
 }

@@ -1,6 +1,7 @@
 // The brand kit library against its file and the logo files on disk.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <thread>

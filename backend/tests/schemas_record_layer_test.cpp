@@ -12,6 +12,7 @@
 #include "schemas/library_records.h"
 #include "schemas/project_records.h"
 #include "schemas/settings_records.h"
+#include "schemas/validation_error.h"
 #include "schemas_sample_project.h"
 
 namespace vellora::schemas {
