@@ -26,7 +26,8 @@ namespace {
 constexpr int kStartFailureStatus = 3;
 constexpr int kBindFailureStatus = 1;
 constexpr std::size_t kMinimumWorkers = 4;
-constexpr std::size_t kIoThreads = 2;
+// Small answers such as /health are bound by the I/O threads, so there is one per core.
+constexpr std::size_t kMinimumIoThreads = 2;
 constexpr const char* kDevelopmentEnvironment = "development";
 // How long a stop waits for the requests in progress, and then again once renders are cut off.
 constexpr auto kRequestGrace = std::chrono::seconds(10);
@@ -67,6 +68,10 @@ void stop_when_signalled(StopSignals& signals, api::HttpServer& server,
   server.stop();
 }
 
+std::size_t io_thread_count() {
+  return std::max<std::size_t>(kMinimumIoThreads, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 int run_server(const Settings& settings, char** argv) {
@@ -88,7 +93,7 @@ int run_server(const Settings& settings, char** argv) {
   api::HttpServerOptions options;
   options.host = settings.api_host;
   options.port = static_cast<std::uint16_t>(settings.api_port);
-  options.io_threads = kIoThreads;
+  options.io_threads = io_thread_count();
   options.worker_threads = worker_count();
   options.handler = [&application](api::HttpRequest& request) {
     return application.handle(request);

@@ -24,41 +24,18 @@ fi
 echo "== backend start-up"
 build/bench/startup_bench
 
-echo "== /health under load (wrk, 50 connections, 10 s)"
-work=$(mktemp -d)
-trap 'kill "$backend_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-# Port 0: the backend picks a free port and names it in its "Serving HTTP on" line.
-HOME="$work" VELLORA_APP_DATA_DIR="$work/data" VELLORA_RESOURCE_DIR="$PWD" VELLORA_API_PORT=0 \
-  VELLORA_ENV=packaged build/backend/vellora-backend 2>"$work/stderr" &
-backend_pid=$!
-until grep -q 'Serving HTTP on' "$work/stderr"; do sleep 0.05; done
-port=$(sed -n 's/.*Serving HTTP on http:\/\/[^:]*:\([0-9]*\).*/\1/p' "$work/stderr")
-wrk -t2 -c50 -d10s --latency "http://127.0.0.1:$port/api/v1/health" |
-  awk '/Requests\/sec/ {print "  requests per second: " $2} / 99%/ {print "  p99 latency: " $2}'
-
-echo "== business layer under 8 connections (wrk, 10 s each), beside /health"
-api="http://127.0.0.1:$port/api/v1"
-wrk_line() { awk '/Requests\/sec/ {rps=$2} / 99%/ {p99=$2} END {print "  requests per second: " rps ", p99 latency: " p99}'; }
-project=$(curl -fs -X POST -H 'Content-Type: application/json' -d '{"name":"Benchmark"}' "$api/projects" |
-  sed -n 's/^{"id":"\([^"]*\)".*/\1/p')
-area=$(curl -fs -X PUT -H 'Content-Type: application/json' \
-  -d '{"service_areas":[{"name":"Reading","position":0}]}' "$api/projects/$project/student-setup" |
-  sed -n 's/.*"service_areas":\[{"id":"\([^"]*\)".*/\1/p')
-goals=""
-for i in $(seq 0 19); do
-  goals="$goals${goals:+,}{\"title\":\"Goal $i\",\"statement\":\"Student will read $i passages.\",\"service_area_id\":\"$area\",\"position\":$i}"
-done
-cat >"$work/put_goals.lua" <<LUA
-wrk.method = "PUT"
-wrk.headers["Content-Type"] = "application/json"
-wrk.body = '{"goals":[$goals]}'
-LUA
-echo "  GET /health:"
-wrk -t2 -c8 -d10s --latency "$api/health" | wrk_line
-echo "  GET project detail:"
-wrk -t2 -c8 -d10s --latency "$api/projects/$project" | wrk_line
-echo "  PUT goals (20 goals):"
-wrk -t2 -c8 -d10s --latency -s "$work/put_goals.lua" "$api/projects/$project/goals" | wrk_line
+# The business layer under load, beside /health and nginx serving the same bytes. Set
+# VELLORA_BENCH_BASELINE to another vellora-backend binary (an older build) to measure it side by
+# side in the same run.
+missing=""
+command -v wrk >/dev/null || missing="$missing wrk"
+[ -x /usr/sbin/nginx ] || missing="$missing nginx-light"
+if [ -n "$missing" ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing >/dev/null 2>&1 ||
+    { apt-get update >/dev/null 2>&1 &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing >/dev/null; }
+fi
+/usr/bin/python3 bench/business_bench.py load build/backend/vellora-backend ${VELLORA_BENCH_BASELINE:-}
 
 echo "== desktop program under Xvfb (private network namespace)"
 cmake --build build -j"$(nproc)" --target vellora vellora-backend >/dev/null

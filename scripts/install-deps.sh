@@ -17,8 +17,8 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli adwaita-icon-theme
   # desktop window tests: display server, web view driver, screenshots, private network namespace
   xvfb webkit2gtk-driver imagemagick iproute2 util-linux x11-utils x11-apps python3
-  # tests and benchmarks
-  libgtest-dev libgmock-dev googletest poppler-utils wrk curl iproute2
+  # tests
+  libgtest-dev libgmock-dev googletest poppler-utils curl
 )
 
 missing=()

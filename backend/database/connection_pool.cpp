@@ -27,7 +27,7 @@ SQLite::Database open_plain_connection(const std::filesystem::path& database_pat
 ConnectionPool::ConnectionPool(std::filesystem::path database_path)
     : database_path_(std::move(database_path)) {}
 
-std::unique_ptr<SQLite::Database> ConnectionPool::acquire() {
+std::unique_ptr<Connection> ConnectionPool::acquire() {
   {
     std::lock_guard lock(mutex_);
     if (!idle_.empty()) {
@@ -39,11 +39,11 @@ std::unique_ptr<SQLite::Database> ConnectionPool::acquire() {
   return open_connection();
 }
 
-void ConnectionPool::release(std::unique_ptr<SQLite::Database> connection) noexcept {
+void ConnectionPool::release(std::unique_ptr<Connection> connection) noexcept {
   if (!connection) return;
   if (in_transaction(*connection)) {
     try {
-      connection->exec("ROLLBACK");
+      connection->run("ROLLBACK");
     } catch (...) {
       // The connection is closed below rather than handed on in an unknown state.
     }
@@ -57,9 +57,9 @@ void ConnectionPool::release(std::unique_ptr<SQLite::Database> connection) noexc
   }
 }
 
-std::unique_ptr<SQLite::Database> ConnectionPool::open_connection() const {
+std::unique_ptr<Connection> ConnectionPool::open_connection() const {
   // One thread at a time uses a connection, so SQLite's per-connection mutex is not needed.
-  auto connection = std::make_unique<SQLite::Database>(
+  auto connection = std::make_unique<Connection>(
       database_path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
       kBusyTimeoutMilliseconds);
   // Has no effect inside a transaction; a new connection has none open.
@@ -68,6 +68,9 @@ std::unique_ptr<SQLite::Database> ConnectionPool::open_connection() const {
   // so after the first connection this only reads it back.
   SQLite::Statement journal_mode(*connection, "PRAGMA journal_mode=WAL");
   journal_mode.executeStep();
+  // Sorts and temporary tables stay in memory: SQLite's temporary files would otherwise go to
+  // the system's temporary folder, outside the application's own folders.
+  connection->exec("PRAGMA temp_store=MEMORY");
   return connection;
 }
 

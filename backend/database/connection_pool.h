@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "database/connection.h"
+
 namespace vellora::database::detail {
 
 // How long a connection waits for another connection's lock before it fails with "database is
@@ -30,22 +32,22 @@ class ConnectionPool {
   const std::filesystem::path& database_path() const { return database_path_; }
 
   // An idle connection, or a newly opened one when none is idle.
-  std::unique_ptr<SQLite::Database> acquire();
+  std::unique_ptr<Connection> acquire();
 
   // Takes a connection back. Work it left uncommitted is rolled back; a connection that cannot be
   // brought back to a clean state, or one beyond the idle limit, is closed.
-  void release(std::unique_ptr<SQLite::Database> connection) noexcept;
+  void release(std::unique_ptr<Connection> connection) noexcept;
 
   // Held by each write transaction of this process from its BEGIN to its end.
   std::mutex& writer_mutex() { return writer_mutex_; }
 
  private:
-  std::unique_ptr<SQLite::Database> open_connection() const;
+  std::unique_ptr<Connection> open_connection() const;
 
   std::filesystem::path database_path_;
   std::mutex mutex_;
   std::mutex writer_mutex_;
-  std::vector<std::unique_ptr<SQLite::Database>> idle_;
+  std::vector<std::unique_ptr<Connection>> idle_;
 };
 
 }  // namespace vellora::database::detail

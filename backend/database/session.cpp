@@ -7,10 +7,10 @@
 
 namespace vellora::database {
 
-Transaction::Transaction(SQLite::Database& connection, std::weak_ptr<detail::Lease> lease,
+Transaction::Transaction(Connection& connection, std::weak_ptr<detail::Lease> lease,
                          const char* begin_statement)
     : connection_(&connection), lease_(std::move(lease)) {
-  connection.exec(begin_statement);
+  connection.run(begin_statement);
 }
 
 Transaction::Transaction(Transaction&& other) noexcept
@@ -24,7 +24,7 @@ Transaction::~Transaction() {
   }
 }
 
-SQLite::Database* Transaction::active_connection() const {
+Connection* Transaction::active_connection() const {
   return lease_.expired() ? nullptr : connection_;
 }
 
@@ -34,18 +34,18 @@ void Transaction::release_writer_lock() {
 }
 
 void Transaction::commit() {
-  SQLite::Database* connection = active_connection();
+  Connection* connection = active_connection();
   if (connection == nullptr) throw std::logic_error("The transaction has already ended.");
-  connection->exec("COMMIT");
+  connection->run("COMMIT");
   connection_ = nullptr;
   release_writer_lock();
 }
 
 void Transaction::rollback() {
-  SQLite::Database* connection = active_connection();
+  Connection* connection = active_connection();
   connection_ = nullptr;
   // A failed statement may already have rolled the transaction back.
-  if (connection != nullptr && detail::in_transaction(*connection)) connection->exec("ROLLBACK");
+  if (connection != nullptr && detail::in_transaction(*connection)) connection->run("ROLLBACK");
   if (connection != nullptr) release_writer_lock();
 }
 
@@ -65,7 +65,7 @@ Session::~Session() {
   close();
 }
 
-SQLite::Database& Session::connection() {
+Connection& Session::connection() {
   if (!connection_) {
     if (!pool_) throw std::logic_error("The session has been moved from.");
     auto lease = std::make_shared<detail::Lease>();
@@ -76,12 +76,12 @@ SQLite::Database& Session::connection() {
 }
 
 Transaction Session::begin() {
-  SQLite::Database& current = connection();
+  Connection& current = connection();
   return Transaction(current, lease_, "BEGIN");
 }
 
 Transaction Session::begin_immediate() {
-  SQLite::Database& current = connection();
+  Connection& current = connection();
   if (lease_->writer_lock.owns_lock())
     throw std::logic_error("The session already has a write transaction.");
   // Writers of this process queue on this lock and wake at once, instead of polling SQLite's

@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "database/connection.h"
+
 namespace vellora::database {
 
 namespace detail {
@@ -34,14 +36,14 @@ class Transaction {
 
  private:
   friend class Session;
-  Transaction(SQLite::Database& connection, std::weak_ptr<detail::Lease> lease,
+  Transaction(Connection& connection, std::weak_ptr<detail::Lease> lease,
               const char* begin_statement);
   void release_writer_lock();
 
   // The connection, valid while the lease of the session's current connection lives.
-  SQLite::Database* active_connection() const;
+  Connection* active_connection() const;
 
-  SQLite::Database* connection_;
+  Connection* connection_;
   std::weak_ptr<detail::Lease> lease_;
 };
 
@@ -58,7 +60,7 @@ class Session {
 
   // The session's connection, opened on first use; throws SQLite::Exception when the database
   // cannot be opened.
-  SQLite::Database& connection();
+  Connection& connection();
 
   // A deferred transaction: it takes the write lock at its first write. Meant for reads; a
   // transaction that reads and then writes can fail with "database is locked" when another writer
@@ -77,7 +79,7 @@ class Session {
   explicit Session(std::shared_ptr<detail::ConnectionPool> pool);
 
   std::shared_ptr<detail::ConnectionPool> pool_;
-  std::unique_ptr<SQLite::Database> connection_;
+  std::unique_ptr<Connection> connection_;
   // Ends when the connection goes back to the pool, so that a transaction outliving it never
   // touches a connection that another session may be using.
   std::shared_ptr<detail::Lease> lease_;

@@ -1,6 +1,5 @@
 #include "models/loaded_project.h"
 
-#include <SQLiteCpp/Savepoint.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <functional>
@@ -16,7 +15,38 @@ namespace {
 using detail::mapping;
 
 constexpr char kLikeEscape = '\\';
-constexpr const char* kSavepointName = "load_project_rows";
+
+// The queries of one load read one state of the database, also outside a transaction: a
+// savepoint opens one when none is open. Released at the end, rolled back on a failure.
+class Snapshot {
+ public:
+  explicit Snapshot(database::Connection& connection) : connection_(connection) {
+    connection_.run(kOpen);
+  }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  ~Snapshot() {
+    if (released_) return;
+    try {
+      connection_.run(kRollBack);
+      connection_.run(kRelease);
+    } catch (...) {
+      // The session's return to the pool rolls the connection back.
+    }
+  }
+  void release() {
+    connection_.run(kRelease);
+    released_ = true;
+  }
+
+ private:
+  static inline const std::string kOpen = "SAVEPOINT load_project_rows";
+  static inline const std::string kRollBack = "ROLLBACK TO SAVEPOINT load_project_rows";
+  static inline const std::string kRelease = "RELEASE SAVEPOINT load_project_rows";
+
+  database::Connection& connection_;
+  bool released_ = false;
+};
 
 // The ids of the projects to load, as a subquery over `projects AS p` that every query of a load
 // embeds, with the binding of its named parameters.
@@ -75,12 +105,13 @@ ProjectSelection listed_projects(const ProjectListQuery& list) {
 }
 
 template <class Row>
-std::vector<Row> rows_of_projects(SQLite::Database& connection, const ProjectSelection& selection) {
+std::vector<Row> rows_of_projects(database::Connection& connection,
+                                  const ProjectSelection& selection) {
   const auto& rows = mapping<Row>();
-  SQLite::Statement query(connection, detail::select_statement<Row>() +
-                                          " WHERE deleted_at IS NULL AND project_id IN (" +
-                                          selection.sql + ") ORDER BY " +
-                                          std::string(rows.order_by));
+  auto prepared = connection.prepare(detail::select_statement<Row>() +
+                                     " WHERE deleted_at IS NULL AND project_id IN (" +
+                                     selection.sql + ") ORDER BY " + std::string(rows.order_by));
+  SQLite::Statement& query = *prepared;
   selection.bind(query);
   return detail::read_rows<Row>(query);
 }
@@ -117,15 +148,15 @@ class ProjectIndex {
   std::unordered_map<std::string, std::size_t> positions_;
 };
 
-std::vector<LoadedProject> load_projects(SQLite::Database& connection,
+std::vector<LoadedProject> load_projects(database::Connection& connection,
                                          const ProjectSelection& selection) {
-  SQLite::Savepoint snapshot(connection, kSavepointName);
+  Snapshot snapshot(connection);
 
   std::vector<LoadedProject> projects;
   {
-    SQLite::Statement query(connection, detail::select_statement<Project>() + " WHERE id IN (" +
-                                            selection.sql +
-                                            ") ORDER BY updated_at DESC, rowid DESC");
+    auto prepared = connection.prepare(detail::select_statement<Project>() + " WHERE id IN (" +
+                                       selection.sql + ") ORDER BY updated_at DESC, rowid DESC");
+    SQLite::Statement& query = *prepared;
     selection.bind(query);
     for (auto& project : detail::read_rows<Project>(query)) {
       projects.emplace_back().project = std::move(project);
@@ -146,30 +177,14 @@ std::vector<LoadedProject> load_projects(SQLite::Database& connection,
   index.distribute(rows_of_projects<PacketVersion>(connection, selection),
                    &LoadedProject::packet_versions);
 
-  std::unordered_map<std::string, LoadedProject*> version_owners;
-  for (auto& loaded : projects) {
-    for (const auto& version : loaded.packet_versions) version_owners[version.id] = &loaded;
-  }
   {
-    SQLite::Statement query(
-        connection, detail::select_statement<Export>() +
-                        " WHERE deleted_at IS NULL AND packet_version_id IN (SELECT v.id FROM "
-                        "packet_versions AS v WHERE v.deleted_at IS NULL AND v.project_id IN (" +
-                        selection.sql + ")) ORDER BY " + std::string(mapping<Export>().order_by));
-    selection.bind(query);
-    for (auto& row : detail::read_rows<Export>(query)) {
-      const auto owner = version_owners.find(row.packet_version_id);
-      if (owner != version_owners.end()) owner->second->exports.push_back(std::move(row));
-    }
-  }
-  {
-    SQLite::Statement query(
-        connection,
+    auto prepared = connection.prepare(
         "SELECT g.project_id, l.goal_id, l.data_sheet_id FROM goal_data_sheets AS l "
         "JOIN goals AS g ON g.id = l.goal_id JOIN data_sheets AS d ON d.id = l.data_sheet_id "
         "WHERE g.deleted_at IS NULL AND d.deleted_at IS NULL AND d.project_id = g.project_id "
         "AND g.project_id IN (" +
-            selection.sql + ") ORDER BY g.position, g.rowid, d.rowid");
+        selection.sql + ") ORDER BY g.position, g.rowid, d.rowid");
+    SQLite::Statement& query = *prepared;
     selection.bind(query);
     while (query.executeStep()) {
       LoadedProject* owner = index.find(query.getColumn(0).getString());
@@ -200,22 +215,29 @@ std::vector<std::string> LoadedProject::goal_ids_of(std::string_view data_sheet_
   return ids;
 }
 
-std::vector<Export> LoadedProject::exports_of(std::string_view packet_version_id) const {
-  std::vector<Export> found;
-  for (const auto& row : exports) {
-    if (row.packet_version_id == packet_version_id) found.push_back(row);
-  }
-  return found;
+std::optional<Export> load_export(database::Connection& connection, std::string_view project_id,
+                                  std::string_view export_id) {
+  static const std::string sql =
+      detail::select_statement<Export>() +
+      " WHERE id = ? AND deleted_at IS NULL AND packet_version_id IN (SELECT v.id FROM "
+      "packet_versions AS v JOIN projects AS p ON p.id = v.project_id WHERE v.deleted_at IS NULL "
+      "AND p.deleted_at IS NULL AND p.id = ?)";
+  auto prepared = connection.prepare(sql);
+  SQLite::Statement& query = *prepared;
+  query.bind(1, std::string(export_id));
+  query.bind(2, std::string(project_id));
+  if (!query.executeStep()) return std::nullopt;
+  return detail::read_row<Export>(query);
 }
 
-std::optional<LoadedProject> load_project(SQLite::Database& connection,
+std::optional<LoadedProject> load_project(database::Connection& connection,
                                           std::string_view project_id) {
   auto projects = load_projects(connection, single_project(project_id));
   if (projects.empty()) return std::nullopt;
   return std::move(projects.front());
 }
 
-std::vector<LoadedProject> load_project_list(SQLite::Database& connection,
+std::vector<LoadedProject> load_project_list(database::Connection& connection,
                                              const ProjectListQuery& query) {
   return load_projects(connection, listed_projects(query));
 }

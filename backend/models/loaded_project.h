@@ -1,7 +1,9 @@
 #pragma once
 // A project with every row that the services read and change through it, loaded with a fixed
-// number of queries whatever its size; and the project list, loaded the same way.
-#include <SQLiteCpp/Database.h>
+// number of queries whatever its size; and the project list, loaded the same way. Export rows are
+// the one history that grows without bound, so a load leaves them out and `load_export` reads
+// the one that a request names.
+#include "database/connection.h"
 
 #include <optional>
 #include <string>
@@ -21,7 +23,6 @@ struct LoadedProject {
   std::optional<AtAGlance> at_a_glance;
   std::vector<DataSheet> data_sheets;          // in the order stored
   std::vector<PacketVersion> packet_versions;  // in the order stored
-  std::vector<Export> exports;                 // of those versions, in the order stored
   // By goal position, then data sheet in the order stored.
   std::vector<GoalDataSheetLink> goal_data_sheets;
 
@@ -29,13 +30,16 @@ struct LoadedProject {
   std::vector<std::string> data_sheet_ids_of(std::string_view goal_id) const;
   // The ids of the data sheet's goals, by goal position.
   std::vector<std::string> goal_ids_of(std::string_view data_sheet_id) const;
-  std::vector<Export> exports_of(std::string_view packet_version_id) const;
 };
 
 // Nothing when no live project has the id. The queries run in one savepoint, so the rows agree
 // with each other even outside a transaction.
-std::optional<LoadedProject> load_project(SQLite::Database& connection,
+std::optional<LoadedProject> load_project(database::Connection& connection,
                                           std::string_view project_id);
+
+// The live export with the id, of a live packet version of the live project; nothing otherwise.
+std::optional<Export> load_export(database::Connection& connection, std::string_view project_id,
+                                  std::string_view export_id);
 
 struct ProjectListQuery {
   bool archived = false;  // archived projects only, or active ones only
@@ -48,7 +52,7 @@ struct ProjectListQuery {
 
 // The projects that the query keeps, newest update first (of two updated at the same time, the
 // one stored later first).
-std::vector<LoadedProject> load_project_list(SQLite::Database& connection,
+std::vector<LoadedProject> load_project_list(database::Connection& connection,
                                              const ProjectListQuery& query);
 
 }  // namespace vellora::models

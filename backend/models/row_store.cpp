@@ -58,34 +58,37 @@ const std::string& update_statement() {
 }  // namespace
 
 template <TableRow Row>
-std::optional<Row> load(SQLite::Database& connection, std::string_view id) {
+std::optional<Row> load(database::Connection& connection, std::string_view id) {
   static const std::string sql =
       detail::select_statement<Row>() + " WHERE id = ? AND deleted_at IS NULL";
-  SQLite::Statement query(connection, sql);
+  auto prepared_query = connection.prepare(sql);
+  SQLite::Statement& query = *prepared_query;
   query.bind(1, std::string(id));
   if (!query.executeStep()) return std::nullopt;
   return detail::read_row<Row>(query);
 }
 
 template <ChildRow Row>
-std::vector<Row> load_children(SQLite::Database& connection, std::string_view parent_id) {
+std::vector<Row> load_children(database::Connection& connection, std::string_view parent_id) {
   static const std::string sql = [] {
     const RowMapping<Row>& rows = mapping<Row>();
     return detail::select_statement<Row>() + " WHERE " + std::string(rows.parent_column) +
            " = ? AND deleted_at IS NULL ORDER BY " + std::string(rows.order_by);
   }();
-  SQLite::Statement query(connection, sql);
+  auto prepared_query = connection.prepare(sql);
+  SQLite::Statement& query = *prepared_query;
   query.bind(1, std::string(parent_id));
   return detail::read_rows<Row>(query);
 }
 
 template <TableRow Row>
-void insert(SQLite::Database& connection, Row& row, Stamp stamp) {
+void insert(database::Connection& connection, Row& row, Stamp stamp) {
   Row stored = row;
   if (stored.id.empty()) stored.id = database::new_id();
   if (stamp == Stamp::current_time) stored.created_at = stored.updated_at = current_time();
   prepare_columns(stored);
-  SQLite::Statement statement(connection, insert_statement<Row>());
+  auto prepared_statement = connection.prepare(insert_statement<Row>());
+  SQLite::Statement& statement = *prepared_statement;
   const auto& columns = mapping<Row>().columns;
   for (std::size_t index = 0; index < columns.size(); ++index) {
     columns[index].bind(statement, static_cast<int>(index) + 1, stored);
@@ -95,11 +98,12 @@ void insert(SQLite::Database& connection, Row& row, Stamp stamp) {
 }
 
 template <TableRow Row>
-void update(SQLite::Database& connection, Row& row, Stamp stamp) {
+void update(database::Connection& connection, Row& row, Stamp stamp) {
   Row stored = row;
   if (stamp == Stamp::current_time) stored.updated_at = current_time();
   prepare_columns(stored);
-  SQLite::Statement statement(connection, update_statement<Row>());
+  auto prepared_statement = connection.prepare(update_statement<Row>());
+  SQLite::Statement& statement = *prepared_statement;
   int index = 0;
   for (const auto& column : mapping<Row>().columns) {
     if (column.name == "id" || column.name == "created_at") continue;
@@ -114,23 +118,25 @@ void update(SQLite::Database& connection, Row& row, Stamp stamp) {
 }
 
 template <TableRow Row>
-bool remove(SQLite::Database& connection, std::string_view id) {
+bool remove(database::Connection& connection, std::string_view id) {
   static const std::string sql =
       "DELETE FROM " + std::string(mapping<Row>().table) + " WHERE id = ?";
-  SQLite::Statement statement(connection, sql);
+  auto prepared_statement = connection.prepare(sql);
+  SQLite::Statement& statement = *prepared_statement;
   statement.bind(1, std::string(id));
   return statement.exec() > 0;
 }
 
-void replace_goal_links(SQLite::Database& connection, std::string_view data_sheet_id,
+void replace_goal_links(database::Connection& connection, std::string_view data_sheet_id,
                         const std::vector<std::string>& goal_ids) {
   const std::string sheet(data_sheet_id);
-  SQLite::Statement clear(connection, "DELETE FROM goal_data_sheets WHERE data_sheet_id = ?");
+  auto prepared_clear = connection.prepare("DELETE FROM goal_data_sheets WHERE data_sheet_id = ?");
+  SQLite::Statement& clear = *prepared_clear;
   clear.bind(1, sheet);
   clear.exec();
-  SQLite::Statement link(connection,
-                         "INSERT OR IGNORE INTO goal_data_sheets (goal_id, data_sheet_id) "
-                         "VALUES (?, ?)");
+  auto prepared_link = connection.prepare(
+      "INSERT OR IGNORE INTO goal_data_sheets (goal_id, data_sheet_id) VALUES (?, ?)");
+  SQLite::Statement& link = *prepared_link;
   for (const auto& goal_id : goal_ids) {
     link.bind(1, goal_id);
     link.bind(2, sheet);
@@ -139,14 +145,14 @@ void replace_goal_links(SQLite::Database& connection, std::string_view data_shee
   }
 }
 
-#define VELLORA_ROW_FUNCTIONS(Row)                                            \
-  template std::optional<Row> load<Row>(SQLite::Database&, std::string_view); \
-  template void insert<Row>(SQLite::Database&, Row&, Stamp);                  \
-  template void update<Row>(SQLite::Database&, Row&, Stamp);                  \
-  template bool remove<Row>(SQLite::Database&, std::string_view);
+#define VELLORA_ROW_FUNCTIONS(Row)                                                \
+  template std::optional<Row> load<Row>(database::Connection&, std::string_view); \
+  template void insert<Row>(database::Connection&, Row&, Stamp);                  \
+  template void update<Row>(database::Connection&, Row&, Stamp);                  \
+  template bool remove<Row>(database::Connection&, std::string_view);
 #define VELLORA_CHILD_ROW_FUNCTIONS(Row) \
   VELLORA_ROW_FUNCTIONS(Row)             \
-  template std::vector<Row> load_children<Row>(SQLite::Database&, std::string_view);
+  template std::vector<Row> load_children<Row>(database::Connection&, std::string_view);
 
 VELLORA_ROW_FUNCTIONS(Project)
 VELLORA_CHILD_ROW_FUNCTIONS(Student)

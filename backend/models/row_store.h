@@ -7,7 +7,7 @@
 //   insert(connection, goal);          // new id when empty, defaults, both time stamps now
 //   update(connection, goal);          // every column but id and created_at; updated_at now
 //   remove<Goal>(connection, goal_id); // physical; the database cascades to dependent rows
-#include <SQLiteCpp/Database.h>
+#include "database/connection.h"
 
 #include <concepts>
 #include <optional>
@@ -34,34 +34,34 @@ enum class Stamp {
 };
 
 template <TableRow Row>
-std::optional<Row> load(SQLite::Database& connection, std::string_view id);
+std::optional<Row> load(database::Connection& connection, std::string_view id);
 
 // The rows of one parent: the project for every row but Export, whose parent is its packet
 // version. Service areas and goals come by position, the others in the order they were stored.
 template <ChildRow Row>
-std::vector<Row> load_children(SQLite::Database& connection, std::string_view parent_id);
+std::vector<Row> load_children(database::Connection& connection, std::string_view parent_id);
 
 // Gives the row a new id when its id is empty and fills its JSON columns' defaults ({} or [])
 // when they are empty; the row then holds what was stored. Throws std::invalid_argument when a
 // JSON column holds text that is not JSON, and SQLite::Exception when the database refuses the
 // row (a missing parent, a second student or at-a-glance row of a project).
 template <TableRow Row>
-void insert(SQLite::Database& connection, Row& row, Stamp stamp = Stamp::current_time);
+void insert(database::Connection& connection, Row& row, Stamp stamp = Stamp::current_time);
 
 // Writes every column but `id` and `created_at`; the row then holds what was stored (its new
 // updated_at). Throws as insert does, and std::runtime_error when no row has the id.
 template <TableRow Row>
-void update(SQLite::Database& connection, Row& row, Stamp stamp = Stamp::current_time);
+void update(database::Connection& connection, Row& row, Stamp stamp = Stamp::current_time);
 
 // Deletes the row with its dependent rows (student, lists and links of a project; the exports of
 // a packet version; the links of a goal or data sheet). False when no row has the id. Throws
 // SQLite::Exception when the database refuses: a service area that goals still refer to.
 template <TableRow Row>
-bool remove(SQLite::Database& connection, std::string_view id);
+bool remove(database::Connection& connection, std::string_view id);
 
 // Makes the data sheet's goal links exactly `goal_ids` (each linked once, repeats ignored).
 // Throws SQLite::Exception when an id names no goal.
-void replace_goal_links(SQLite::Database& connection, std::string_view data_sheet_id,
+void replace_goal_links(database::Connection& connection, std::string_view data_sheet_id,
                         const std::vector<std::string>& goal_ids);
 
 }  // namespace vellora::models

@@ -1,7 +1,10 @@
 #include "services/app_settings.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -125,8 +128,9 @@ std::vector<PacketVersionDraft> _normalize_packet_version_options(
   return kept;
 }
 
-AppSettings get_app_settings(const LibraryFiles& files) {
-  const nlohmann::json stored = files.read_library(kAppSettingsFile);
+namespace {
+
+AppSettings repaired_app_settings(const LibraryFiles& files, const nlohmann::json& stored) {
   if (stored.empty()) return _app_settings_default();
   std::optional<AppSettings> read = schemas::try_parse<AppSettings>(stored);
   if (!read) return _app_settings_default();
@@ -146,6 +150,35 @@ AppSettings get_app_settings(const LibraryFiles& files) {
     settings.data_sheet_templates = defaults.data_sheet_templates;
   resolve_library_ids(files, settings);
   return settings;
+}
+
+}  // namespace
+
+AppSettings get_app_settings(const LibraryFiles& files) {
+  return *_shared_app_settings(files);
+}
+
+std::shared_ptr<const AppSettings> _shared_app_settings(const LibraryFiles& files) {
+  // The repair reads the palette and template files too; the last answer is kept beside the
+  // three documents that it came from and reused while none of the files changed.
+  using Sources =
+      std::tuple<std::shared_ptr<const nlohmann::json>, std::shared_ptr<const nlohmann::json>,
+                 std::shared_ptr<const nlohmann::json>>;
+  static std::mutex mutex;
+  static Sources kept_sources;
+  static std::shared_ptr<const AppSettings> kept;
+  Sources sources{files.document(kAppSettingsFile), files.document(kThemesFile),
+                  files.document(kTemplatesFile)};
+  {
+    std::lock_guard guard(mutex);
+    if (kept && sources == kept_sources) return kept;
+  }
+  auto built =
+      std::make_shared<const AppSettings>(repaired_app_settings(files, *std::get<0>(sources)));
+  std::lock_guard guard(mutex);
+  kept_sources = std::move(sources);
+  kept = built;
+  return built;
 }
 
 AppSettings save_app_settings(const LibraryFiles& files, AppSettings value) {

@@ -1,6 +1,7 @@
 #pragma once
 // The application settings in "app-settings.json": read with repair (a file that does not
 // validate as a whole reads as the defaults) and saved with normalisation.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@ class LibraryFiles;
 
 // The stored settings repaired, or the application's defaults; never writes.
 schemas::AppSettings get_app_settings(const LibraryFiles& files);
+// The same settings without a copy, for readers that only look at them.
+std::shared_ptr<const schemas::AppSettings> _shared_app_settings(const LibraryFiles& files);
 
 // Normalises the settings, writes them and answers exactly what was written.
 schemas::AppSettings save_app_settings(const LibraryFiles& files, schemas::AppSettings value);

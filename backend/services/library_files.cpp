@@ -3,6 +3,8 @@
 #include "common/file_writes.h"
 #include "text/utf8.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -17,6 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr int kIndent = 2;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 
 // One lock per library file path, for the writers of this process.
 std::mutex& writer_lock(const fs::path& file) {
@@ -36,13 +39,47 @@ LibraryFiles::LibraryFiles(fs::path settings_dir, fs::path templates_dir)
     : settings_dir_(std::move(settings_dir)), templates_dir_(std::move(templates_dir)) {}
 
 fs::path LibraryFiles::library_file(const std::string& name) const {
-  const fs::path& folder = name == kTemplatesFile ? templates_dir_ : settings_dir_;
+  const fs::path& folder = folder_of(name);
   fs::create_directories(folder);
   return folder / name;
 }
 
 nlohmann::json LibraryFiles::read_library(const std::string& name) const {
-  const fs::path file = library_file(name);
+  return *document(name);
+}
+
+std::shared_ptr<const nlohmann::json> LibraryFiles::document(const std::string& name) const {
+  // A file that exists has its folder; only a missing one needs library_file's folder creation.
+  fs::path file = folder_of(name) / name;
+  FileStamp stamp;
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) {
+    file = library_file(name);
+  } else {
+    stamp = {.exists = true,
+             .size = static_cast<std::uintmax_t>(status.st_size),
+             .modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanosPerSecond +
+                            status.st_mtim.tv_nsec,
+             .inode = static_cast<std::uintmax_t>(status.st_ino),
+             .device = static_cast<std::uintmax_t>(status.st_dev)};
+  }
+  {
+    std::lock_guard guard(*cache_mutex_);
+    const auto found = cache_.find(name);
+    if (found != cache_.end() && found->second.stamp == stamp) return found->second.value;
+  }
+  auto value = std::make_shared<const nlohmann::json>(stamp.exists ? read_file(file)
+                                                                   : nlohmann::json::object());
+  std::lock_guard guard(*cache_mutex_);
+  cache_[name] = {stamp, value};
+  return value;
+}
+
+const fs::path& LibraryFiles::folder_of(const std::string& name) const {
+  return name == kTemplatesFile ? templates_dir_ : settings_dir_;
+}
+
+nlohmann::json LibraryFiles::read_file(const fs::path& file) const {
   std::error_code error;
   if (!fs::exists(file, error)) return nlohmann::json::object();
   std::ifstream in(file, std::ios::binary);

@@ -3,7 +3,10 @@
 // and how it is rewritten whole.
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -26,6 +29,12 @@ class LibraryFiles {
   // std::runtime_error when the file cannot be read or its bytes are not valid UTF-8.
   nlohmann::json read_library(const std::string& name) const;
 
+  // The same document, shared: read from the file only when the file changed since the last read
+  // (its size, modification time or inode differ, checked at every call), since people may edit
+  // these files by hand. The same pointer comes back while the file is unchanged, so views derived
+  // from a document may be kept beside it.
+  std::shared_ptr<const nlohmann::json> document(const std::string& name) const;
+
   // Replaces the whole file: written to a temporary file in the same folder, then renamed over
   // the target, so a crash or a full disk never leaves half a document.
   void write_library(const std::string& name, const nlohmann::json& value) const;
@@ -36,8 +45,27 @@ class LibraryFiles {
                       const std::function<void(nlohmann::json&)>& change) const;
 
  private:
+  struct FileStamp {
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::uintmax_t inode = 0;
+    std::uintmax_t device = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  struct CachedDocument {
+    FileStamp stamp;
+    std::shared_ptr<const nlohmann::json> value;
+  };
+
+  const std::filesystem::path& folder_of(const std::string& name) const;
+  nlohmann::json read_file(const std::filesystem::path& file) const;
+
   std::filesystem::path settings_dir_;
   std::filesystem::path templates_dir_;
+  // Shared by every request; a unique_ptr keeps the object movable.
+  std::unique_ptr<std::mutex> cache_mutex_ = std::make_unique<std::mutex>();
+  mutable std::unordered_map<std::string, CachedDocument> cache_;
 };
 
 // The exact text of a library document: two-space indent, sorted keys, ASCII with \u escapes and

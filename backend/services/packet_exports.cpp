@@ -181,7 +181,8 @@ std::vector<VersionToRender> versions_of(const models::LoadedProject& project) {
 // Inside the export's write transaction: the id under which the rendered version is stored
 // now. A stored version must still be live; the automatic base packet is inserted unless an
 // export that ran at the same time stored one first.
-std::string stored_version_id(SQLite::Database& connection, const models::LoadedProject& project,
+std::string stored_version_id(database::Connection& connection,
+                              const models::LoadedProject& project,
                               const VersionToRender& rendered) {
   if (!rendered.is_new_base_packet) {
     if (find_version(project, rendered.version.id) == nullptr) version_not_found();
@@ -464,9 +465,11 @@ std::string _template_preview_html(const ProjectServices& services,
 
 fs::path get_export_path(database::Session& session, const ProjectServices& services,
                          const std::string& project_id, const std::string& export_id) {
-  const models::LoadedProject project = get_project(session, project_id);
-  const auto row = std::ranges::find(project.exports, export_id, &models::Export::id);
-  if (row == project.exports.end()) throw api::ApiError(404, "Export not found.");
+  const auto row = models::load_export(session.connection(), project_id, export_id);
+  if (!row) {
+    get_project(session, project_id);  // 404 "Project not found." first, as before
+    throw api::ApiError(404, "Export not found.");
+  }
   const fs::path path = resolved(export_file_path(services, *row));
   std::error_code error;
   if (!fs::is_regular_file(path, error)) throw api::ApiError(404, "Export file not found.");

@@ -124,7 +124,7 @@ TemplateLibrary read_template_library(const nlohmann::json& document) {
 }
 
 TemplateLibrary read_templates(const LibraryFiles& files) {
-  return read_template_library(files.read_library(kTemplatesFile));
+  return read_template_library(*files.document(kTemplatesFile));
 }
 
 std::vector<std::string> visible_ids(const std::set<std::string>& hidden_ids,

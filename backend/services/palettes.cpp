@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -190,13 +192,33 @@ std::vector<ThemeOption> listed_themes(const ThemeLibrary& library) {
 }
 
 ThemeLibrary read_themes(const LibraryFiles& files) {
-  return read_theme_library(files.read_library(kThemesFile));
+  return read_theme_library(*files.document(kThemesFile));
+}
+
+// The list of the palette file as it is now. Building it costs far more than checking the file,
+// and the project list asks for it for every project, so the last list is kept beside the
+// document that it was built from and reused while the file is unchanged.
+std::shared_ptr<const std::vector<ThemeOption>> current_themes(const LibraryFiles& files) {
+  static std::mutex mutex;
+  static std::shared_ptr<const nlohmann::json> source;
+  static std::shared_ptr<const std::vector<ThemeOption>> list;
+  const std::shared_ptr<const nlohmann::json> document = files.document(kThemesFile);
+  {
+    std::lock_guard guard(mutex);
+    if (document == source) return list;
+  }
+  auto built = std::make_shared<const std::vector<ThemeOption>>(
+      listed_themes(read_theme_library(*document)));
+  std::lock_guard guard(mutex);
+  source = document;
+  list = built;
+  return built;
 }
 
 }  // namespace
 
 std::vector<ThemeOption> list_themes(const LibraryFiles& files) {
-  return listed_themes(read_themes(files));
+  return *current_themes(files);
 }
 
 ThemeOption create_theme_palette(const LibraryFiles& files, const ThemePaletteDraft& draft) {
@@ -266,15 +288,15 @@ void delete_theme_palette(const LibraryFiles& files, const std::string& theme_id
 }
 
 bool _theme_exists(const LibraryFiles& files, std::string_view theme_id) {
-  const auto list = list_themes(files);
-  return std::ranges::find(list, theme_id, &ThemeOption::id) != list.end();
+  const auto list = current_themes(files);
+  return std::ranges::find(*list, theme_id, &ThemeOption::id) != list->end();
 }
 
 std::string _fallback_theme_id(const LibraryFiles& files) {
-  const auto list = list_themes(files);
-  if (std::ranges::find(list, FALLBACK_THEME_ID, &ThemeOption::id) != list.end())
+  const auto list = current_themes(files);
+  if (std::ranges::find(*list, FALLBACK_THEME_ID, &ThemeOption::id) != list->end())
     return std::string(FALLBACK_THEME_ID);
-  return list.front().id;
+  return list->front().id;
 }
 
 std::string _resolve_theme_id(const LibraryFiles& files, std::optional<std::string_view> theme_id) {

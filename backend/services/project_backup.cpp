@@ -149,9 +149,9 @@ json packet_plan_settings(const PacketVersionConfig& plan) {
 
 // Every row of the backup under new ids, on the caller's transaction; answers the new project's
 // id.
-std::string insert_imported_project(SQLite::Database& connection, const ProjectServices& services,
-                                    const ProjectDetail& backup, const std::string& name,
-                                    const std::string& filename) {
+std::string insert_imported_project(database::Connection& connection,
+                                    const ProjectServices& services, const ProjectDetail& backup,
+                                    const std::string& name, const std::string& filename) {
   models::Project project;
   project.name = name;
   project.school_year = null_when_empty(backup.school_year);

@@ -6,7 +6,7 @@
 
 namespace vellora::services {
 
-void insert_project_graph(SQLite::Database& connection, const std::string& project_id,
+void insert_project_graph(database::Connection& connection, const std::string& project_id,
                           ProjectGraph graph) {
   std::map<std::string, std::string> new_area_ids;
   for (ProjectGraph::Area& area : graph.areas) {

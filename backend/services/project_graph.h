@@ -7,8 +7,8 @@
 
 #include "models/table_rows.h"
 
-namespace SQLite {
-class Database;
+namespace vellora::database {
+class Connection;
 }
 
 namespace vellora::services {
@@ -34,7 +34,7 @@ struct ProjectGraph {
 
 // Inserts every row under `project_id` with a new id, in list order. A goal whose area is not
 // among the areas is left out, and so are a sheet's links to goals that were left out.
-void insert_project_graph(SQLite::Database& connection, const std::string& project_id,
+void insert_project_graph(database::Connection& connection, const std::string& project_id,
                           ProjectGraph graph);
 
 }  // namespace vellora::services

@@ -365,12 +365,13 @@ BrandKit _brand_kit(const ProjectReadContext& context, const models::LoadedProje
 
 ExportSettings _export_settings(const ProjectReadContext& context,
                                 const models::LoadedProject& project) {
-  return export_settings_of(get_app_settings(context.library), _project_settings(project.project));
+  return export_settings_of(*_shared_app_settings(context.library),
+                            _project_settings(project.project));
 }
 
 std::vector<std::string> _observation_checklist(const ProjectReadContext& context,
                                                 const models::LoadedProject& project) {
-  return checklist_of(get_app_settings(context.library), _project_settings(project.project));
+  return checklist_of(*_shared_app_settings(context.library), _project_settings(project.project));
 }
 
 nlohmann::json _settings_with(const models::LoadedProject& project, const nlohmann::json& changes) {
@@ -401,17 +402,17 @@ std::vector<PacketVersionResponse> _packet_version_responses(const models::Loade
 
 std::vector<PacketPageDraft> _default_packet_pages(const ProjectReadContext& context,
                                                    std::string_view audience) {
-  return default_pages_of(get_app_settings(context.library), audience);
+  return default_pages_of(*_shared_app_settings(context.library), audience);
 }
 
 PacketVersionConfig _packet_config(const ProjectReadContext& context,
                                    const models::PacketVersion& version) {
-  return packet_config_of(get_app_settings(context.library), version);
+  return packet_config_of(*_shared_app_settings(context.library), version);
 }
 
 std::vector<PacketPageDraft> _project_custom_pages(const ProjectReadContext& context,
                                                    const models::LoadedProject& project) {
-  return custom_pages_of(get_app_settings(context.library), project);
+  return custom_pages_of(*_shared_app_settings(context.library), project);
 }
 
 PacketVersionConfig _merge_project_custom_pages(const PacketVersionConfig& config,
@@ -429,7 +430,8 @@ PacketVersionConfig _merge_project_custom_pages(const PacketVersionConfig& confi
 
 std::vector<PacketVersionConfig> _packet_builder_configs(const ProjectReadContext& context,
                                                          const models::LoadedProject& project) {
-  const AppSettings app = get_app_settings(context.library);
+  const auto shared_app = _shared_app_settings(context.library);
+  const AppSettings& app = *shared_app;
   const std::vector<PacketPageDraft> custom_pages = custom_pages_of(app, project);
   std::vector<PacketVersionConfig> configs;
   for (const auto* version : versions_by_creation(project))
@@ -445,7 +447,8 @@ nlohmann::json _new_packet_version_settings(const ProjectReadContext& context,
 nlohmann::json _packet_settings_with_project_custom_pages(const ProjectReadContext& context,
                                                           const models::LoadedProject& project,
                                                           std::string_view audience) {
-  const AppSettings app = get_app_settings(context.library);
+  const auto shared_app = _shared_app_settings(context.library);
+  const AppSettings& app = *shared_app;
   std::vector<PacketPageDraft> pages = default_pages_of(app, audience);
   for (auto& page : custom_pages_of(app, project)) append_disabled(pages, std::move(page));
   return version_settings(pages);
@@ -574,16 +577,17 @@ AtAGlanceResponse _at_a_glance_response(const std::optional<models::AtAGlance>& 
 DataSheetResponse _data_sheet_response(const ProjectReadContext& context,
                                        const models::LoadedProject& project,
                                        const models::DataSheet& sheet) {
-  return data_sheet_of(get_app_settings(context.library), project, sheet);
+  return data_sheet_of(*_shared_app_settings(context.library), project, sheet);
 }
 
 std::vector<DataSheetResponse> _data_sheet_responses(const ProjectReadContext& context,
                                                      const models::LoadedProject& project) {
-  return data_sheets_of(get_app_settings(context.library), project);
+  return data_sheets_of(*_shared_app_settings(context.library), project);
 }
 
 ProjectSummary _summary(const ProjectReadContext& context, const models::LoadedProject& project) {
-  const AppSettings app = get_app_settings(context.library);
+  const auto shared_app = _shared_app_settings(context.library);
+  const AppSettings& app = *shared_app;
   const StepValidation student_setup = validate_student_setup(_student_setup_from_model(project));
   const StepValidation goals = validate_goals(goals_of(project));
   const StepValidation at_a_glance =
@@ -606,7 +610,8 @@ ProjectSummary _summary(const ProjectReadContext& context, const models::LoadedP
 }
 
 ProjectDetail _detail(const ProjectReadContext& context, const models::LoadedProject& project) {
-  const AppSettings app = get_app_settings(context.library);
+  const auto shared_app = _shared_app_settings(context.library);
+  const AppSettings& app = *shared_app;
   const json settings = _project_settings(project.project);
   StudentSetupDraft setup = _student_setup_from_model(project);
   ProjectDetail detail;

@@ -59,7 +59,7 @@ void set_settings(models::LoadedProject& loaded, const json& changes) {
 // sets a row from its item, its place and whether it was stored, and answers false to leave the
 // item out; `after_write` runs once the row is written.
 template <class Row, class Sent, class Fill, class AfterWrite>
-void replace_children_by_id(SQLite::Database& connection, const std::string& project_id,
+void replace_children_by_id(database::Connection& connection, const std::string& project_id,
                             const std::vector<Row>& stored_rows, const std::vector<Sent>& sent,
                             Fill&& fill, AfterWrite&& after_write) {
   std::set<std::string> listed;
@@ -86,7 +86,7 @@ constexpr auto kNothingAfterWrite = [](const auto&, const auto&) {};
 
 // ---- Student setup
 
-void apply_student_row(SQLite::Database& connection, const models::LoadedProject& loaded,
+void apply_student_row(database::Connection& connection, const models::LoadedProject& loaded,
                        const StudentDraft& sent) {
   models::Student student =
       loaded.student ? *loaded.student : models::Student{.project_id = loaded.project.id};
@@ -161,7 +161,7 @@ void refuse_removing_areas_with_goals(const models::LoadedProject& loaded,
   }
 }
 
-void apply_service_areas(SQLite::Database& connection, const models::LoadedProject& loaded,
+void apply_service_areas(database::Connection& connection, const models::LoadedProject& loaded,
                          const std::vector<ServiceAreaDraft>& areas) {
   replace_children_by_id(
       connection, loaded.project.id, loaded.service_areas, areas,
@@ -191,7 +191,7 @@ std::string audience_title(std::string_view key) {
   return text::utf8_of(title);
 }
 
-void apply_packet_versions(SQLite::Database& connection, const ProjectServices& services,
+void apply_packet_versions(database::Connection& connection, const ProjectServices& services,
                            const models::LoadedProject& loaded,
                            const std::vector<Audience>& audiences) {
   std::map<std::string, std::string> app_names;
@@ -245,7 +245,7 @@ bool has_service_area(const models::LoadedProject& loaded, std::string_view id) 
                              [&](const models::ServiceArea& area) { return area.id == id; });
 }
 
-void apply_goals(SQLite::Database& connection, const models::LoadedProject& loaded,
+void apply_goals(database::Connection& connection, const models::LoadedProject& loaded,
                  const GoalsDraft& draft) {
   for (const auto& goal : draft.goals) {
     if (goal.service_area_id && !goal.service_area_id->empty() &&
@@ -286,7 +286,7 @@ json sheet_configuration(const DataSheetDraft& sent, std::int64_t position) {
               {"position", position}};
 }
 
-void apply_data_sheets(SQLite::Database& connection, const models::LoadedProject& loaded,
+void apply_data_sheets(database::Connection& connection, const models::LoadedProject& loaded,
                        const DataSheetsDraft& draft) {
   for (const auto& sheet : draft.data_sheets) {
     if (sheet.is_observation_form) continue;
@@ -323,7 +323,7 @@ const models::PacketVersion* find_version(const models::LoadedProject& loaded,
   return nullptr;
 }
 
-void apply_packet_builder(SQLite::Database& connection, const models::LoadedProject& loaded,
+void apply_packet_builder(database::Connection& connection, const models::LoadedProject& loaded,
                           const PacketBuilderDraft& draft) {
   for (const auto& config : draft.packet_versions) {
     if (!find_version(loaded, config.packet_version_id))
@@ -348,7 +348,7 @@ void apply_packet_builder(SQLite::Database& connection, const models::LoadedProj
 ProjectDetail save_student_setup(database::Session& session, const ProjectServices& services,
                                  const std::string& project_id, const StudentSetupDraft& draft) {
   return run_save(session, services, project_id,
-                  [&](SQLite::Database& connection, models::LoadedProject& loaded) {
+                  [&](database::Connection& connection, models::LoadedProject& loaded) {
                     refuse_removing_areas_with_goals(loaded, draft.service_areas);
                     apply_student_row(connection, loaded, draft.student);
 
@@ -377,7 +377,7 @@ ProjectDetail save_student_setup(database::Session& session, const ProjectServic
 ProjectDetail save_goals(database::Session& session, const ProjectServices& services,
                          const std::string& project_id, const GoalsDraft& draft) {
   return run_save(session, services, project_id,
-                  [&](SQLite::Database& connection, models::LoadedProject& loaded) {
+                  [&](database::Connection& connection, models::LoadedProject& loaded) {
                     apply_goals(connection, loaded, draft);
                   });
 }
@@ -385,7 +385,7 @@ ProjectDetail save_goals(database::Session& session, const ProjectServices& serv
 ProjectDetail save_at_a_glance(database::Session& session, const ProjectServices& services,
                                const std::string& project_id, const AtAGlanceDraft& draft) {
   return run_save(session, services, project_id,
-                  [&](SQLite::Database& connection, models::LoadedProject& loaded) {
+                  [&](database::Connection& connection, models::LoadedProject& loaded) {
                     models::AtAGlance row = loaded.at_a_glance.value_or(
                         models::AtAGlance{.project_id = loaded.project.id});
                     row.sections_json = json_list(sorted_by_position(draft.sections)).dump();
@@ -399,7 +399,7 @@ ProjectDetail save_at_a_glance(database::Session& session, const ProjectServices
 ProjectDetail save_data_sheets(database::Session& session, const ProjectServices& services,
                                const std::string& project_id, const DataSheetsDraft& draft) {
   return run_save(session, services, project_id,
-                  [&](SQLite::Database& connection, models::LoadedProject& loaded) {
+                  [&](database::Connection& connection, models::LoadedProject& loaded) {
                     apply_data_sheets(connection, loaded, draft);
                   });
 }
@@ -413,7 +413,7 @@ ProjectDetail save_project_theme(database::Session& session, const ProjectServic
     throw api::ApiError(422, "Unknown packet template.");
   const std::string theme_id = _resolve_theme_id(services.library, selection.theme_id);
   return run_save(session, services, project_id,
-                  [&](SQLite::Database&, models::LoadedProject& loaded) {
+                  [&](database::Connection&, models::LoadedProject& loaded) {
                     set_settings(loaded, {{"theme_id", theme_id},
                                           {"packet_template_id", selection.packet_template_id},
                                           {"theme_customization", to_json(selection.customization)},
@@ -425,7 +425,7 @@ ProjectDetail upload_brand_logo(database::Session& session, const ProjectService
                                 const std::string& project_id, const BrandLogoUpload& upload) {
   const LogoImage image = read_logo_upload(upload);
   return run_save(
-      session, services, project_id, [&](SQLite::Database&, models::LoadedProject& loaded) {
+      session, services, project_id, [&](database::Connection&, models::LoadedProject& loaded) {
         const auto path = save_logo_file(services.settings.paths, {kProjectLogosFolder, project_id},
                                          kProjectLogoName, image);
         if (!path) throw api::ApiError(404, "Project not found.");
@@ -440,7 +440,7 @@ ProjectDetail save_export_settings(database::Session& session, const ProjectServ
                                    const std::string& project_id,
                                    const ExportSettingsSelection& selection) {
   return run_save(session, services, project_id,
-                  [&](SQLite::Database&, models::LoadedProject& loaded) {
+                  [&](database::Connection&, models::LoadedProject& loaded) {
                     set_settings(loaded, {{"export_settings", to_json(selection.export_settings)}});
                   });
 }
@@ -453,7 +453,7 @@ ProjectDetail save_observation_checklist(database::Session& session,
   for (const auto& item : draft.items)
     if (auto text = trimmed_or_null(item)) items.push_back(*text);
   return run_save(session, services, project_id,
-                  [&](SQLite::Database&, models::LoadedProject& loaded) {
+                  [&](database::Connection&, models::LoadedProject& loaded) {
                     set_settings(loaded, {{"observation_checklist", items}});
                   });
 }
@@ -461,7 +461,7 @@ ProjectDetail save_observation_checklist(database::Session& session,
 ProjectDetail save_packet_builder(database::Session& session, const ProjectServices& services,
                                   const std::string& project_id, const PacketBuilderDraft& draft) {
   return run_save(session, services, project_id,
-                  [&](SQLite::Database& connection, models::LoadedProject& loaded) {
+                  [&](database::Connection& connection, models::LoadedProject& loaded) {
                     apply_packet_builder(connection, loaded, draft);
                   });
 }

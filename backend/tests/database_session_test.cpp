@@ -64,7 +64,7 @@ class DatabaseSessionTest : public ::testing::Test {
   void SetUp() override { db_.migrate(); }
 
   // The fixture's own session, over a database that holds one project's whole tree (ids "one-…").
-  SQLite::Database& connection_with_project() {
+  Connection& connection_with_project() {
     insert_project_tree(session_.connection(), kProject, "one-");
     return session_.connection();
   }
@@ -81,6 +81,38 @@ TEST(DatabaseEngine, OpensNothingUntilASessionUsesItsConnection) {
   EXPECT_FALSE(std::filesystem::exists(db.database_path));
   session.connection();
   EXPECT_TRUE(std::filesystem::exists(db.database_path));
+}
+
+TEST_F(DatabaseSessionTest, StatementsAreReusedAndLeaveNoReadOpen) {
+  Connection& connection = connection_with_project();
+  // Sorts and temporary tables stay in memory, never in the system's temporary folder.
+  EXPECT_EQ(connection.execAndGet("PRAGMA temp_store").getInt(), 2);
+
+  const std::string sql = "SELECT id FROM projects WHERE id = ?";
+  const auto busy_statements = [&] {
+    int busy = 0;
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(connection.getHandle(), nullptr);
+         statement != nullptr; statement = sqlite3_next_stmt(connection.getHandle(), statement))
+      busy += sqlite3_stmt_busy(statement);
+    return busy;
+  };
+  const SQLite::Statement* first_statement = nullptr;
+  {
+    auto first = connection.prepare(sql);
+    first->bind(1, kProject);
+    ASSERT_TRUE(first->executeStep());  // left half-read
+    first_statement = &*first;
+    // A nested use of the same text gets a statement of its own.
+    auto nested = connection.prepare(sql);
+    EXPECT_NE(&*nested, first_statement);
+    nested->bind(1, kProject);
+    EXPECT_TRUE(nested->executeStep());
+    EXPECT_EQ(busy_statements(), 2);
+  }
+  EXPECT_EQ(busy_statements(), 0) << "reset when their use ended";
+  auto again = connection.prepare(sql);
+  EXPECT_EQ(&*again, first_statement) << "prepared once, then reused";
+  EXPECT_FALSE(again->executeStep()) << "the old binding was cleared";
 }
 
 TEST_F(DatabaseSessionTest, EveryConnectionEnforcesForeignKeysAnOutsideOneDoesNot) {

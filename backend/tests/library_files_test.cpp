@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -36,6 +38,30 @@ TEST_F(LibraryFilesTest, UnusableContentReadsAsAnEmptyObject) {
   }
   write_file(root / "settings" / kThemesFile, R"({"themes": [1]})");
   EXPECT_EQ(files.read_library(kThemesFile), (nlohmann::json{{"themes", {1}}}));
+}
+
+TEST_F(LibraryFilesTest, HandEditsAreSeenAtTheNextRead) {
+  namespace fs = std::filesystem;
+  const fs::path file = root / "settings" / kThemesFile;
+  write_file(file, R"({"a": 1})");
+  const auto first = files.document(kThemesFile);
+  EXPECT_EQ(files.document(kThemesFile), first) << "unchanged file, same document";
+
+  // Same size, edited in place: only the modification time tells.
+  const auto stamp = fs::last_write_time(file);
+  { std::ofstream(file, std::ios::binary | std::ios::trunc) << R"({"a": 2})"; }
+  fs::last_write_time(file, stamp + std::chrono::seconds(1));
+  EXPECT_EQ(files.read_library(kThemesFile), (nlohmann::json{{"a", 2}}));
+
+  // Same size and time, replaced by another file: only the inode tells.
+  const auto edited = fs::last_write_time(file);
+  write_file(root / "settings" / "replacement", R"({"a": 3})");
+  fs::last_write_time(root / "settings" / "replacement", edited);
+  fs::rename(root / "settings" / "replacement", file);
+  EXPECT_EQ(files.read_library(kThemesFile), (nlohmann::json{{"a", 3}}));
+
+  fs::remove(file);
+  EXPECT_EQ(files.read_library(kThemesFile), nlohmann::json::object());
 }
 
 TEST_F(LibraryFilesTest, BytesThatAreNotUtf8FailTheRead) {

@@ -55,7 +55,7 @@ class ModelsTest : public ::testing::Test {
     return sheet;
   }
 
-  SQLite::Database& connection() { return session_.connection(); }
+  database::Connection& connection() { return session_.connection(); }
 
   std::string stored_text(const std::string& sql) {
     return connection().execAndGet(sql).getString();
@@ -282,12 +282,14 @@ TEST_F(ModelsTest, AWholeProjectLoadsInPositionOrderWithItsLinksAndExports) {
   insert(connection(), staff);
   PacketVersion parent{.project_id = project.id, .name = "Parent", .audience = "parent"};
   insert(connection(), parent);
+  std::vector<Export> exports;
   for (const auto* version : {&parent, &staff, &parent}) {
     Export record{.packet_version_id = version->id,
                   .relative_path = version->name + ".pdf",
                   .content_hash = "h",
                   .generated_at = kEarlier};
     insert(connection(), record);
+    exports.push_back(record);
   }
   // Another project's rows stay out.
   Project other = add_project("Ben");
@@ -316,9 +318,13 @@ TEST_F(ModelsTest, AWholeProjectLoadsInPositionOrderWithItsLinksAndExports) {
   EXPECT_EQ(loaded->goal_ids_of(tally.id), (std::vector{third.id}));
   EXPECT_EQ(loaded->data_sheet_ids_of(third.id), (std::vector{probe.id, tally.id}));
   EXPECT_TRUE(loaded->data_sheet_ids_of(second.id).empty());
-  EXPECT_EQ(loaded->exports.size(), 3u);
-  EXPECT_EQ(loaded->exports_of(parent.id).size(), 2u);
-  EXPECT_EQ(loaded->exports_of(staff.id).size(), 1u);
+  // Export rows are read one at a time, and only through their own project.
+  const auto found = load_export(connection(), project.id, exports[1].id);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->packet_version_id, staff.id);
+  EXPECT_EQ(found->relative_path, "Staff.pdf");
+  EXPECT_FALSE(load_export(connection(), other.id, exports[1].id));
+  EXPECT_FALSE(load_export(connection(), project.id, "missing"));
 
   // The number of queries does not grow with the rows: the list of both projects needs no more.
   std::vector<LoadedProject> listed;
