@@ -338,9 +338,10 @@ std::string _packet_template_id(const ProjectReadContext& context,
   return resolved_template_id(context.library, _project_settings(project.project));
 }
 
-ThemeCustomization _theme_customization(const ProjectReadContext& context,
-                                        const models::LoadedProject& project) {
-  const json settings = _project_settings(project.project);
+namespace {
+
+// The two below take the settings that the caller parsed once for the whole answer.
+ThemeCustomization theme_customization_of(const ProjectReadContext& context, const json& settings) {
   const json& stored = setting(settings, "theme_customization");
   if (stored.is_object()) {
     if (auto customization = try_parse<ThemeCustomization>(stored)) return *customization;
@@ -348,8 +349,8 @@ ThemeCustomization _theme_customization(const ProjectReadContext& context,
   return _customization_from_tokens(context.library, resolved_theme_id(context.library, settings));
 }
 
-BrandKit _brand_kit(const ProjectReadContext& context, const models::LoadedProject& project) {
-  const json settings = _project_settings(project.project);
+BrandKit brand_kit_of(const ProjectReadContext& context, const models::LoadedProject& project,
+                      const json& settings) {
   const json& stored = setting(settings, "brand_kit");
   if (stored.is_object()) {
     if (auto kit = try_parse<BrandKit>(stored)) {
@@ -365,6 +366,17 @@ BrandKit _brand_kit(const ProjectReadContext& context, const models::LoadedProje
   kit.school_name = project.student ? project.student->school.value_or("") : "";
   kit.preferred_cover_style = resolved_template_id(context.library, settings);
   return kit;
+}
+
+}  // namespace
+
+ThemeCustomization _theme_customization(const ProjectReadContext& context,
+                                        const models::LoadedProject& project) {
+  return theme_customization_of(context, _project_settings(project.project));
+}
+
+BrandKit _brand_kit(const ProjectReadContext& context, const models::LoadedProject& project) {
+  return brand_kit_of(context, project, _project_settings(project.project));
 }
 
 ExportSettings _export_settings(const ProjectReadContext& context,
@@ -660,8 +672,8 @@ ProjectDetail _detail(const ProjectReadContext& context, const models::LoadedPro
   detail.observation_checklist = checklist_of(app, settings);
   detail.theme_id = resolved_theme_id(context.library, settings);
   detail.packet_template_id = resolved_template_id(context.library, settings);
-  detail.theme_customization = _theme_customization(context, project);
-  detail.brand_kit = _brand_kit(context, project);
+  detail.theme_customization = theme_customization_of(context, settings);
+  detail.brand_kit = brand_kit_of(context, project, settings);
   detail.export_settings = export_settings_of(app, settings);
   std::vector<GoalResponse> goals = goals_of(project);
   sort_by_position(goals);
