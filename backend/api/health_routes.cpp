@@ -20,7 +20,9 @@ void add_health_routes(Router& router, const std::string& api_prefix, const Sett
   health.path = api_prefix + "/health";
   health.uses_database = true;
   health.handler = [answer](RequestContext& context) {
-    context.session().connection().exec("SELECT 1");
+    // The connection's kept statement: preparing the probe cost more than running it.
+    static const std::string kProbe = "SELECT 1";
+    context.session().connection().prepare(kProbe)->executeStep();
     return record_answer(200, answer);
   };
   health.doc.summary = "Health check";

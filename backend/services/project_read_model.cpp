@@ -97,9 +97,12 @@ bool flag_of(const json* value, bool fallback) {
   return fallback;
 }
 
+// Returned apart so that the parsed value is moved out, not copied: the conditional operator
+// would copy it.
 json parse_object(std::string_view text, json fallback) {
   json value = json::parse(text, nullptr, false);
-  return value.is_discarded() || value.is_null() ? fallback : value;
+  if (value.is_discarded() || value.is_null()) return fallback;
+  return value;
 }
 
 template <class T>
@@ -322,7 +325,8 @@ std::string _case_manager_name(const models::LoadedProject& project) {
 
 nlohmann::json _project_settings(const models::Project& project) {
   json settings = parse_object(project.settings_json, json::object());
-  return settings.is_object() ? settings : json::object();
+  if (!settings.is_object()) return json::object();
+  return settings;
 }
 
 std::string _theme_id(const ProjectReadContext& context, const models::LoadedProject& project) {
@@ -334,9 +338,10 @@ std::string _packet_template_id(const ProjectReadContext& context,
   return resolved_template_id(context.library, _project_settings(project.project));
 }
 
-ThemeCustomization _theme_customization(const ProjectReadContext& context,
-                                        const models::LoadedProject& project) {
-  const json settings = _project_settings(project.project);
+namespace {
+
+// The two below take the settings that the caller parsed once for the whole answer.
+ThemeCustomization theme_customization_of(const ProjectReadContext& context, const json& settings) {
   const json& stored = setting(settings, "theme_customization");
   if (stored.is_object()) {
     if (auto customization = try_parse<ThemeCustomization>(stored)) return *customization;
@@ -344,8 +349,8 @@ ThemeCustomization _theme_customization(const ProjectReadContext& context,
   return _customization_from_tokens(context.library, resolved_theme_id(context.library, settings));
 }
 
-BrandKit _brand_kit(const ProjectReadContext& context, const models::LoadedProject& project) {
-  const json settings = _project_settings(project.project);
+BrandKit brand_kit_of(const ProjectReadContext& context, const models::LoadedProject& project,
+                      const json& settings) {
   const json& stored = setting(settings, "brand_kit");
   if (stored.is_object()) {
     if (auto kit = try_parse<BrandKit>(stored)) {
@@ -361,6 +366,17 @@ BrandKit _brand_kit(const ProjectReadContext& context, const models::LoadedProje
   kit.school_name = project.student ? project.student->school.value_or("") : "";
   kit.preferred_cover_style = resolved_template_id(context.library, settings);
   return kit;
+}
+
+}  // namespace
+
+ThemeCustomization _theme_customization(const ProjectReadContext& context,
+                                        const models::LoadedProject& project) {
+  return theme_customization_of(context, _project_settings(project.project));
+}
+
+BrandKit _brand_kit(const ProjectReadContext& context, const models::LoadedProject& project) {
+  return brand_kit_of(context, project, _project_settings(project.project));
 }
 
 ExportSettings _export_settings(const ProjectReadContext& context,
@@ -501,8 +517,11 @@ std::vector<RelatedServiceProviderDraft> _related_service_providers_from_setting
   return records_from_list<RelatedServiceProviderDraft>(stored);
 }
 
-StudentSetupDraft _student_setup_from_model(const models::LoadedProject& project) {
-  const json settings = _project_settings(project.project);
+namespace {
+
+// The step's draft from the project and its settings, parsed once by the caller: parsing them is
+// the larger part of a summary.
+StudentSetupDraft student_setup_of(const models::LoadedProject& project, const json& settings) {
   StudentSetupDraft draft;
   draft.project_name = project.project.name;
   draft.school_year = project.project.school_year.value_or("");
@@ -549,6 +568,12 @@ StudentSetupDraft _student_setup_from_model(const models::LoadedProject& project
   return draft;
 }
 
+}  // namespace
+
+StudentSetupDraft _student_setup_from_model(const models::LoadedProject& project) {
+  return student_setup_of(project, _project_settings(project.project));
+}
+
 GoalResponse _goal_response(const models::Goal& goal) {
   GoalResponse response;
   response.id = goal.id;
@@ -588,7 +613,8 @@ std::vector<DataSheetResponse> _data_sheet_responses(const ProjectReadContext& c
 ProjectSummary _summary(const ProjectReadContext& context, const models::LoadedProject& project) {
   const auto shared_app = _shared_app_settings(context.library);
   const AppSettings& app = *shared_app;
-  const StepValidation student_setup = validate_student_setup(_student_setup_from_model(project));
+  const json settings = _project_settings(project.project);
+  const StepValidation student_setup = validate_student_setup(student_setup_of(project, settings));
   const StepValidation goals = validate_goals(goals_of(project));
   const StepValidation at_a_glance =
       validate_at_a_glance(_at_a_glance_response(project.at_a_glance));
@@ -603,7 +629,7 @@ ProjectSummary _summary(const ProjectReadContext& context, const models::LoadedP
   summary.archived = project.project.archived_at.has_value();
   summary.case_manager = _case_manager_name(project);
   for (const auto& area : project.service_areas) summary.service_areas.push_back(area.name);
-  summary.theme_id = _theme_id(context, project);
+  summary.theme_id = resolved_theme_id(context.library, settings);
   summary.missing_data_sheets = !data_sheets.is_complete;
   summary.current_step = current_step_of(student_setup, goals, at_a_glance, data_sheets);
   return summary;
@@ -613,7 +639,7 @@ ProjectDetail _detail(const ProjectReadContext& context, const models::LoadedPro
   const auto shared_app = _shared_app_settings(context.library);
   const AppSettings& app = *shared_app;
   const json settings = _project_settings(project.project);
-  StudentSetupDraft setup = _student_setup_from_model(project);
+  StudentSetupDraft setup = student_setup_of(project, settings);
   ProjectDetail detail;
   detail.id = project.project.id;
   detail.name = project.project.name;
@@ -646,8 +672,8 @@ ProjectDetail _detail(const ProjectReadContext& context, const models::LoadedPro
   detail.observation_checklist = checklist_of(app, settings);
   detail.theme_id = resolved_theme_id(context.library, settings);
   detail.packet_template_id = resolved_template_id(context.library, settings);
-  detail.theme_customization = _theme_customization(context, project);
-  detail.brand_kit = _brand_kit(context, project);
+  detail.theme_customization = theme_customization_of(context, settings);
+  detail.brand_kit = brand_kit_of(context, project, settings);
   detail.export_settings = export_settings_of(app, settings);
   std::vector<GoalResponse> goals = goals_of(project);
   sort_by_position(goals);

@@ -36,7 +36,8 @@ bool is_blank(std::string_view text) {
 }
 
 // Runs one step save: the write lock from the start, the project loaded (404), `apply` refusing
-// before it writes, then the update stamp, one commit and the re-read detail.
+// before it writes, then the update stamp and one commit. `apply` leaves `loaded` as a load would
+// read it after its writes, so the answer is built from it instead of loading the project again.
 template <class Apply>
 ProjectDetail run_save(database::Session& session, const ProjectServices& services,
                        const std::string& project_id, Apply&& apply) {
@@ -46,7 +47,33 @@ ProjectDetail run_save(database::Session& session, const ProjectServices& servic
   _touch(loaded.project);
   models::update(session.connection(), loaded.project);
   transaction.commit();
-  return project_detail(session, services, project_id);
+  return _detail(read_context(services), loaded);
+}
+
+// Rows by position; rows of one position keep their order, which is the order stored.
+template <class Row>
+std::vector<Row> by_position(std::vector<Row> rows) {
+  std::ranges::stable_sort(rows, {}, &Row::position);
+  return rows;
+}
+
+// The goal links in the order of a load: the live ones only, by goal position, then data sheet
+// in the order stored.
+void order_goal_links(models::LoadedProject& loaded) {
+  const auto place_of = [](const auto& rows, const std::string& id) {
+    return static_cast<std::size_t>(
+        std::ranges::find(rows, id, [](const auto& row) { return row.id; }) - rows.begin());
+  };
+  std::vector<std::pair<std::pair<std::size_t, std::size_t>, models::GoalDataSheetLink>> placed;
+  for (auto& link : loaded.goal_data_sheets) {
+    const std::size_t goal = place_of(loaded.goals, link.goal_id);
+    const std::size_t sheet = place_of(loaded.data_sheets, link.data_sheet_id);
+    if (goal == loaded.goals.size() || sheet == loaded.data_sheets.size()) continue;
+    placed.emplace_back(std::pair{goal, sheet}, std::move(link));
+  }
+  std::ranges::stable_sort(placed, {}, [](const auto& entry) { return entry.first; });
+  loaded.goal_data_sheets.clear();
+  for (auto& entry : placed) loaded.goal_data_sheets.push_back(std::move(entry.second));
 }
 
 // Stores `changes` over the project's settings object, as a new object.
@@ -57,16 +84,24 @@ void set_settings(models::LoadedProject& loaded, const json& changes) {
 // Replaces one child list of the project with the sent list, matched by id: stored rows that the
 // list leaves out are removed, the others updated, items without a stored row inserted. `fill`
 // sets a row from its item, its place and whether it was stored, and answers false to leave the
-// item out; `after_write` runs once the row is written.
+// item out; `after_write` runs once the row is written. Answers the rows as stored afterwards, in
+// the order stored (new rows come last, in the order inserted).
 template <class Row, class Sent, class Fill, class AfterWrite>
-void replace_children_by_id(database::Connection& connection, const std::string& project_id,
-                            const std::vector<Row>& stored_rows, const std::vector<Sent>& sent,
-                            Fill&& fill, AfterWrite&& after_write) {
+std::vector<Row> replace_children_by_id(database::Connection& connection,
+                                        const std::string& project_id,
+                                        const std::vector<Row>& stored_rows,
+                                        const std::vector<Sent>& sent, Fill&& fill,
+                                        AfterWrite&& after_write) {
   std::set<std::string> listed;
   for (const Sent& item : sent)
     if (item.id) listed.insert(*item.id);
-  for (const Row& row : stored_rows)
-    if (!listed.contains(row.id)) models::remove<Row>(connection, row.id);
+  std::vector<Row> result;
+  for (const Row& row : stored_rows) {
+    if (listed.contains(row.id))
+      result.push_back(row);
+    else
+      models::remove<Row>(connection, row.id);
+  }
   for (std::size_t index = 0; index < sent.size(); ++index) {
     const Sent& item = sent[index];
     const auto found =
@@ -74,20 +109,24 @@ void replace_children_by_id(database::Connection& connection, const std::string&
     const bool stored = found != stored_rows.end();
     Row row = stored ? *found : Row{.project_id = project_id};
     if (!fill(row, item, static_cast<std::int64_t>(index), stored)) continue;
-    if (stored)
+    if (stored) {
       models::update(connection, row);
-    else
+      *std::ranges::find(result, row.id, &Row::id) = row;
+    } else {
       models::insert(connection, row);
+      result.push_back(row);
+    }
     after_write(row, item);
   }
+  return result;
 }
 
 constexpr auto kNothingAfterWrite = [](const auto&, const auto&) {};
 
 // ---- Student setup
 
-void apply_student_row(database::Connection& connection, const models::LoadedProject& loaded,
-                       const StudentDraft& sent) {
+models::Student apply_student_row(database::Connection& connection,
+                                  const models::LoadedProject& loaded, const StudentDraft& sent) {
   models::Student student =
       loaded.student ? *loaded.student : models::Student{.project_id = loaded.project.id};
   auto [first, rest] = _split_name(sent.name);
@@ -109,6 +148,7 @@ void apply_student_row(database::Connection& connection, const models::LoadedPro
     models::update(connection, student);
   else
     models::insert(connection, student);
+  return student;
 }
 
 json student_setup_settings(const models::LoadedProject& loaded, const StudentSetupDraft& draft) {
@@ -161,9 +201,10 @@ void refuse_removing_areas_with_goals(const models::LoadedProject& loaded,
   }
 }
 
-void apply_service_areas(database::Connection& connection, const models::LoadedProject& loaded,
-                         const std::vector<ServiceAreaDraft>& areas) {
-  replace_children_by_id(
+std::vector<models::ServiceArea> apply_service_areas(database::Connection& connection,
+                                                     const models::LoadedProject& loaded,
+                                                     const std::vector<ServiceAreaDraft>& areas) {
+  return by_position(replace_children_by_id(
       connection, loaded.project.id, loaded.service_areas, areas,
       [](models::ServiceArea& row, const ServiceAreaDraft& sent, std::int64_t position, bool) {
         row.name = trim_white_space(sent.name);
@@ -174,7 +215,7 @@ void apply_service_areas(database::Connection& connection, const models::LoadedP
         row.position = position;
         return true;
       },
-      kNothingAfterWrite);
+      kNothingAfterWrite));
 }
 
 // "coach_packet" reads "Coach Packet", "élève_packet" "Élève Packet".
@@ -191,9 +232,10 @@ std::string audience_title(std::string_view key) {
   return text::utf8_of(title);
 }
 
-void apply_packet_versions(database::Connection& connection, const ProjectServices& services,
-                           const models::LoadedProject& loaded,
-                           const std::vector<Audience>& audiences) {
+std::vector<models::PacketVersion> apply_packet_versions(database::Connection& connection,
+                                                         const ProjectServices& services,
+                                                         const models::LoadedProject& loaded,
+                                                         const std::vector<Audience>& audiences) {
   std::map<std::string, std::string> app_names;
   for (const auto& option : get_app_settings(services.library).packet_versions) {
     if (!option.audience.empty() && !is_blank(option.name))
@@ -204,6 +246,7 @@ void apply_packet_versions(database::Connection& connection, const ProjectServic
     if (std::ranges::find(selected, key) == selected.end()) selected.push_back(key);
 
   std::set<std::string> covered;
+  std::vector<models::PacketVersion> result;
   for (const auto& version : loaded.packet_versions) {
     if (std::ranges::find(selected, version.audience) == selected.end()) {
       // The foreign keys take the version's export records with it.
@@ -211,11 +254,11 @@ void apply_packet_versions(database::Connection& connection, const ProjectServic
       continue;
     }
     covered.insert(version.audience);
+    result.push_back(version);
     auto name = app_names.find(version.audience);
     if (name != app_names.end() && name->second != version.name) {
-      models::PacketVersion renamed = version;
-      renamed.name = name->second;
-      models::update(connection, renamed);
+      result.back().name = name->second;
+      models::update(connection, result.back());
     }
   }
   const ProjectReadContext context = read_context(services);
@@ -229,7 +272,9 @@ void apply_packet_versions(database::Connection& connection, const ProjectServic
         .audience = key,
         .settings_json = _packet_settings_with_project_custom_pages(context, loaded, key).dump()};
     models::insert(connection, version);
+    result.push_back(std::move(version));
   }
+  return result;
 }
 
 // ---- Goals
@@ -245,7 +290,7 @@ bool has_service_area(const models::LoadedProject& loaded, std::string_view id) 
                              [&](const models::ServiceArea& area) { return area.id == id; });
 }
 
-void apply_goals(database::Connection& connection, const models::LoadedProject& loaded,
+void apply_goals(database::Connection& connection, models::LoadedProject& loaded,
                  const GoalsDraft& draft) {
   for (const auto& goal : draft.goals) {
     if (goal.service_area_id && !goal.service_area_id->empty() &&
@@ -253,7 +298,7 @@ void apply_goals(database::Connection& connection, const models::LoadedProject& 
       throw api::ApiError(422, "A goal references an unavailable service area.");
   }
   // A removed goal's data-sheet links go with it.
-  replace_children_by_id(
+  loaded.goals = by_position(replace_children_by_id(
       connection, loaded.project.id, loaded.goals, draft.goals,
       [](models::Goal& row, const GoalDraft& sent, std::int64_t position, bool stored) {
         const bool has_area = sent.service_area_id && !sent.service_area_id->empty();
@@ -270,7 +315,8 @@ void apply_goals(database::Connection& connection, const models::LoadedProject& 
         row.position = position;
         return true;
       },
-      kNothingAfterWrite);
+      kNothingAfterWrite));
+  order_goal_links(loaded);
 }
 
 // ---- Data sheets
@@ -286,7 +332,7 @@ json sheet_configuration(const DataSheetDraft& sent, std::int64_t position) {
               {"position", position}};
 }
 
-void apply_data_sheets(database::Connection& connection, const models::LoadedProject& loaded,
+void apply_data_sheets(database::Connection& connection, models::LoadedProject& loaded,
                        const DataSheetsDraft& draft) {
   for (const auto& sheet : draft.data_sheets) {
     if (sheet.is_observation_form) continue;
@@ -294,7 +340,8 @@ void apply_data_sheets(database::Connection& connection, const models::LoadedPro
       if (!find_goal(loaded, goal_id))
         throw api::ApiError(422, "A data sheet references an unavailable goal.");
   }
-  replace_children_by_id(
+  std::vector<models::GoalDataSheetLink> links = loaded.goal_data_sheets;
+  loaded.data_sheets = replace_children_by_id(
       connection, loaded.project.id, loaded.data_sheets, draft.data_sheets,
       [&](models::DataSheet& row, const DataSheetDraft& sent, std::int64_t position, bool) {
         row.title = trim_white_space(sent.title);
@@ -308,10 +355,19 @@ void apply_data_sheets(database::Connection& connection, const models::LoadedPro
         return true;
       },
       [&](const models::DataSheet& row, const DataSheetDraft& sent) {
-        models::replace_goal_links(
-            connection, row.id,
-            sent.is_observation_form ? std::vector<std::string>{} : sent.goal_ids);
+        const std::vector<std::string> goal_ids =
+            sent.is_observation_form ? std::vector<std::string>{} : sent.goal_ids;
+        models::replace_goal_links(connection, row.id, goal_ids);
+        std::erase_if(links, [&](const models::GoalDataSheetLink& link) {
+          return link.data_sheet_id == row.id;
+        });
+        std::set<std::string> linked;
+        for (const auto& goal_id : goal_ids)
+          if (linked.insert(goal_id).second)
+            links.push_back({.goal_id = goal_id, .data_sheet_id = row.id});
       });
+  loaded.goal_data_sheets = std::move(links);
+  order_goal_links(loaded);
 }
 
 // ---- Packet builder
@@ -323,12 +379,14 @@ const models::PacketVersion* find_version(const models::LoadedProject& loaded,
   return nullptr;
 }
 
-void apply_packet_builder(database::Connection& connection, const models::LoadedProject& loaded,
+void apply_packet_builder(database::Connection& connection, models::LoadedProject& loaded,
                           const PacketBuilderDraft& draft) {
   for (const auto& config : draft.packet_versions) {
     if (!find_version(loaded, config.packet_version_id))
       throw api::ApiError(422, "Packet builder references an unavailable packet version.");
   }
+  // Each change starts from the version as loaded; the last write of a version is what it holds.
+  std::vector<models::PacketVersion> stored = loaded.packet_versions;
   for (const auto& config : draft.packet_versions) {
     models::PacketVersion version = *find_version(loaded, config.packet_version_id);
     json settings = json::parse(version.settings_json, nullptr, false);
@@ -340,38 +398,44 @@ void apply_packet_builder(database::Connection& connection, const models::Loaded
     settings["asset_placements"] = json_list(placements);
     version.settings_json = settings.dump();
     models::update(connection, version);
+    *std::ranges::find(stored, version.id, &models::PacketVersion::id) = version;
   }
+  loaded.packet_versions = std::move(stored);
 }
 
 }  // namespace
 
 ProjectDetail save_student_setup(database::Session& session, const ProjectServices& services,
                                  const std::string& project_id, const StudentSetupDraft& draft) {
-  return run_save(session, services, project_id,
-                  [&](database::Connection& connection, models::LoadedProject& loaded) {
-                    refuse_removing_areas_with_goals(loaded, draft.service_areas);
-                    apply_student_row(connection, loaded, draft.student);
+  return run_save(
+      session, services, project_id,
+      [&](database::Connection& connection, models::LoadedProject& loaded) {
+        refuse_removing_areas_with_goals(loaded, draft.service_areas);
+        models::Student student = apply_student_row(connection, loaded, draft.student);
 
-                    const std::string student_name = trim_white_space(draft.student.name);
-                    std::string school_year = trim_white_space(draft.school_year);
-                    if (school_year.empty())
-                      school_year = suggest_school_year(draft.student.iep_end_date);
-                    std::string name = trim_white_space(draft.project_name);
-                    if (name.empty()) {
-                      name = student_name;
-                      if (!name.empty() && !school_year.empty()) name += kNameSeparator;
-                      name += school_year;
-                    }
-                    if (name.empty()) name = UNTITLED_PROJECT_NAME;
-                    loaded.project.name = name;
-                    loaded.project.school_year = school_year;
-                    loaded.project.default_export_filename =
-                        default_export_filename(student_name, school_year);
-                    loaded.project.settings_json = student_setup_settings(loaded, draft).dump();
+        const std::string student_name = trim_white_space(draft.student.name);
+        std::string school_year = trim_white_space(draft.school_year);
+        if (school_year.empty()) school_year = suggest_school_year(draft.student.iep_end_date);
+        std::string name = trim_white_space(draft.project_name);
+        if (name.empty()) {
+          name = student_name;
+          if (!name.empty() && !school_year.empty()) name += kNameSeparator;
+          name += school_year;
+        }
+        if (name.empty()) name = UNTITLED_PROJECT_NAME;
+        loaded.project.name = name;
+        loaded.project.school_year = school_year;
+        loaded.project.default_export_filename = default_export_filename(student_name, school_year);
+        loaded.project.settings_json = student_setup_settings(loaded, draft).dump();
 
-                    apply_service_areas(connection, loaded, draft.service_areas);
-                    apply_packet_versions(connection, services, loaded, draft.audiences);
-                  });
+        // The packet versions are made from the project as loaded, the rows
+        // written before them taking their place afterwards.
+        auto areas = apply_service_areas(connection, loaded, draft.service_areas);
+        auto versions = apply_packet_versions(connection, services, loaded, draft.audiences);
+        loaded.student = std::move(student);
+        loaded.service_areas = std::move(areas);
+        loaded.packet_versions = std::move(versions);
+      });
 }
 
 ProjectDetail save_goals(database::Session& session, const ProjectServices& services,
@@ -393,6 +457,7 @@ ProjectDetail save_at_a_glance(database::Session& session, const ProjectServices
                       models::update(connection, row);
                     else
                       models::insert(connection, row);
+                    loaded.at_a_glance = std::move(row);
                   });
 }
 

@@ -36,9 +36,15 @@ class ProjectStepRoutesTest : public ::testing::Test {
     EXPECT_EQ(answer.status, 200) << answer.body;
     return answer.json();
   }
+  // A save answers the project as a read right after it shows it, to the byte: the answer is
+  // built from the rows as the save leaves them, not read again.
   json save(const std::string& id, const std::string& step, const json& body, int status = 200) {
     const HttpAnswer answer = call(status == 201 ? "POST" : "PUT", "/" + id + "/" + step, body);
     EXPECT_EQ(answer.status, status) << step << ": " << answer.body;
+    if (answer.status < 300) {
+      const HttpAnswer read_back = call("GET", "/" + id);
+      EXPECT_EQ(answer.body, read_back.body) << step;
+    }
     return answer.json();
   }
 };
