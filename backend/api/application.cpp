@@ -105,7 +105,7 @@ HttpResponse Application::handle(HttpRequest& request) const {
     refuse_foreign_host(request, settings_.api_host);
     refuse_foreign_origin(request, settings_.api_host);
     response = dispatch(request);
-  } catch (const ApiError& error) {
+  } catch (const services::ApiError& error) {
     response = detail_answer(error.status(), error.detail());
   } catch (const schemas::ValidationError& error) {
     response = validation_answer(error);

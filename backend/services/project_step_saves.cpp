@@ -156,7 +156,7 @@ void refuse_removing_areas_with_goals(const models::LoadedProject& loaded,
     const bool has_goals = std::ranges::any_of(
         loaded.goals, [&](const models::Goal& goal) { return goal.service_area_id == area.id; });
     if (has_goals)
-      throw api::ApiError(
+      throw services::ApiError(
           409, "Cannot remove service area \"" + area.name + "\" while goals reference it.");
   }
 }
@@ -250,7 +250,7 @@ void apply_goals(SQLite::Database& connection, const models::LoadedProject& load
   for (const auto& goal : draft.goals) {
     if (goal.service_area_id && !goal.service_area_id->empty() &&
         !has_service_area(loaded, *goal.service_area_id))
-      throw api::ApiError(422, "A goal references an unavailable service area.");
+      throw services::ApiError(422, "A goal references an unavailable service area.");
   }
   // A removed goal's data-sheet links go with it.
   replace_children_by_id(
@@ -292,7 +292,7 @@ void apply_data_sheets(SQLite::Database& connection, const models::LoadedProject
     if (sheet.is_observation_form) continue;
     for (const auto& goal_id : sheet.goal_ids)
       if (!find_goal(loaded, goal_id))
-        throw api::ApiError(422, "A data sheet references an unavailable goal.");
+        throw services::ApiError(422, "A data sheet references an unavailable goal.");
   }
   replace_children_by_id(
       connection, loaded.project.id, loaded.data_sheets, draft.data_sheets,
@@ -327,7 +327,7 @@ void apply_packet_builder(SQLite::Database& connection, const models::LoadedProj
                           const PacketBuilderDraft& draft) {
   for (const auto& config : draft.packet_versions) {
     if (!find_version(loaded, config.packet_version_id))
-      throw api::ApiError(422, "Packet builder references an unavailable packet version.");
+      throw services::ApiError(422, "Packet builder references an unavailable packet version.");
   }
   for (const auto& config : draft.packet_versions) {
     models::PacketVersion version = *find_version(loaded, config.packet_version_id);
@@ -410,7 +410,7 @@ ProjectDetail save_project_theme(database::Session& session, const ProjectServic
   if (std::ranges::none_of(templates, [&](const PacketTemplateLibraryItem& item) {
         return item.id == selection.packet_template_id;
       }))
-    throw api::ApiError(422, "Unknown packet template.");
+    throw services::ApiError(422, "Unknown packet template.");
   const std::string theme_id = _resolve_theme_id(services.library, selection.theme_id);
   return run_save(session, services, project_id,
                   [&](SQLite::Database&, models::LoadedProject& loaded) {
@@ -428,7 +428,7 @@ ProjectDetail upload_brand_logo(database::Session& session, const ProjectService
       session, services, project_id, [&](SQLite::Database&, models::LoadedProject& loaded) {
         const auto path = save_logo_file(services.settings.paths, {kProjectLogosFolder, project_id},
                                          kProjectLogoName, image);
-        if (!path) throw api::ApiError(404, "Project not found.");
+        if (!path) throw services::ApiError(404, "Project not found.");
         BrandKit kit = _brand_kit(read_context(services), loaded);
         kit.logo_relative_path = *path;
         kit.logo_filename = upload.filename;
