@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include "api/openapi.h"
 #include "api/request_guard.h"
 #include "api/route_table.h"
+#include "api/router.h"
 #include "api/routes.h"
 #include "common/logging.h"
 #include "database/engine.h"
@@ -79,11 +81,12 @@ Application::Application(const Settings& settings, database::Engine& engine)
     : settings_(settings),
       engine_(engine),
       library_(settings.paths.settings_dir, settings.paths.templates_dir),
-      docs_assets_dir_(settings.paths.builtin_assets_dir() / "api-docs") {
+      docs_assets_dir_(settings.paths.builtin_assets_dir() / "api-docs"),
+      router_(std::make_unique<Router>()) {
   const std::string api_prefix = "/api/v" + settings.api_version;
   const std::string projects_prefix = api_prefix + "/projects";
   const RouteServices services{settings_, library_};
-  add_health_routes(router_, api_prefix, settings_);
+  add_health_routes(*router_, api_prefix, settings_);
   Router project_routes;
   add_app_settings_routes(project_routes, projects_prefix, services);
   add_theme_routes(project_routes, projects_prefix, services);
@@ -94,10 +97,12 @@ Application::Application(const Settings& settings, database::Engine& engine)
   add_project_step_routes(project_routes, projects_prefix, services);
   add_export_routes(project_routes, projects_prefix, services);
   add_bulk_and_backup_routes(project_routes, projects_prefix, services);
-  mount_in_table_order(router_, project_routes.take_routes(), projects_prefix);
-  openapi_ = build_openapi(settings_.app_name, settings_.app_version, router_,
-                           schemas::all_record_schemas());
+  mount_in_table_order(*router_, project_routes.take_routes(), projects_prefix);
+  openapi_ = std::make_unique<const nlohmann::json>(build_openapi(
+      settings_.app_name, settings_.app_version, *router_, schemas::all_record_schemas()));
 }
+
+Application::~Application() = default;
 
 HttpResponse Application::handle(HttpRequest& request) const {
   HttpResponse response;
@@ -105,7 +110,7 @@ HttpResponse Application::handle(HttpRequest& request) const {
     refuse_foreign_host(request, settings_.api_host);
     refuse_foreign_origin(request, settings_.api_host);
     response = dispatch(request);
-  } catch (const ApiError& error) {
+  } catch (const services::ApiError& error) {
     response = detail_answer(error.status(), error.detail());
   } catch (const schemas::ValidationError& error) {
     response = validation_answer(error);
@@ -120,7 +125,7 @@ HttpResponse Application::handle(HttpRequest& request) const {
 
 std::size_t Application::body_limit(const HttpRequest& head) const {
   HttpRequest probe{.method = head.method, .path = head.path};
-  const auto matched = router_.match(probe);
+  const auto matched = router_->match(probe);
   if (const auto* found = std::get_if<RouteMatch>(&matched))
     return body_limit_bytes(found->route->body);
   return kNoBodyLimit;
@@ -129,10 +134,10 @@ std::size_t Application::body_limit(const HttpRequest& head) const {
 HttpResponse Application::dispatch(HttpRequest& request) const {
   if (auto preflight = answer_preflight(request)) return *preflight;
   if (request.path == kOpenApiPath && request.method == "GET")
-    return HttpResponse::json(200, openapi_);
+    return HttpResponse::json(200, *openapi_);
   if (auto docs = answer_docs(request, docs_assets_dir_, settings_.app_name)) return *docs;
 
-  auto matched = router_.match(request);
+  auto matched = router_->match(request);
   if (std::holds_alternative<NoRouteForPath>(matched)) return detail_answer(404, "Not Found");
   if (const auto* not_allowed = std::get_if<MethodNotAllowed>(&matched)) {
     HttpResponse response = detail_answer(405, "Method Not Allowed");

@@ -3,11 +3,11 @@
 // rules by which every failure becomes an answer.
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "api/http_types.h"
-#include "api/router.h"
 
 #include "services/library_files.h"
 
@@ -20,18 +20,18 @@ class Engine;
 
 namespace vellora::api {
 
+class Router;
+
 class Application {
  public:
   // `engine` gives the sessions of the routes that use the database.
   Application(const Settings& settings, database::Engine& engine);
+  ~Application();
 
   // Never throws: every failure becomes its answer.
   HttpResponse handle(HttpRequest& request) const;
   // The largest body that the route of `head` (method and path) takes.
   std::size_t body_limit(const HttpRequest& head) const;
-
-  const Router& router() const { return router_; }
-  const nlohmann::json& openapi_document() const { return openapi_; }
 
  private:
   HttpResponse dispatch(HttpRequest& request) const;
@@ -40,8 +40,10 @@ class Application {
   database::Engine& engine_;
   services::LibraryFiles library_;
   std::filesystem::path docs_assets_dir_;
-  Router router_;
-  nlohmann::json openapi_;
+  // Held by pointer so that the users of the application need neither the route table's nor the
+  // JSON value's full definition.
+  std::unique_ptr<Router> router_;
+  std::unique_ptr<const nlohmann::json> openapi_;
 };
 
 }  // namespace vellora::api

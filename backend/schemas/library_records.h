@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "schemas/project_records.h"
 #include "schemas/record.h"
@@ -21,7 +21,9 @@ struct ThemeOption {
   std::string name;         // required
   std::string description;  // required
   std::string category = "Built-in";
-  // The palette's colours, read as a ThemeCustomization where they are applied.
+  // The palette's colours, read as a ThemeCustomization where they are applied. The map's
+  // storage takes the forward-declared value type; code that builds or copies a palette includes
+  // the full JSON header.
   TextMap<nlohmann::json> default_customization;
   bool is_builtin = true;
 

@@ -70,7 +70,9 @@ class TextMap {
   const_iterator begin() const noexcept { return items_.begin(); }
   const_iterator end() const noexcept { return items_.end(); }
 
-  bool operator==(const TextMap&) const = default;
+  // Written out rather than defaulted: a defaulted comparison makes some compilers complete the
+  // value type where the map is only declared (a record holding a map of forward-declared JSON).
+  bool operator==(const TextMap& other) const { return items_ == other.items_; }
 
  private:
   // Reading a JSON object, whose keys are already unique, appends without searching.

@@ -20,8 +20,3 @@ class ApiError : public std::runtime_error {
 };
 
 }  // namespace vellora::services
-
-namespace vellora::api {
-// The name under which the HTTP layer and older call sites know it.
-using ApiError = services::ApiError;
-}  // namespace vellora::api

@@ -48,7 +48,7 @@ struct KitLibrary {
   }
   BrandKitLibraryItem& require(const std::string& id) {
     BrandKitLibraryItem* kit = find(id);
-    if (kit == nullptr) throw api::ApiError(kNotFound, kKitNotFound);
+    if (kit == nullptr) throw services::ApiError(kNotFound, kKitNotFound);
     return *kit;
   }
   // The kit as answered: flagged when it is the default.
@@ -214,7 +214,7 @@ BrandKitLibraryItem BrandKits::upload_brand_kit_logo(
     const std::optional<std::string> path =
         save_logo_file(paths_, {kit.id}, watermark ? kWatermarkLogoName : kCoverLogoName, image);
     // An id that cannot name a folder (a hand-edited file) is no kit that can take a logo.
-    if (!path) throw api::ApiError(kNotFound, kKitNotFound);
+    if (!path) throw services::ApiError(kNotFound, kKitNotFound);
     if (watermark) {
       kit.watermark_logo_relative_path = *path;
       kit.watermark_logo_filename = upload.filename;

@@ -22,7 +22,8 @@ class BrandKits {
 
   schemas::BrandKitLibraryItem create_brand_kit(const schemas::BrandKitLibraryDraft& draft) const;
 
-  // The refusals below throw api::ApiError 404 "Brand Kit not found." for an id that no kit has.
+  // The refusals below throw services::ApiError 404 "Brand Kit not found." for an id that no kit
+  // has.
   schemas::BrandKitLibraryItem update_brand_kit(const std::string& brand_kit_id,
                                                 const schemas::BrandKitLibraryDraft& draft) const;
   schemas::BrandKitLibraryItem duplicate_brand_kit(const std::string& brand_kit_id) const;

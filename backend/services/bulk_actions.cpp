@@ -47,25 +47,25 @@ void check_parameters(const ProjectServices& services, const BulkProjectAction& 
   const std::string& action = request.action;
   if (action == "assign_theme") {
     if (missing_or_empty(request.theme_id))
-      throw api::ApiError(422, "Select a theme for bulk assignment.");
+      throw services::ApiError(422, "Select a theme for bulk assignment.");
     if (!_theme_exists(services.library, *request.theme_id))
-      throw api::ApiError(422, "Unknown packet theme.");
+      throw services::ApiError(422, "Unknown packet theme.");
   } else if (action == "update_template") {
     if (missing_or_empty(request.packet_template_id))
-      throw api::ApiError(422, "Select a packet template.");
+      throw services::ApiError(422, "Select a packet template.");
     const auto templates = list_template_library(services.library);
     if (std::ranges::none_of(templates, [&](const PacketTemplateLibraryItem& item) {
           return item.id == *request.packet_template_id;
         }))
-      throw api::ApiError(422, "Unknown packet template.");
+      throw services::ApiError(422, "Unknown packet template.");
   } else if (action == "update_school_year") {
-    if (!request.school_year) throw api::ApiError(422, "Enter a school year.");
+    if (!request.school_year) throw services::ApiError(422, "Enter a school year.");
   } else if (action == "assign_export_location") {
-    if (!request.export_location) throw api::ApiError(422, "Enter an export location.");
+    if (!request.export_location) throw services::ApiError(422, "Enter an export location.");
   } else if (action == "rename") {
-    if (project_count > 1) throw api::ApiError(422, "Rename one project at a time.");
+    if (project_count > 1) throw services::ApiError(422, "Rename one project at a time.");
     if (!trimmed_or_null(request.project_name.value_or("")))
-      throw api::ApiError(422, "Enter a project name.");
+      throw services::ApiError(422, "Enter a project name.");
   }
 }
 

@@ -11,8 +11,8 @@ class Session;
 
 namespace vellora::services {
 
-// Throws api::ApiError: 422 for a missing or unknown parameter (before anything changes), and the
-// failure of the first project that fails (404, 409, or those of the exports).
+// Throws services::ApiError: 422 for a missing or unknown parameter (before anything changes), and
+// the failure of the first project that fails (404, 409, or those of the exports).
 schemas::BulkProjectActionResponse apply_bulk_project_action(
     database::Session& session, const ProjectServices& services,
     const schemas::BulkProjectAction& request);

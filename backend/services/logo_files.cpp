@@ -75,14 +75,14 @@ bool lies_below(const fs::path& inner, const fs::path& outer) {
 LogoImage read_logo_upload(const schemas::BrandLogoUpload& upload) {
   const std::string_view extension = extension_for(upload.content_type);
   if (extension.empty())
-    throw api::ApiError(kUnprocessable, "Logo must be a PNG, JPG, or SVG file.");
+    throw services::ApiError(kUnprocessable, "Logo must be a PNG, JPG, or SVG file.");
 
   std::optional<std::string> bytes;
   if (is_strict_base64(upload.data_base64)) bytes = generators::decode_base64(upload.data_base64);
-  if (!bytes) throw api::ApiError(kUnprocessable, "Logo data is not valid base64.");
-  if (bytes->empty()) throw api::ApiError(kUnprocessable, "Logo file is empty.");
+  if (!bytes) throw services::ApiError(kUnprocessable, "Logo data is not valid base64.");
+  if (bytes->empty()) throw services::ApiError(kUnprocessable, "Logo file is empty.");
   if (bytes->size() > kMaxLogoBytes)
-    throw api::ApiError(kUnprocessable, "Logo file must be 1.5 MB or smaller.");
+    throw services::ApiError(kUnprocessable, "Logo file must be 1.5 MB or smaller.");
   return LogoImage{std::move(*bytes), std::string(extension)};
 }
 

@@ -27,7 +27,7 @@ struct LogoImage {
 };
 
 // The upload's image after its checks, in this order: the content type, strict Base64, not
-// empty, at most kMaxLogoBytes. Throws api::ApiError 422 with the failed check's sentence.
+// empty, at most kMaxLogoBytes. Throws services::ApiError 422 with the failed check's sentence.
 LogoImage read_logo_upload(const schemas::BrandLogoUpload& upload);
 
 // Writes the image to `base_name` plus its extension in the folder that `folder_names` name below

@@ -72,13 +72,13 @@ void check_requested_template(const ProjectServices& services, const ExportReque
   if (std::ranges::none_of(templates, [&](const PacketTemplateOption& option) {
         return option.id == *request.packet_template_id;
       }))
-    throw api::ApiError(422, "Unknown packet template.");
+    throw services::ApiError(422, "Unknown packet template.");
 }
 
 void ensure_export_ready(const ProjectDetail& detail) {
   if (!detail.student_setup_validation.is_complete || !detail.goals_validation.is_complete ||
       !detail.at_a_glance_validation.is_complete || !detail.data_sheets_validation.is_complete)
-    throw api::ApiError(409, "Complete all packet sections before exporting.");
+    throw services::ApiError(409, "Complete all packet sections before exporting.");
 }
 
 // The options in force for one request on one project.
@@ -159,7 +159,7 @@ const models::PacketVersion* find_version(const models::LoadedProject& project,
 }
 
 [[noreturn]] void version_not_found() {
-  throw api::ApiError(404, "Packet version not found.");
+  throw services::ApiError(404, "Packet version not found.");
 }
 
 VersionToRender resolve_packet_version(const models::LoadedProject& project,
@@ -203,7 +203,7 @@ std::string render_html(const ProjectServices& services, std::string html) {
     request.base_url = services.settings.paths.app_data_dir.string();
     return generators::render_pdf(request);
   } catch (const generators::RendererUnavailable& unavailable) {
-    throw api::ApiError(503, unavailable.what());
+    throw services::ApiError(503, unavailable.what());
   }
 }
 
@@ -444,7 +444,7 @@ std::string preview_template_library_item(const ProjectServices& services,
 std::string _template_preview_html(const ProjectServices& services,
                                    const TemplatePreviewRequest& request) {
   if (!is_builtin_template_id(request.base_template_id))
-    throw api::ApiError(422, "Unknown base packet template.");
+    throw services::ApiError(422, "Unknown base packet template.");
   const std::string theme_id = _resolve_theme_id(services.library, request.theme_id);
   const ProjectDetail sample = _sample_template_project_detail(request, theme_id);
   PacketVersionConfig page_plan;
@@ -468,11 +468,11 @@ fs::path get_export_path(database::Session& session, const ProjectServices& serv
   const auto row = models::load_export(session.connection(), project_id, export_id);
   if (!row) {
     get_project(session, project_id);  // 404 "Project not found." first, as before
-    throw api::ApiError(404, "Export not found.");
+    throw services::ApiError(404, "Export not found.");
   }
   const fs::path path = resolved(export_file_path(services, *row));
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) throw api::ApiError(404, "Export file not found.");
+  if (!fs::is_regular_file(path, error)) throw services::ApiError(404, "Export file not found.");
   return path;
 }
 

@@ -30,7 +30,7 @@ std::string preview_pdf(database::Session& session, const ProjectServices& servi
                         const std::optional<schemas::ExportRequest>& request);
 std::string preview_template_library_item(const ProjectServices& services,
                                           const schemas::TemplatePreviewRequest& request);
-// The HTML that the template preview renders; throws api::ApiError 422 for a base template id
+// The HTML that the template preview renders; throws services::ApiError 422 for a base template id
 // that no built-in template has.
 std::string _template_preview_html(const ProjectServices& services,
                                    const schemas::TemplatePreviewRequest& request);

@@ -283,12 +283,13 @@ std::optional<PacketTemplateLibraryItem> find_template(const LibraryFiles& files
 
 void check_draft(const LibraryFiles& files, const PacketTemplateLibraryDraft& draft) {
   if (!is_builtin_template_id(draft.base_template_id))
-    throw api::ApiError(422, std::string(kUnknownBase));
-  if (!_theme_exists(files, draft.theme_id)) throw api::ApiError(422, std::string(kUnknownTheme));
+    throw services::ApiError(422, std::string(kUnknownBase));
+  if (!_theme_exists(files, draft.theme_id))
+    throw services::ApiError(422, std::string(kUnknownTheme));
 }
 
-api::ApiError not_found() {
-  return api::ApiError(404, std::string(kNotFound));
+services::ApiError not_found() {
+  return services::ApiError(404, std::string(kNotFound));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ std::vector<schemas::PacketTemplateLibraryItem> list_hidden_template_library(
 // The visible templates in their short form.
 std::vector<schemas::PacketTemplateOption> list_packet_templates(const LibraryFiles& files);
 
-// These throw api::ApiError: 422 for an unknown base layout or palette, 404 for an unknown
+// These throw services::ApiError: 422 for an unknown base layout or palette, 404 for an unknown
 // template, with the sentences that the routes answer.
 schemas::PacketTemplateLibraryItem create_template_library_item(
     const LibraryFiles& files, const schemas::PacketTemplateLibraryDraft& draft);

@@ -244,7 +244,7 @@ ThemeOption update_theme_palette(const LibraryFiles& files, const std::string& t
     ThemeLibrary library = read_theme_library(document);
     if (const BuiltinTheme* builtin = find_builtin(theme_id)) {
       if (library.deleted_builtin_ids.contains(theme_id))
-        throw api::ApiError(404, std::string(kNotFound));
+        throw services::ApiError(404, std::string(kNotFound));
       // Built anew from the shipped record, so a blank field restores the shipped value.
       palette.id = theme_id;
       palette.name = trimmed_or(draft.name, builtin->name);
@@ -257,7 +257,7 @@ ThemeOption update_theme_palette(const LibraryFiles& files, const std::string& t
       return;
     }
     const auto own = std::ranges::find(library.items, theme_id, &ThemeOption::id);
-    if (own == library.items.end()) throw api::ApiError(404, std::string(kNotFound));
+    if (own == library.items.end()) throw services::ApiError(404, std::string(kNotFound));
     own->name = trimmed_or(draft.name, kCustomName);
     own->description = trimmed_or(draft.description, kCustomDescription);
     own->category = trimmed_or(draft.category, kCustomCategory);
@@ -270,19 +270,19 @@ ThemeOption update_theme_palette(const LibraryFiles& files, const std::string& t
 }
 
 void delete_theme_palette(const LibraryFiles& files, const std::string& theme_id) {
-  if (theme_id == MINIMAL_THEME_ID) throw api::ApiError(409, std::string(kMinimalUndeletable));
+  if (theme_id == MINIMAL_THEME_ID) throw services::ApiError(409, std::string(kMinimalUndeletable));
   files.modify_library(kThemesFile, [&](nlohmann::json& document) {
     ThemeLibrary library = read_theme_library(document);
     if (find_builtin(theme_id) != nullptr) {
       if (!library.deleted_builtin_ids.insert(theme_id).second)
-        throw api::ApiError(404, std::string(kNotFound));
+        throw services::ApiError(404, std::string(kNotFound));
       library.overrides.erase(theme_id);
       save_theme_library(document, library);
       return;
     }
     if (std::erase_if(library.items,
                       [&](const ThemeOption& item) { return item.id == theme_id; }) == 0)
-      throw api::ApiError(404, std::string(kNotFound));
+      throw services::ApiError(404, std::string(kNotFound));
     save_custom_themes(document, library.items);
   });
 }

@@ -143,11 +143,11 @@ std::vector<schemas::ThemeOption> list_themes(const LibraryFiles& files);
 schemas::ThemeOption create_theme_palette(const LibraryFiles& files,
                                           const schemas::ThemePaletteDraft& draft);
 
-// Throws api::ApiError 404 for a deleted built-in palette or an id that no palette has.
+// Throws services::ApiError 404 for a deleted built-in palette or an id that no palette has.
 schemas::ThemeOption update_theme_palette(const LibraryFiles& files, const std::string& theme_id,
                                           const schemas::ThemePaletteDraft& draft);
 
-// Throws api::ApiError 409 for `minimal` and 404 for a deleted or unknown palette.
+// Throws services::ApiError 409 for `minimal` and 404 for a deleted or unknown palette.
 void delete_theme_palette(const LibraryFiles& files, const std::string& theme_id);
 
 // True when the list holds a palette with exactly this id.

@@ -72,17 +72,17 @@ ProjectDetail read_backup(std::string_view text) {
   BackupRead read = read_backup_text(text);
   switch (read.outcome) {
     case BackupRead::Outcome::not_json:
-      throw api::ApiError(422, kNotJson);
+      throw services::ApiError(422, kNotJson);
     case BackupRead::Outcome::not_a_backup:
-      throw api::ApiError(422, kNotABackup);
+      throw services::ApiError(422, kNotABackup);
     case BackupRead::Outcome::over_limits:
-      throw api::ApiError(422, kNotValid);
+      throw services::ApiError(422, kNotValid);
     case BackupRead::Outcome::project_found:
       break;
   }
   // The refusal names no field, so the check keeps none of the errors.
   std::optional<ProjectDetail> detail = try_parse<ProjectDetail>(read.project);
-  if (!detail) throw api::ApiError(422, kNotValid);
+  if (!detail) throw services::ApiError(422, kNotValid);
   return std::move(*detail);
 }
 

@@ -18,13 +18,13 @@ inline constexpr int BACKUP_VERSION = 1;
 inline constexpr std::string_view IMPORTED_PROJECT_NAME = "Imported Project";
 
 // Writes `backups/{project id}/{slug}-backup-{YYYYMMDD-HHMMSS}.json` (a second backup within the
-// same second replaces the first); the project is not changed. Throws api::ApiError 404.
+// same second replaces the first); the project is not changed. Throws services::ApiError 404.
 schemas::BackupResponse create_project_backup(database::Session& session,
                                               const ProjectServices& services,
                                               const std::string& project_id);
 
 // The backup text is outside input: it is checked whole before anything is written, and a refusal
-// (api::ApiError 422 with one of three sentences) creates nothing.
+// (services::ApiError 422 with one of three sentences) creates nothing.
 schemas::ProjectDetail import_project_backup(database::Session& session,
                                              const ProjectServices& services,
                                              const schemas::ProjectImportRequest& request);

@@ -77,7 +77,7 @@ DuplicateOptions all_parts() {
 
 models::LoadedProject get_project(database::Session& session, const std::string& project_id) {
   auto project = models::load_project(session.connection(), project_id);
-  if (!project) throw api::ApiError(404, "Project not found.");
+  if (!project) throw services::ApiError(404, "Project not found.");
   return std::move(*project);
 }
 
@@ -156,7 +156,7 @@ void delete_project(database::Session& session, const std::string& project_id) {
   auto transaction = session.begin_immediate();
   const models::LoadedProject loaded = get_project(session, project_id);
   if (!loaded.project.archived_at)
-    throw api::ApiError(409, "Archive the project before permanently deleting it.");
+    throw services::ApiError(409, "Archive the project before permanently deleting it.");
   // The foreign keys cascade to every row of the project.
   models::remove<models::Project>(session.connection(), project_id);
   transaction.commit();

@@ -34,7 +34,7 @@ struct ProjectServices {
 // What the read model needs of the services.
 ProjectReadContext read_context(const ProjectServices& services);
 
-// Throws api::ApiError 404 "Project not found." when no live project has the id.
+// Throws services::ApiError 404 "Project not found." when no live project has the id.
 models::LoadedProject get_project(database::Session& session, const std::string& project_id);
 schemas::ProjectDetail project_detail(database::Session& session, const ProjectServices& services,
                                       const std::string& project_id);
@@ -45,7 +45,7 @@ schemas::ProjectDetail create_project(database::Session& session, const ProjectS
                                       const std::optional<std::string>& name);
 schemas::ProjectSummary set_archived(database::Session& session, const ProjectServices& services,
                                      const std::string& project_id, bool archived);
-// Throws api::ApiError 409 while the project is active.
+// Throws services::ApiError 409 while the project is active.
 void delete_project(database::Session& session, const std::string& project_id);
 // Without options every part is copied.
 schemas::ProjectDetail duplicate_project(database::Session& session,

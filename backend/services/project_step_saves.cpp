@@ -196,7 +196,7 @@ void refuse_removing_areas_with_goals(const models::LoadedProject& loaded,
     const bool has_goals = std::ranges::any_of(
         loaded.goals, [&](const models::Goal& goal) { return goal.service_area_id == area.id; });
     if (has_goals)
-      throw api::ApiError(
+      throw services::ApiError(
           409, "Cannot remove service area \"" + area.name + "\" while goals reference it.");
   }
 }
@@ -295,7 +295,7 @@ void apply_goals(database::Connection& connection, models::LoadedProject& loaded
   for (const auto& goal : draft.goals) {
     if (goal.service_area_id && !goal.service_area_id->empty() &&
         !has_service_area(loaded, *goal.service_area_id))
-      throw api::ApiError(422, "A goal references an unavailable service area.");
+      throw services::ApiError(422, "A goal references an unavailable service area.");
   }
   // A removed goal's data-sheet links go with it.
   loaded.goals = by_position(replace_children_by_id(
@@ -338,7 +338,7 @@ void apply_data_sheets(database::Connection& connection, models::LoadedProject& 
     if (sheet.is_observation_form) continue;
     for (const auto& goal_id : sheet.goal_ids)
       if (!find_goal(loaded, goal_id))
-        throw api::ApiError(422, "A data sheet references an unavailable goal.");
+        throw services::ApiError(422, "A data sheet references an unavailable goal.");
   }
   std::vector<models::GoalDataSheetLink> links = loaded.goal_data_sheets;
   loaded.data_sheets = replace_children_by_id(
@@ -383,7 +383,7 @@ void apply_packet_builder(database::Connection& connection, models::LoadedProjec
                           const PacketBuilderDraft& draft) {
   for (const auto& config : draft.packet_versions) {
     if (!find_version(loaded, config.packet_version_id))
-      throw api::ApiError(422, "Packet builder references an unavailable packet version.");
+      throw services::ApiError(422, "Packet builder references an unavailable packet version.");
   }
   // Each change starts from the version as loaded; the last write of a version is what it holds.
   std::vector<models::PacketVersion> stored = loaded.packet_versions;
@@ -475,7 +475,7 @@ ProjectDetail save_project_theme(database::Session& session, const ProjectServic
   if (std::ranges::none_of(templates, [&](const PacketTemplateLibraryItem& item) {
         return item.id == selection.packet_template_id;
       }))
-    throw api::ApiError(422, "Unknown packet template.");
+    throw services::ApiError(422, "Unknown packet template.");
   const std::string theme_id = _resolve_theme_id(services.library, selection.theme_id);
   return run_save(session, services, project_id,
                   [&](database::Connection&, models::LoadedProject& loaded) {
@@ -493,7 +493,7 @@ ProjectDetail upload_brand_logo(database::Session& session, const ProjectService
       session, services, project_id, [&](database::Connection&, models::LoadedProject& loaded) {
         const auto path = save_logo_file(services.settings.paths, {kProjectLogosFolder, project_id},
                                          kProjectLogoName, image);
-        if (!path) throw api::ApiError(404, "Project not found.");
+        if (!path) throw services::ApiError(404, "Project not found.");
         BrandKit kit = _brand_kit(read_context(services), loaded);
         kit.logo_relative_path = *path;
         kit.logo_filename = upload.filename;

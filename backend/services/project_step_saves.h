@@ -13,22 +13,22 @@ class Session;
 
 namespace vellora::services {
 
-// Throws api::ApiError 409 when a service area left out of the list still has goals.
+// Throws services::ApiError 409 when a service area left out of the list still has goals.
 schemas::ProjectDetail save_student_setup(database::Session& session,
                                           const ProjectServices& services,
                                           const std::string& project_id,
                                           const schemas::StudentSetupDraft& draft);
-// Throws api::ApiError 422 when a goal names a service area that the project lacks.
+// Throws services::ApiError 422 when a goal names a service area that the project lacks.
 schemas::ProjectDetail save_goals(database::Session& session, const ProjectServices& services,
                                   const std::string& project_id, const schemas::GoalsDraft& draft);
 schemas::ProjectDetail save_at_a_glance(database::Session& session, const ProjectServices& services,
                                         const std::string& project_id,
                                         const schemas::AtAGlanceDraft& draft);
-// Throws api::ApiError 422 when a progress sheet names a goal that the project lacks.
+// Throws services::ApiError 422 when a progress sheet names a goal that the project lacks.
 schemas::ProjectDetail save_data_sheets(database::Session& session, const ProjectServices& services,
                                         const std::string& project_id,
                                         const schemas::DataSheetsDraft& draft);
-// Throws api::ApiError 422, before looking for the project, for a template that the visible
+// Throws services::ApiError 422, before looking for the project, for a template that the visible
 // library does not list.
 schemas::ProjectDetail save_project_theme(database::Session& session,
                                           const ProjectServices& services,
@@ -47,7 +47,7 @@ schemas::ProjectDetail save_observation_checklist(database::Session& session,
                                                   const ProjectServices& services,
                                                   const std::string& project_id,
                                                   const schemas::ObservationChecklistDraft& draft);
-// Throws api::ApiError 422 when a listed version is not a live version of the project.
+// Throws services::ApiError 422 when a listed version is not a live version of the project.
 schemas::ProjectDetail save_packet_builder(database::Session& session,
                                            const ProjectServices& services,
                                            const std::string& project_id,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "schemas/record.h"
 
@@ -21,10 +21,11 @@ std::vector<T> sorted_by_position(std::vector<T> items) {
   return items;
 }
 
-// The records as a JSON array, each in its record form.
-template <class T>
-nlohmann::json json_list(const std::vector<T>& items) {
-  nlohmann::json list = nlohmann::json::array();
+// The records as a JSON array, each in its record form. The JSON type is a parameter so that
+// the body is checked only where it is used, by code that includes the full JSON header.
+template <class T, class Json = nlohmann::json>
+Json json_list(const std::vector<T>& items) {
+  Json list = Json::array();
   for (const auto& item : items) list.push_back(schemas::to_json(item));
   return list;
 }

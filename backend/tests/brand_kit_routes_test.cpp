@@ -1,6 +1,8 @@
 // The brand-kit routes through HTTP against the real program.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "support/backend_process.h"
 #include "support/http_client.h"
 

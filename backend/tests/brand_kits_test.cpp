@@ -47,7 +47,7 @@ template <class Call>
 std::string refusal(Call&& call) {
   try {
     call();
-  } catch (const api::ApiError& error) {
+  } catch (const services::ApiError& error) {
     return std::to_string(error.status()) + " " + error.detail();
   }
   return "no refusal";

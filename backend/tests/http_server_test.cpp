@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "api/http_server.h"
 #include "support/http_client.h"
 #include "support/patience.h"
@@ -26,8 +28,7 @@ constexpr auto kPatientReadTimeout =
 class SmallServer {
  public:
   explicit SmallServer(std::chrono::seconds read_timeout = kPatientReadTimeout,
-                       std::function<void()> before_answer = {},
-                       std::string host = "127.0.0.1") {
+                       std::function<void()> before_answer = {}, std::string host = "127.0.0.1") {
     HttpServerOptions options;
     options.host = std::move(host);
     options.port = 0;

@@ -3,6 +3,8 @@
 
 #include <regex>
 
+#include <nlohmann/json.hpp>
+
 #include "support/backend_process.h"
 #include "support/http_client.h"
 

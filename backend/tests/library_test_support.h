@@ -34,7 +34,7 @@ inline void expect_refusal(const std::function<void()>& call, int status,
   try {
     call();
     ADD_FAILURE() << "expected a refusal: " << detail;
-  } catch (const api::ApiError& error) {
+  } catch (const services::ApiError& error) {
     EXPECT_EQ(error.status(), status) << detail;
     EXPECT_EQ(error.detail(), detail);
   }

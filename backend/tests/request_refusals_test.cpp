@@ -6,6 +6,8 @@
 #include <regex>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "api/route_table.h"
 #include "support/backend_process.h"
 #include "support/http_client.h"

@@ -5,6 +5,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 namespace vellora::testing {
 namespace {
@@ -86,6 +87,10 @@ HttpAnswer http_get(std::uint16_t port, const std::string& target) {
   return http_request(port, {.method = "GET", .target = target});
 }
 
+nlohmann::json HttpAnswer::json() const {
+  return nlohmann::json::parse(body);
+}
+
 HttpAnswer http_send_json(std::uint16_t port, const std::string& method, const std::string& target,
                           const nlohmann::json& body) {
   return http_request(port, {.method = method,
@@ -97,6 +102,10 @@ HttpAnswer http_send_json(std::uint16_t port, const std::string& method, const s
 HttpAnswer http_call(std::uint16_t port, const std::string& method, const std::string& target,
                      const std::optional<nlohmann::json>& body) {
   if (body) return http_send_json(port, method, target, *body);
+  return http_call(port, method, target);
+}
+
+HttpAnswer http_call(std::uint16_t port, const std::string& method, const std::string& target) {
   return http_request(port, {.method = method, .target = target});
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace vellora::testing {
 
@@ -14,7 +14,7 @@ struct HttpAnswer {
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
 
-  nlohmann::json json() const { return nlohmann::json::parse(body); }
+  nlohmann::json json() const;
   std::optional<std::string> header(const std::string& lower_case_name) const;
 };
 
@@ -37,7 +37,8 @@ HttpAnswer http_send_json(std::uint16_t port, const std::string& method, const s
 
 // A JSON body when given, else none.
 HttpAnswer http_call(std::uint16_t port, const std::string& method, const std::string& target,
-                     const std::optional<nlohmann::json>& body = std::nullopt);
+                     const std::optional<nlohmann::json>& body);
+HttpAnswer http_call(std::uint16_t port, const std::string& method, const std::string& target);
 
 // True when something accepts TCP connections on 127.0.0.1:port.
 bool port_accepts_connections(std::uint16_t port);
