@@ -1,56 +1,19 @@
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import {
+  bridgeCalls,
+  installFakeDesktopBridge,
+  shot,
+  STARTUP_BOUND_MS,
+  STEP_BOUND_MS,
+} from "./appSession";
 import { launchBrowser, PAGE_URL, type Browser } from "./browser";
 
 const WIDE_VIEWPORT = { width: 1565, height: 1000 };
 const NARROW_VIEWPORT = { width: 1564, height: 1000 };
-// Generous: the backend and the page server start beside the browser on a busy machine.
-const STARTUP_BOUND_MS = 90_000;
-const STEP_BOUND_MS = 30_000;
-const artifacts = process.env.VELLORA_E2E_ARTIFACTS ?? tmpdir();
-
-// Stands in for the desktop program's command channel: records every command, answers the save
-// dialog with a path and the copy with nothing.
-function installFakeDesktopBridge() {
-  const calls: { command: string; args: Record<string, unknown> }[] = [];
-  Object.assign(window, {
-    velloraBridgeCalls: calls,
-    webkit: {
-      messageHandlers: {
-        vellora: {
-          postMessage(message: { command: string; args: Record<string, unknown> }) {
-            calls.push(message);
-            if (message.command === "select_save_file") {
-              return Promise.resolve(`/tmp/chosen/${String(message.args.suggestedFilename)}`);
-            }
-            return Promise.resolve(null);
-          },
-        },
-      },
-    },
-  });
-}
-
-async function bridgeCalls(page: Page) {
-  return page.evaluate(
-    () =>
-      (
-        window as unknown as {
-          velloraBridgeCalls: { command: string; args: Record<string, string> }[];
-        }
-      ).velloraBridgeCalls,
-  );
-}
 
 function projectCards(page: Page): Locator {
   return page.getByRole("region", { name: "Projects" }).locator("article");
-}
-
-async function shot(page: Page, name: string) {
-  // Transitions jump to their end, so a picture never catches a colour half-way.
-  await page.screenshot({ path: join(artifacts, name), animations: "disabled" });
 }
 
 describe("a new user's first visit", () => {

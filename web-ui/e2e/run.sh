@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
-# Runs the browser tests against the real backend and the built page; screenshots and server logs
-# land in build/e2e-artifacts.
+# Usage: run.sh [E2E_FILE...]
+# Runs the browser tests against the real backend and the built page, each test file with servers
+# and a data folder of its own (so no file sees another's projects or settings); screenshots and
+# server logs land in build/e2e-artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export VELLORA_E2E_ARTIFACTS="${VELLORA_E2E_ARTIFACTS:-$(cd .. && pwd)/build/e2e-artifacts}"
 mkdir -p "$VELLORA_E2E_ARTIFACTS"
-VELLORA_SERVER_LOGS="$VELLORA_E2E_ARTIFACTS" exec bash e2e/with-servers.sh \
-  node_modules/.bin/vitest run --config vitest.e2e.config.ts "$@"
+if [ $# -gt 0 ]; then files=("$@"); else mapfile -t files < <(ls e2e/*.e2e.ts); fi
+failed=()
+for file in "${files[@]}"; do
+  name=$(basename "$file" .e2e.ts)
+  mkdir -p "$VELLORA_E2E_ARTIFACTS/$name"
+  if ! VELLORA_SERVER_LOGS="$VELLORA_E2E_ARTIFACTS/$name" bash e2e/with-servers.sh \
+    node_modules/.bin/vitest run --config vitest.e2e.config.ts "$file"; then
+    failed+=("$file")
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Browser tests failed: ${failed[*]}" >&2
+  exit 1
+fi

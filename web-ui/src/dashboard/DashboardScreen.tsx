@@ -4,7 +4,6 @@ import type { BulkActionName, DuplicateOptions, ProjectDetail, ProjectSummary } 
 import { DEFAULT_DUPLICATE_OPTIONS, readFileAsText, saveBackupCopy } from "../catalogue";
 import { Button } from "../components/Button";
 import { errorMessage } from "../errors/errorMessage";
-import { SectionCard } from "../forms/SectionCard";
 import { TextInput } from "../forms/TextInput";
 import { ScreenHeader } from "../status/ScreenHeader";
 import { DuplicateWizard } from "./DuplicateWizard";
@@ -13,6 +12,11 @@ import { ProjectImportExportDialog } from "./ProjectImportExportDialog";
 import { ProjectSelectionBar } from "./ProjectSelectionBar";
 import { ProjectsEmptyState } from "./ProjectsEmptyState";
 import { useDashboardLibrary } from "./useDashboardLibrary";
+import { LibrarySettingsButtons } from "./library/LibrarySettingsButtons";
+import { TemplateLibraryCard } from "./library/TemplateLibraryCard";
+import { TemplateLibraryDialogs } from "./library/TemplateLibraryDialogs";
+import { useTemplateLibrary } from "./library/useTemplateLibrary";
+import { AppSettingsCard } from "./settings/AppSettingsCard";
 import { NoticeBox } from "../components/NoticeBox";
 
 export const PROJECT_LOAD_DEBOUNCE_MS = 220;
@@ -68,7 +72,7 @@ function switchButtonClass(active: boolean): string {
 
 export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
   // Held here for the template library and settings cards of the dashboard.
-  useDashboardLibrary();
+  const library = useDashboardLibrary();
 
   const [projects, setProjects] = useState<ProjectSummary[]>([]);
   // The view the shown list was loaded for: until the next list arrives after a switch, the cards
@@ -86,6 +90,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
   const [importing, setImporting] = useState(false);
   const [exporting, setExporting] = useState(false);
   const [importExportOpen, setImportExportOpen] = useState(false);
+  const templateLibrary = useTemplateLibrary(library, setError);
   // Only the newest load may replace the list, so an older answer never shows under newer filters.
   const latestLoad = useRef(0);
 
@@ -398,23 +403,18 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
         )}
         <section aria-label="Projects">{list}</section>
         <div className="grid grid-cols-1 gap-4 lg:grid-cols-2">
-          <SectionCard
-            title="Template Library"
-            description="Create and manage reusable packet templates without student data."
+          <TemplateLibraryCard controller={templateLibrary} />
+          <AppSettingsCard
+            settings={library.settings}
+            onSettingsChange={library.setSettings}
+            templateLibrary={library.templateLibrary}
+            palettes={library.palettes}
+            onError={setError}
+            onOpenImportExport={() => {
+              setImportExportOpen(true);
+            }}
+            libraryButtons={<LibrarySettingsButtons controller={templateLibrary} />}
           />
-          <SectionCard
-            title="Application settings"
-            description="Manage local defaults used across packet projects."
-          >
-            <Button
-              variant="outline"
-              onClick={() => {
-                setImportExportOpen(true);
-              }}
-            >
-              Import / Export Projects
-            </Button>
-          </SectionCard>
         </div>
       </div>
       {importExportOpen && (
@@ -430,6 +430,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
           }}
         />
       )}
+      <TemplateLibraryDialogs controller={templateLibrary} />
     </>
   );
 }

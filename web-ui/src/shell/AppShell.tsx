@@ -17,10 +17,10 @@ import { waitForBackend } from "./healthWait";
 import { BACK_TARGET, FORWARD_TARGET, gatedScreen } from "./navigationGate";
 import type { ScreenId } from "./navItems";
 import { StartupSplash } from "./StartupSplash";
-import { StepScreenSlot } from "./StepScreenSlot";
 import type { StepScreenProps } from "./stepScreenProps";
 import { applyTitle, titleFor } from "./windowTitle";
 import { NoticeBox } from "../components/NoticeBox";
+import { STEP_SCREENS } from "../steps/stepScreens";
 
 const SPLASH_HIDE_AFTER_SETTINGS_MS = 250;
 const SPLASH_HIDE_AFTER_SETTINGS_ERROR_MS = 900;
@@ -189,9 +189,8 @@ export function AppShell() {
     );
   } else {
     // Keyed by project so that no draft of one project leaks into the next.
-    content = (
-      <StepScreenSlot key={project.id} screen={screen} {...stepScreenProps(project, screen)} />
-    );
+    const StepScreen = STEP_SCREENS[screen];
+    content = <StepScreen key={project.id} {...stepScreenProps(project, screen)} />;
   }
 
   return (
