@@ -16,7 +16,12 @@ interface ToolbarButton {
 }
 
 const BUTTONS: ToolbarButton[] = [
-  { label: "B", title: "Bold", action: { kind: "format", command: "bold" }, className: "font-bold" },
+  {
+    label: "B",
+    title: "Bold",
+    action: { kind: "format", command: "bold" },
+    className: "font-bold",
+  },
   {
     label: "I",
     title: "Italic",
@@ -62,7 +67,9 @@ export function RichTextToolbar({ editorId, onAction }: RichTextToolbarProps) {
       {BUTTONS.map(({ label, title, action, className }) => (
         <Button
           key={label}
-          variant={action.kind === "table" && action.command === "deleteTable" ? "danger" : "outline"}
+          variant={
+            action.kind === "table" && action.command === "deleteTable" ? "danger" : "outline"
+          }
           title={title}
           className={className}
           onMouseDown={keepSelection}

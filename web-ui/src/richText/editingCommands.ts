@@ -3,11 +3,7 @@ import { caretCell, NEW_TABLE_HTML, runTableCommand, type TableCommand } from ".
 
 // The web view's own formatting commands; their markup stays within what the packet keeps.
 export type FormattingCommand =
-  | "bold"
-  | "italic"
-  | "underline"
-  | "insertUnorderedList"
-  | "insertOrderedList";
+  "bold" | "italic" | "underline" | "insertUnorderedList" | "insertOrderedList";
 
 function runDocumentCommand(command: string, value?: string): boolean {
   if (typeof document.execCommand !== "function") return false;
@@ -20,7 +16,9 @@ function runDocumentCommand(command: string, value?: string): boolean {
 function insertByHand(area: HTMLElement, html: string): void {
   const selection = window.getSelection();
   const range =
-    selection && selection.rangeCount > 0 && area.contains(selection.getRangeAt(0).commonAncestorContainer)
+    selection &&
+    selection.rangeCount > 0 &&
+    area.contains(selection.getRangeAt(0).commonAncestorContainer)
       ? selection.getRangeAt(0)
       : null;
   const fragment = document.createRange().createContextualFragment(html);

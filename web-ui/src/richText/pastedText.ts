@@ -25,7 +25,9 @@ const CAPITAL_START = /^[A-Z]/;
 
 // Whether a paste of this plain text is turned into lists and paragraphs.
 export function isConvertiblePaste(text: string): boolean {
-  return text !== "" && (/[\r\n]/.test(text) || BULLET_GLYPHS.some((glyph) => text.includes(glyph)));
+  return (
+    text !== "" && (/[\r\n]/.test(text) || BULLET_GLYPHS.some((glyph) => text.includes(glyph)))
+  );
 }
 
 function levelOfIndentation(indentation: string): number {
