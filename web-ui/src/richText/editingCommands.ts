@@ -6,7 +6,7 @@ export type FormattingCommand =
   "bold" | "italic" | "underline" | "insertUnorderedList" | "insertOrderedList";
 
 function runDocumentCommand(command: string, value?: string): boolean {
-  if (typeof document.execCommand !== "function") return false;
+  if (!("execCommand" in document)) return false;
   // eslint-disable-next-line @typescript-eslint/no-deprecated -- the editing commands have no successor that keeps the undo history
   return document.execCommand(command, false, value);
 }

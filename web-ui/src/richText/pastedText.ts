@@ -31,10 +31,7 @@ export function isConvertiblePaste(text: string): boolean {
 }
 
 function levelOfIndentation(indentation: string): number {
-  const width = [...indentation].reduce(
-    (sum, character) => sum + (character === "\t" ? SPACES_PER_TAB : 1),
-    0,
-  );
+  const width = indentation.replaceAll("\t", " ".repeat(SPACES_PER_TAB)).length;
   return Math.min(Math.floor(width / SPACES_PER_LEVEL), MAX_LIST_DEPTH - 1);
 }
 

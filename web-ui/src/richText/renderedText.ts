@@ -37,14 +37,28 @@ const BLOCKS = new Set([
 const HIDDEN = new Set(["script", "style", "template", "head", "title"]);
 const CELLS = new Set(["td", "th"]);
 
-function collect(node: Node, pieces: Piece[]): void {
+function givesLines(element: Element): boolean {
+  return element.localName === "p" || BLOCKS.has(element.localName) || CELLS.has(element.localName);
+}
+
+// A line break that ends its block holds the block open, as the web view writes into an empty
+// paragraph or cell: it starts no line of its own.
+function endsItsBlock(lineBreak: Element, area: Element): boolean {
+  let next = lineBreak.nextSibling;
+  while (next && next.nodeType === Node.TEXT_NODE && (next.textContent ?? "").trim() === "")
+    next = next.nextSibling;
+  const parent = lineBreak.parentElement;
+  return next === null && (parent === area || (parent !== null && givesLines(parent)));
+}
+
+function collect(node: Node, area: Element, pieces: Piece[]): void {
   if (node.nodeType === Node.TEXT_NODE) {
     pieces.push({ text: node.textContent ?? "" });
     return;
   }
   if (!(node instanceof Element) || HIDDEN.has(node.localName)) return;
   if (node.localName === "br") {
-    pieces.push({ forced: "\n" });
+    if (!endsItsBlock(node, area)) pieces.push({ forced: "\n" });
     return;
   }
   const lineBreaks =
@@ -54,14 +68,14 @@ function collect(node: Node, pieces: Piece[]): void {
         ? BLOCK_LINE_BREAKS
         : 0;
   if (lineBreaks) pieces.push({ lineBreaks });
-  for (const child of Array.from(node.childNodes)) collect(child, pieces);
+  for (const child of Array.from(node.childNodes)) collect(child, area, pieces);
   if (lineBreaks) pieces.push({ lineBreaks });
   if (CELLS.has(node.localName) && node.nextElementSibling) pieces.push({ forced: "\t" });
 }
 
 export function renderedText(area: Element): string {
   const pieces: Piece[] = [];
-  for (const child of Array.from(area.childNodes)) collect(child, pieces);
+  for (const child of Array.from(area.childNodes)) collect(child, area, pieces);
   let out = "";
   let inline = "";
   let pendingBreaks = 0;
@@ -88,5 +102,5 @@ export function renderedText(area: Element): string {
   }
   flushInline();
   // Spaces beside a line break or a cell's tab come from the markup's layout, not from the text.
-  return out.replace(/ *([\n\t]) */g, "$1").replace(/^[ \t\n]+|[ \t\n]+$/g, "");
+  return out.replace(/ *([\n\t]) */g, "$1").replace(/^[ \n]+|[ \n]+$/g, "");
 }

@@ -114,4 +114,18 @@ describe("table commands", () => {
     expect(window.getSelection()?.anchorNode).toBe(anchor);
     expect(window.getSelection()?.anchorOffset).toBe(1);
   });
+
+  it.each<[TableCommand, string, string]>([
+    ["removeRow", "4", "7"],
+    ["removeColumn", "5", "6"],
+  ])(
+    "after %s the caret goes to the cell that took the removed one's place",
+    (command, caret, taken) => {
+      const area = editingArea(table("1,2,3|4,5,6|7,8,9"));
+      placeCaretInText(area, caret);
+      applyTableCommand(area, command);
+      const anchor = window.getSelection()?.anchorNode;
+      expect(anchor instanceof HTMLTableCellElement && anchor.textContent).toBe(taken);
+    },
+  );
 });

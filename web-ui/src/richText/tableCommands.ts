@@ -67,11 +67,27 @@ function insertColumn({ cell, table }: CaretCell, before: boolean): void {
   }
 }
 
-function removeColumn({ cell, table }: CaretCell): boolean {
+// The caret's cell is gone: the caret goes to the start of the cell that took its place.
+function moveCaretInto(cell: HTMLTableCellElement | null | undefined): void {
+  if (cell) window.getSelection()?.collapse(cell, 0);
+}
+
+function removeRow({ cell, row, table }: CaretCell): boolean {
   const rows = Array.from(table.rows);
-  if (!rows.some((row) => row.cells.length > 1)) return false;
+  if (rows.length <= 1) return false;
+  const position = rows.indexOf(row);
+  const neighbour = rows[position + 1] ?? rows[position - 1];
+  row.remove();
+  moveCaretInto(neighbour?.cells[cell.cellIndex] ?? neighbour?.cells[0]);
+  return true;
+}
+
+function removeColumn({ cell, row, table }: CaretCell): boolean {
+  const rows = Array.from(table.rows);
+  if (!rows.some((candidate) => candidate.cells.length > 1)) return false;
   const index = cell.cellIndex;
-  for (const row of rows) row.cells[index]?.remove();
+  for (const each of rows) each.cells[index]?.remove();
+  moveCaretInto(row.cells[index] ?? row.cells[index - 1]);
   return true;
 }
 
@@ -83,9 +99,7 @@ export function runTableCommand(target: CaretCell, command: TableCommand): boole
       insertRow(target, command === "rowAbove");
       return true;
     case "removeRow":
-      if (target.table.rows.length <= 1) return false;
-      target.row.remove();
-      return true;
+      return removeRow(target);
     case "columnLeft":
     case "columnRight":
       insertColumn(target, command === "columnLeft");
