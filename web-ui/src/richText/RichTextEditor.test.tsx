@@ -121,15 +121,17 @@ describe("RichTextEditor", () => {
     render(<Screen initial="<p>Hello</p>" onReport={onReport} />);
     const area = editingArea();
     const paragraph = area.firstChild as HTMLElement;
-    // Typing, with markup of the web view's own that the packet would not keep.
-    paragraph.innerHTML = 'Hello <span style="color: red">world</span>';
+    // Typing, with markup of the web view's own: an element that the packet would not keep
+    // stays in the area (replacing the area would lose the caret), a style attribute is dropped.
+    paragraph.innerHTML = 'Hello <font>big</font> <span style="color: red">world</span>';
+    const typed = paragraph.firstChild;
     fireEvent.input(area);
     expect(onReport).toHaveBeenLastCalledWith(
-      '<p>Hello <span style="color: red">world</span></p>',
-      "Hello world",
+      "<p>Hello <font>big</font> <span>world</span></p>",
+      "Hello big world",
     );
     expect(area.firstChild).toBe(paragraph);
-    expect(paragraph.querySelector("span")?.getAttribute("style")).toBe("color: red");
+    expect(paragraph.firstChild).toBe(typed);
 
     fireEvent.click(screen.getByRole("button", { name: "Reset" }));
     expect(area.innerHTML).toBe("<p>Reset</p>");

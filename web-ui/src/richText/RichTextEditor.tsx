@@ -6,7 +6,7 @@ import {
   insertTable,
   insertTextAtCaret,
 } from "./editingCommands";
-import { reduceMarkup } from "./markupReduction";
+import { dropUnkeptAttributes, reduceMarkup } from "./markupReduction";
 import { isConvertiblePaste, pastedTextToHtml } from "./pastedText";
 import { renderedText } from "./renderedText";
 import { RichTextToolbar, type ToolbarAction } from "./RichTextToolbar";
@@ -58,7 +58,9 @@ export function RichTextEditor({
 
   function report() {
     const element = area.current;
-    if (element) onChange(element.innerHTML, renderedText(element));
+    if (!element) return;
+    dropUnkeptAttributes(element);
+    onChange(element.innerHTML, renderedText(element));
   }
 
   function runAction(action: ToolbarAction) {

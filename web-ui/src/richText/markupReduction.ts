@@ -32,3 +32,22 @@ const CONFIG = {
 export function reduceMarkup(html: string): string {
   return purifier.sanitize(html, CONFIG);
 }
+
+function isKeptAttribute(element: Element, attribute: Attr): boolean {
+  return (
+    CELL_TAGS.includes(element.localName) &&
+    CELL_ATTRIBUTES.includes(attribute.name) &&
+    CELL_ATTRIBUTE_VALUE.test(attribute.value)
+  );
+}
+
+// Drops the attributes that the packet would not keep from the area's own elements, such as the
+// inline styles that the web view writes when its commands move text into a list. Only
+// attributes go, so the caret and the selection stay where they are.
+export function dropUnkeptAttributes(root: Element): void {
+  for (const element of Array.from(root.querySelectorAll("*"))) {
+    for (const attribute of Array.from(element.attributes)) {
+      if (!isKeptAttribute(element, attribute)) element.removeAttribute(attribute.name);
+    }
+  }
+}
