@@ -31,7 +31,7 @@ export function ServicePresetsBody({ settings, onChange }: SettingsBodyProps) {
           // Presets have no stable id of their own (new ones are null).
           <li
             key={index}
-            className="grid grid-cols-1 items-center gap-2 rounded-xl border border-[var(--theme-border)] p-3 md:grid-cols-[2fr_2fr_1fr_auto]"
+            className="grid grid-cols-1 items-center gap-2 rounded-xl border border-[var(--theme-border)] p-3 sm:grid-cols-2"
           >
             <TextInput
               aria-label="Service area"
@@ -63,6 +63,7 @@ export function ServicePresetsBody({ settings, onChange }: SettingsBodyProps) {
             />
             <Button
               variant="danger"
+              className="sm:justify-self-end"
               onClick={() => {
                 setPresets(withPositions(removedAt(presets, index)));
               }}

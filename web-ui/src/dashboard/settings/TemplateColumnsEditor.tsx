@@ -65,7 +65,7 @@ export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEdit
           return (
             <li
               key={column.id}
-              className="grid grid-cols-1 items-center gap-2 rounded-lg bg-[var(--theme-surface-muted)] p-2 lg:grid-cols-[minmax(8rem,2fr)_minmax(6rem,1fr)_minmax(6rem,1fr)_auto]"
+              className="grid grid-cols-1 items-center gap-2 rounded-lg bg-[var(--theme-surface-muted)] p-2 sm:grid-cols-[minmax(0,1fr)_8rem_8rem] lg:grid-cols-[minmax(8rem,2fr)_minmax(6rem,1fr)_minmax(6rem,1fr)_auto]"
             >
               <TextInput
                 aria-label="Column title"
@@ -92,7 +92,7 @@ export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEdit
                   if (option) update(index, { ...column, width_percent: option.width_percent });
                 }}
               />
-              <div className="flex flex-wrap gap-1">
+              <div className="flex flex-wrap gap-1 sm:col-span-3 lg:col-span-1">
                 <Button
                   variant="text"
                   disabled={index === 0}
