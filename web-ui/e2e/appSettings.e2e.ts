@@ -56,6 +56,13 @@ describe("application settings", () => {
     await expect.poll(() => page.title()).toBe("ESE Vellora");
     const titles = (await bridgeCalls(page)).filter((call) => call.command === "set_window_title");
     expect(titles.at(-1)?.args.title).toBe("ESE Vellora");
+
+    const importExport = await openSettingsDialog(page, "Import / Export Projects");
+    await page.setViewportSize(SMALL_VIEWPORT);
+    await shot(page, "settings-import-export-960.png");
+    await page.setViewportSize(WIDE_VIEWPORT);
+    await importExport.getByRole("button", { name: "Cancel" }).click();
+    await importExport.waitFor({ state: "detached" });
   });
 
   it("makes two added audiences unique and offers both for their page plans", async () => {
@@ -80,6 +87,16 @@ describe("application settings", () => {
     const stored = await saveSettings(page, dialog);
     expect(stored.default_packet_pages_by_audience.coach_packet_2?.[1]?.id).toBe("cover");
     expect(stored.default_packet_pages[0]?.id).toBe("cover");
+
+    dialog = await openSettingsDialog(page, "Accommodations Settings");
+    await dialog.getByRole("checkbox", { name: "Include accommodations signature page" }).check();
+    await shot(page, "settings-accommodations-1565.png");
+    await dialog.getByRole("button", { name: "Close" }).click();
+    dialog = await openSettingsDialog(page, "Packet Audiences");
+    await page.setViewportSize(SMALL_VIEWPORT);
+    await shot(page, "settings-packet-audiences-960.png");
+    await page.setViewportSize(WIDE_VIEWPORT);
+    await dialog.getByRole("button", { name: "Close" }).click();
   });
 
   it("keeps edited presets, data-sheet templates and the export folder after a reload", async () => {

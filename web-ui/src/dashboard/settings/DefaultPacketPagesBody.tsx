@@ -18,8 +18,16 @@ export function DefaultPacketPagesBody({
   shownAudience,
   onShownAudienceChange,
 }: DefaultPacketPagesBodyProps) {
+  const audiences = settings.packet_versions.map((version) => ({
+    value: version.audience,
+    label: version.name,
+  }));
+  // An audience deleted since it was shown gives way to the first one listed.
+  const audience = audiences.some((entry) => entry.value === shownAudience)
+    ? shownAudience
+    : (audiences[0]?.value ?? shownAudience);
   const pages =
-    settings.default_packet_pages_by_audience[shownAudience] ?? settings.default_packet_pages;
+    settings.default_packet_pages_by_audience[audience] ?? settings.default_packet_pages;
 
   // The shared list seeds an audience's own list on its first change and is never changed here.
   function setPages(rows: PacketPageDraft[]) {
@@ -27,7 +35,7 @@ export function DefaultPacketPagesBody({
       ...settings,
       default_packet_pages_by_audience: {
         ...settings.default_packet_pages_by_audience,
-        [shownAudience]: withPositions(rows),
+        [audience]: withPositions(rows),
       },
     });
   }
@@ -37,11 +45,8 @@ export function DefaultPacketPagesBody({
       <FormField label="Audience defaults" htmlFor="settings-page-audience">
         <SettingsSelect
           id="settings-page-audience"
-          value={shownAudience}
-          options={settings.packet_versions.map((version) => ({
-            value: version.audience,
-            label: version.name,
-          }))}
+          value={audience}
+          options={audiences}
           onValueChange={onShownAudienceChange}
         />
       </FormField>
