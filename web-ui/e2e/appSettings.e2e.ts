@@ -1,7 +1,15 @@
 import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { AppSettings } from "../src/api";
-import { api, bridgeCalls, openStudio, setBridgeAnswer, shot, type Studio } from "./appSession";
+import {
+  api,
+  bridgeCalls,
+  openStudio,
+  setBridgeAnswer,
+  shot,
+  STEP_BOUND_MS,
+  type Studio,
+} from "./appSession";
 
 const SMALL_VIEWPORT = { width: 960, height: 640 };
 const WIDE_VIEWPORT = { width: 1565, height: 1000 };
@@ -47,13 +55,13 @@ describe("application settings", () => {
   });
 
   it("changes the terminology and the window title follows", async () => {
-    await expect.poll(() => page.title()).toBe("RiVu Vellora");
+    await expect.poll(() => page.title(), { timeout: STEP_BOUND_MS }).toBe("RiVu Vellora");
     const dialog = await openSettingsDialog(page, "District Terminology");
     await dialog.getByRole("radio", { name: /^ESE/ }).check();
     await shot(page, "settings-terminology-1565.png");
     const saved = await saveSettings(page, dialog);
     expect(saved.terminology_preference).toBe("ese");
-    await expect.poll(() => page.title()).toBe("ESE Vellora");
+    await expect.poll(() => page.title(), { timeout: STEP_BOUND_MS }).toBe("ESE Vellora");
     const titles = (await bridgeCalls(page)).filter((call) => call.command === "set_window_title");
     expect(titles.at(-1)?.args.title).toBe("ESE Vellora");
 
@@ -154,7 +162,7 @@ describe("application settings", () => {
 
     await page.reload();
     await page.getByRole("button", { name: "New project" }).waitFor();
-    await expect.poll(() => page.title()).toBe("ESE Vellora");
+    await expect.poll(() => page.title(), { timeout: STEP_BOUND_MS }).toBe("ESE Vellora");
     dialog = await openSettingsDialog(page, "Data Sheet Templates");
     expect(await dialog.getByLabel("Template Name").inputValue()).toBe("Reading Fluency Probe");
     await dialog.getByRole("columnheader", { name: "Words per minute" }).waitFor();
