@@ -118,7 +118,7 @@ export function BrandKitsDialog({ controller }: { controller: TemplateLibraryCon
       footer={
         <>
           {selectedKit && (
-            <>
+            <div className="mr-auto flex flex-wrap gap-2">
               <Button variant="outline" onClick={() => void kits.duplicate()}>
                 Duplicate
               </Button>
@@ -128,7 +128,7 @@ export function BrandKitsDialog({ controller }: { controller: TemplateLibraryCon
               <Button variant="danger" onClick={() => void kits.remove()}>
                 Delete
               </Button>
-            </>
+            </div>
           )}
           <Button variant="outline" onClick={kits.close}>
             Cancel

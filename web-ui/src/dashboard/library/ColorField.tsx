@@ -25,7 +25,7 @@ export function ColorField({
         type="color"
         value={value}
         disabled={disabled}
-        aria-label={pickerName}
+        aria-label={pickerName ?? label}
         onChange={(event) => {
           onChange(event.target.value);
         }}

@@ -51,9 +51,9 @@ export function LibraryDialog({
         aria-modal="true"
         aria-labelledby={titleId}
         tabIndex={-1}
-        className={`flex max-h-full w-full ${WIDTH_CLASSES[width]} flex-col gap-4 overflow-y-auto rounded-2xl bg-[var(--theme-surface)] p-6 text-[var(--theme-text)] shadow-2xl outline-none`}
+        className={`flex max-h-full w-full ${WIDTH_CLASSES[width]} flex-col overflow-hidden rounded-2xl bg-[var(--theme-surface)] text-[var(--theme-text)] shadow-2xl outline-none`}
       >
-        <div className="flex items-start justify-between gap-4">
+        <div className="flex items-start justify-between gap-4 border-b border-[var(--theme-border)] px-6 pt-5 pb-4">
           <div className="min-w-0">
             {eyebrow && (
               <p className="text-xs font-bold tracking-widest text-[var(--theme-accent)] uppercase">
@@ -69,9 +69,16 @@ export function LibraryDialog({
           </div>
           {headerActions && <div className="flex shrink-0 gap-2">{headerActions}</div>}
         </div>
-        <NoticeBox tone="error" text={failure} />
-        {children}
-        {footer && <div className="flex flex-wrap justify-end gap-2">{footer}</div>}
+        {/* Header and footer stay in view; only the body scrolls on a small window. */}
+        <div className="flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto px-6 py-4">
+          <NoticeBox tone="error" text={failure} />
+          {children}
+        </div>
+        {footer && (
+          <div className="flex flex-wrap justify-end gap-2 border-t border-[var(--theme-border)] px-6 py-4">
+            {footer}
+          </div>
+        )}
       </div>
     </div>
   );

@@ -58,15 +58,17 @@ export function PaletteEditor({ controller }: { controller: TemplateLibraryContr
         </div>
         <div className="mt-3 grid grid-cols-1 gap-3 sm:grid-cols-2">
           {PALETTE_TEXT_FIELDS.map(({ field, label }) => (
-            <FormField key={field} label={label} htmlFor={`${idPrefix}-${field}`}>
-              <TextInput
-                id={`${idPrefix}-${field}`}
-                value={drafts.paletteDraft[field]}
-                onChange={(event) => {
-                  drafts.setPaletteText(field, event.target.value);
-                }}
-              />
-            </FormField>
+            <div key={field} className={field === "description" ? "sm:col-span-2" : ""}>
+              <FormField label={label} htmlFor={`${idPrefix}-${field}`}>
+                <TextInput
+                  id={`${idPrefix}-${field}`}
+                  value={drafts.paletteDraft[field]}
+                  onChange={(event) => {
+                    drafts.setPaletteText(field, event.target.value);
+                  }}
+                />
+              </FormField>
+            </div>
           ))}
         </div>
         <div className="mt-3 flex flex-wrap gap-2">
@@ -78,7 +80,7 @@ export function PaletteEditor({ controller }: { controller: TemplateLibraryContr
           </Button>
         </div>
       </section>
-      <fieldset className={`${BOX_CLASSES} grid grid-cols-2 gap-3 sm:grid-cols-3`}>
+      <fieldset className={`${BOX_CLASSES} grid grid-cols-2 gap-3`}>
         <legend className="px-1 text-sm font-semibold">Packet Colors</legend>
         {COLOR_FIELDS.map(({ field, label }) => (
           <ColorField

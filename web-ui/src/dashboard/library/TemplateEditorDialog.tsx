@@ -71,6 +71,7 @@ export function TemplateEditorDialog({ controller }: { controller: TemplateLibra
           </FormField>
           <Button
             variant="outline"
+            className="self-start"
             aria-expanded={controller.paletteEditorOpen}
             onClick={controller.togglePaletteEditor}
           >
