@@ -5,6 +5,7 @@ import { Button } from "../../components/Button";
 import { FormField } from "../../forms/FormField";
 import { INPUT_CLASSES } from "../../forms/inputClasses";
 import { TextInput } from "../../forms/TextInput";
+import { ChoiceButton, choiceFrameClasses } from "./ChoiceButton";
 import { DefaultBadge } from "./DefaultBadge";
 import { LibraryDialog } from "./LibraryDialog";
 import type { TemplateLibraryController } from "./useTemplateLibrary";
@@ -155,18 +156,12 @@ export function BrandKitsDialog({ controller }: { controller: TemplateLibraryCon
                 const isSelected = kit.id === selectedKit?.id;
                 return (
                   <li key={kit.id}>
-                    <button
-                      type="button"
-                      aria-pressed={isSelected}
-                      onClick={() => {
+                    <ChoiceButton
+                      chosen={isSelected}
+                      className={choiceFrameClasses(isSelected)}
+                      onChoose={() => {
                         kits.chooseKit(kit);
                       }}
-                      className={
-                        "w-full rounded-xl border px-4 py-3 text-left transition focus-visible:outline-2 focus-visible:outline-[var(--theme-accent)] " +
-                        (isSelected
-                          ? "border-[var(--theme-primary)] bg-[var(--theme-primary-soft)]"
-                          : "border-[var(--theme-border)] hover:bg-[var(--theme-surface-muted)]")
-                      }
                     >
                       <span className="flex items-center gap-2">
                         <span className="font-semibold break-words">{kit.name}</span>
@@ -175,7 +170,7 @@ export function BrandKitsDialog({ controller }: { controller: TemplateLibraryCon
                       <span className="block text-sm text-[var(--theme-text-muted)]">
                         {kit.district_name || kit.school_name || "No district or school label yet."}
                       </span>
-                    </button>
+                    </ChoiceButton>
                   </li>
                 );
               })}

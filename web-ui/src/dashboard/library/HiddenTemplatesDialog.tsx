@@ -1,5 +1,6 @@
 import { templateDraft } from "../../catalogue";
 import { Button } from "../../components/Button";
+import { ChoiceButton, choiceFrameClasses } from "./ChoiceButton";
 import { LibraryDialog } from "./LibraryDialog";
 import { SamplePacketPreview } from "./SamplePacketPreview";
 import type { TemplateLibraryController } from "./useTemplateLibrary";
@@ -28,24 +29,18 @@ export function HiddenTemplatesDialog({ controller }: { controller: TemplateLibr
                 const isSelected = item.id === selectedHidden?.id;
                 return (
                   <li key={item.id}>
-                    <button
-                      type="button"
-                      aria-pressed={isSelected}
-                      onClick={() => {
+                    <ChoiceButton
+                      chosen={isSelected}
+                      className={choiceFrameClasses(isSelected)}
+                      onChoose={() => {
                         controller.chooseHidden(item);
                       }}
-                      className={
-                        "w-full rounded-xl border px-4 py-3 text-left transition focus-visible:outline-2 focus-visible:outline-[var(--theme-accent)] " +
-                        (isSelected
-                          ? "border-[var(--theme-primary)] bg-[var(--theme-primary-soft)]"
-                          : "border-[var(--theme-border)] hover:bg-[var(--theme-surface-muted)]")
-                      }
                     >
                       <span className="block font-semibold">{item.name}</span>
                       <span className="block text-sm text-[var(--theme-text-muted)]">
                         {item.description}
                       </span>
-                    </button>
+                    </ChoiceButton>
                   </li>
                 );
               })}

@@ -1,5 +1,6 @@
 import { Button } from "../../components/Button";
 import { SectionCard } from "../../forms/SectionCard";
+import { ChoiceButton, choiceFrameClasses } from "./ChoiceButton";
 import { DefaultBadge } from "./DefaultBadge";
 import type { TemplateLibraryController } from "./useTemplateLibrary";
 
@@ -58,20 +59,10 @@ export function TemplateLibraryCard({ controller }: { controller: TemplateLibrar
         {controller.shownTemplates.map((item) => {
           const isSelected = item.id === selected?.id;
           return (
-            <li
-              key={item.id}
-              className={
-                "rounded-xl border transition " +
-                (isSelected
-                  ? "border-[var(--theme-primary)] bg-[var(--theme-primary-soft)]"
-                  : "border-[var(--theme-border)] hover:bg-[var(--theme-surface-muted)]")
-              }
-            >
-              <button
-                type="button"
-                aria-pressed={isSelected}
-                className="w-full rounded-xl px-4 py-3 text-left focus-visible:outline-2 focus-visible:outline-[var(--theme-accent)]"
-                onClick={() => {
+            <li key={item.id} className={choiceFrameClasses(isSelected)}>
+              <ChoiceButton
+                chosen={isSelected}
+                onChoose={() => {
                   controller.selectTemplate(item);
                 }}
               >
@@ -82,7 +73,7 @@ export function TemplateLibraryCard({ controller }: { controller: TemplateLibrar
                 <span className="mt-0.5 block text-sm text-[var(--theme-text-muted)]">
                   {item.description}
                 </span>
-              </button>
+              </ChoiceButton>
               {isSelected && (
                 <div className="flex flex-wrap gap-1 px-3 pb-3">
                   <Button
