@@ -1,7 +1,7 @@
 import { crc32, deflateSync } from "node:zlib";
 import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { api, openStudio, shot, type Studio } from "./appSession";
+import { api, openStudio, shot, STEP_BOUND_MS, type Studio } from "./appSession";
 
 const SMALL_VIEWPORT = { width: 960, height: 640 };
 const WIDE_VIEWPORT = { width: 1565, height: 1000 };
@@ -64,6 +64,10 @@ function templateItem(page: Page, name: string): Locator {
   return templateList(page).getByRole("button", { name: new RegExp(`^${name}`) });
 }
 
+async function chosenPalette(editor: Locator): Promise<string | null> {
+  return editor.getByLabel("Color Palette").locator("option:checked").textContent();
+}
+
 async function blobType(page: Page, frame: Locator): Promise<string> {
   const source = (await frame.getAttribute("src")) ?? "";
   expect(source).toMatch(/^blob:/);
@@ -110,7 +114,7 @@ describe("the template library", () => {
     promptAnswer = "Sunrise Palette";
     await editor.getByRole("button", { name: "Add New Palette" }).click();
     await expect
-      .poll(() => editor.getByLabel("Color Palette").locator("option:checked").textContent())
+      .poll(() => chosenPalette(editor), { timeout: STEP_BOUND_MS })
       .toBe("Sunrise Palette");
     expect(await editor.getByLabel("Palette Name").inputValue()).toBe("Sunrise Palette");
 
@@ -189,13 +193,11 @@ describe("the template library", () => {
     await editor.getByRole("button", { name: "Edit Color Palette" }).click();
     await editor.getByLabel("Palette Name").fill("Sunrise Warm");
     await editor.getByRole("button", { name: "Update Palette" }).click();
-    await expect
-      .poll(() => editor.getByLabel("Color Palette").locator("option:checked").textContent())
-      .toBe("Sunrise Warm");
+    await expect.poll(() => chosenPalette(editor), { timeout: STEP_BOUND_MS }).toBe("Sunrise Warm");
 
     await editor.getByRole("button", { name: "Delete", exact: true }).click();
     await expect
-      .poll(() => editor.getByLabel("Color Palette").locator("option:checked").textContent())
+      .poll(() => chosenPalette(editor), { timeout: STEP_BOUND_MS })
       .toBe("Teacher Friendly");
     const names = (await api<Palette[]>("GET", "/projects/themes")).map((palette) => palette.name);
     expect(names).not.toContain("Sunrise Warm");
@@ -250,7 +252,7 @@ describe("the template library", () => {
 
     await kitsDialog.getByRole("button", { name: "Duplicate" }).click();
     await expect
-      .poll(() => kitsDialog.getByLabel("Brand Kit Name").inputValue())
+      .poll(() => kitsDialog.getByLabel("Brand Kit Name").inputValue(), { timeout: STEP_BOUND_MS })
       .toBe("Lakeside District Copy");
     await kitsDialog.getByRole("button", { name: "Set Default" }).click();
     await kitsDialog
