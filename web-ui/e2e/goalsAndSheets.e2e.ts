@@ -64,6 +64,10 @@ async function allSaved(page: Page) {
 
 // Each screen as a teacher sees it: the small window, then the wide one down its whole length.
 async function pictures(page: Page, name: string) {
+  // From the top, so that the sticky bar and preview stand where a reader first sees them.
+  await page.evaluate(() => {
+    window.scrollTo(0, 0);
+  });
   await page.setViewportSize(SMALL);
   await shot(page, `goals-and-sheets-${name}-960.png`);
   await page.setViewportSize(WIDE);

@@ -12,7 +12,7 @@ export interface PacketTablePreviewProps {
 
 function BlankTable({ sheet }: { sheet: DataSheetDraft }) {
   return (
-    <table className="w-full table-fixed border-collapse text-xs">
+    <table className="w-full border-collapse text-xs">
       <thead>
         <tr>
           {sheet.columns.map((column) => (
@@ -20,7 +20,7 @@ function BlankTable({ sheet }: { sheet: DataSheetDraft }) {
               key={column.id}
               scope="col"
               style={column.width_percent ? { width: `${column.width_percent}%` } : undefined}
-              className="border border-[var(--theme-border)] bg-[var(--theme-primary-soft)] px-1.5 py-1 text-left font-semibold break-words text-[var(--theme-primary)]"
+              className="border border-[var(--theme-border)] bg-[var(--theme-primary-soft)] px-1.5 py-1 text-left align-top font-semibold text-[var(--theme-primary)]"
             >
               {column.title || "Untitled"}
             </th>
@@ -82,7 +82,7 @@ export function PacketTablePreview({ sheet, attached }: PacketTablePreviewProps)
                   </p>
                 </div>
               )}
-              <div className="mt-2">
+              <div className="mt-2 overflow-x-auto">
                 <BlankTable sheet={sheet} />
               </div>
             </section>

@@ -49,21 +49,23 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
               key={column.id}
               className="rounded-xl border border-[var(--theme-border)] bg-[var(--theme-surface-muted)] p-3"
             >
-              <div className="grid gap-3 sm:grid-cols-[minmax(0,2fr)_minmax(0,1fr)_minmax(0,1fr)]">
-                <FormField
-                  label={`Column ${index + 1} title`}
-                  htmlFor={`${fieldId}-title`}
-                  required
-                >
-                  <TextInput
-                    id={`${fieldId}-title`}
-                    placeholder="Column title"
-                    value={column.title}
-                    onChange={(event) => {
-                      changeColumn(index, { ...column, title: event.target.value });
-                    }}
-                  />
-                </FormField>
+              <div className="grid grid-cols-2 gap-3">
+                <div className="col-span-2">
+                  <FormField
+                    label={`Column ${index + 1} title`}
+                    htmlFor={`${fieldId}-title`}
+                    required
+                  >
+                    <TextInput
+                      id={`${fieldId}-title`}
+                      placeholder="Column title"
+                      value={column.title}
+                      onChange={(event) => {
+                        changeColumn(index, { ...column, title: event.target.value });
+                      }}
+                    />
+                  </FormField>
+                </div>
                 <FormField label="Type" htmlFor={`${fieldId}-type`}>
                   <select
                     id={`${fieldId}-type`}
