@@ -70,6 +70,7 @@ async function pictures(page: Page, name: string) {
   });
   await page.setViewportSize(SMALL);
   await shot(page, `goals-and-sheets-${name}-960.png`);
+  await shot(page, `goals-and-sheets-${name}-960-full.png`, { fullPage: true });
   await page.setViewportSize(WIDE);
   await shot(page, `goals-and-sheets-${name}-1565.png`, { fullPage: true });
 }
