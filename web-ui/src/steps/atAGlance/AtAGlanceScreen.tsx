@@ -2,7 +2,7 @@ import { useMemo, useState } from "react";
 import { ApiClient, type AtAGlanceSectionDraft } from "../../api";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { NoticeBox } from "../../components/NoticeBox";
-import { swapRows } from "../../lists/rowOrder";
+import { replacedAt, swapped, withPositions } from "../../lists/listEdits";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
@@ -26,7 +26,7 @@ export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }
   });
 
   function replaceSection(index: number, section: AtAGlanceSectionDraft) {
-    setSections((current) => current.map((row, rowIndex) => (rowIndex === index ? section : row)));
+    setSections((current) => replacedAt(current, index, section));
   }
 
   async function saveAndContinue() {
@@ -55,7 +55,7 @@ export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }
                 replaceSection(index, changed);
               }}
               onMove={(offset) => {
-                setSections((current) => swapRows(current, index, offset));
+                setSections((current) => withPositions(swapped(current, index, index + offset)));
               }}
             />
           ))}

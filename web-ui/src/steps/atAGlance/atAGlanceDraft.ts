@@ -1,5 +1,5 @@
 import type { AtAGlanceSectionDraft, ProjectDetail } from "../../api";
-import { withPositions } from "../../lists/rowOrder";
+import { withPositions } from "../../lists/listEdits";
 
 /** The sections a project starts with, in this order. */
 export const DEFAULT_AT_A_GLANCE_SECTIONS: readonly { id: string; title: string }[] = [

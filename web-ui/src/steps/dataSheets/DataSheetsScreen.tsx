@@ -4,7 +4,13 @@ import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
 import { SectionCard } from "../../forms/SectionCard";
-import { removeRow, selectionAfterRemoval, swapRows } from "../../lists/rowOrder";
+import {
+  removedAt,
+  replacedAt,
+  selectionAfterRemoval,
+  swapped,
+  withPositions,
+} from "../../lists/listEdits";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
@@ -73,11 +79,11 @@ export function DataSheetsScreen({
   }
 
   function changeSheet(index: number, changed: DataSheetDraft) {
-    setSheets(sheets.map((row, rowIndex) => (rowIndex === index ? changed : row)));
+    setSheets(replacedAt(sheets, index, changed));
   }
 
   function moveSheet(index: number, offset: -1 | 1) {
-    setSheets(swapRows(sheets, index, offset));
+    setSheets(withPositions(swapped(sheets, index, index + offset)));
     setSelected(index + offset);
   }
 
@@ -87,7 +93,7 @@ export function DataSheetsScreen({
   }
 
   function deleteSheet(index: number) {
-    const remaining = removeRow(sheets, index);
+    const remaining = withPositions(removedAt(sheets, index));
     setSheets(remaining);
     setSelected(selectionAfterRemoval(remaining.length, index));
   }

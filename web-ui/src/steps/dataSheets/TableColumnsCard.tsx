@@ -10,7 +10,7 @@ import { FormField } from "../../forms/FormField";
 import { inputClassName } from "../../forms/inputClasses";
 import { SectionCard } from "../../forms/SectionCard";
 import { TextInput } from "../../forms/TextInput";
-import { removeRow, swapRows } from "../../lists/rowOrder";
+import { removedAt, replacedAt, swapped, withPositions } from "../../lists/listEdits";
 import { newColumn } from "./dataSheetDrafts";
 
 export interface TableColumnsCardProps {
@@ -22,7 +22,7 @@ export interface TableColumnsCardProps {
 
 export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCardProps) {
   function changeColumn(index: number, changed: DataSheetColumnDraft) {
-    onChange(columns.map((column, columnIndex) => (columnIndex === index ? changed : column)));
+    onChange(replacedAt(columns, index, changed));
   }
 
   return (
@@ -114,7 +114,7 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
                   variant="outline"
                   disabled={index === 0}
                   onClick={() => {
-                    onChange(swapRows(columns, index, -1));
+                    onChange(withPositions(swapped(columns, index, index - 1)));
                   }}
                 >
                   Move left
@@ -123,7 +123,7 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
                   variant="outline"
                   disabled={index === columns.length - 1}
                   onClick={() => {
-                    onChange(swapRows(columns, index, 1));
+                    onChange(withPositions(swapped(columns, index, index + 1)));
                   }}
                 >
                   Move right
@@ -131,7 +131,7 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
                 <Button
                   variant="danger"
                   onClick={() => {
-                    onChange(removeRow(columns, index));
+                    onChange(withPositions(removedAt(columns, index)));
                   }}
                 >
                   Delete

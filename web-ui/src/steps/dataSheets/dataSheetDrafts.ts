@@ -6,7 +6,7 @@ import type {
   ProjectDetail,
 } from "../../api";
 import { DEFAULT_DATA_SHEET_COLUMNS } from "../../catalogue";
-import { copyTitle } from "../../lists/rowOrder";
+import { copyTitle } from "../../lists/listEdits";
 
 const MIN_BLANK_INSTANCES = 1;
 

@@ -4,7 +4,13 @@ import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
 import { SectionCard } from "../../forms/SectionCard";
-import { removeRow, selectionAfterRemoval, swapRows } from "../../lists/rowOrder";
+import {
+  removedAt,
+  replacedAt,
+  selectionAfterRemoval,
+  swapped,
+  withPositions,
+} from "../../lists/listEdits";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
@@ -48,11 +54,11 @@ export function GoalBuilderScreen({
   }
 
   function changeGoal(index: number, changed: GoalDraft) {
-    setGoals(goals.map((row, rowIndex) => (rowIndex === index ? changed : row)));
+    setGoals(replacedAt(goals, index, changed));
   }
 
   function moveGoal(index: number, offset: -1 | 1) {
-    setGoals(swapRows(goals, index, offset));
+    setGoals(withPositions(swapped(goals, index, index + offset)));
     setSelected(index + offset);
   }
 
@@ -62,7 +68,7 @@ export function GoalBuilderScreen({
   }
 
   function deleteGoal(index: number) {
-    const remaining = removeRow(goals, index);
+    const remaining = withPositions(removedAt(goals, index));
     setGoals(remaining);
     setSelected(selectionAfterRemoval(remaining.length, index));
   }

@@ -1,5 +1,5 @@
 import type { GoalDraft, GoalResponse, ProjectDetail, ServiceAreaResponse } from "../../api";
-import { copyTitle } from "../../lists/rowOrder";
+import { copyTitle } from "../../lists/listEdits";
 
 function goalCopy(goal: GoalResponse): GoalDraft {
   return {
