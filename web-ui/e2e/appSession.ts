@@ -60,9 +60,9 @@ export async function setBridgeAnswer(page: Page, command: string, answer: unkno
   );
 }
 
-export async function shot(page: Page, name: string) {
+export async function shot(page: Page, name: string, { fullPage = false } = {}) {
   // Transitions jump to their end, so a picture never catches a colour half-way.
-  await page.screenshot({ path: join(artifacts, name), animations: "disabled" });
+  await page.screenshot({ path: join(artifacts, name), animations: "disabled", fullPage });
 }
 
 // One call to the real backend from the test itself (never through the page).

@@ -7,7 +7,7 @@ import { TextInput } from "../../forms/TextInput";
 import { DataSheetTemplatePreview } from "./DataSheetTemplatePreview";
 import { SettingsSelect } from "./SettingsSelect";
 import { TemplateColumnsEditor } from "./TemplateColumnsEditor";
-import { removedAt, replacedAt, withPositions } from "./listEdits";
+import { removedAt, replacedAt, withPositions } from "../../lists/listEdits";
 import type { SettingsBodyProps } from "./settingsBodyProps";
 
 const UNSET_SHEET_TYPE: DataSheetType = "trial_count";

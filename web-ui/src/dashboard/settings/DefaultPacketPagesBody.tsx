@@ -2,7 +2,7 @@ import type { PacketPageDraft } from "../../api";
 import { Button } from "../../components/Button";
 import { FormField } from "../../forms/FormField";
 import { SettingsSelect } from "./SettingsSelect";
-import { replacedAt, swapped, withPositions } from "./listEdits";
+import { replacedAt, swapped, withPositions } from "../../lists/listEdits";
 import type { SettingsBodyProps } from "./settingsBodyProps";
 
 export const FIRST_SHOWN_AUDIENCE = "case_manager";

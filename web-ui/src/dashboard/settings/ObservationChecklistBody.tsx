@@ -1,6 +1,6 @@
 import { Button } from "../../components/Button";
 import { TextInput } from "../../forms/TextInput";
-import { removedAt, replacedAt } from "./listEdits";
+import { removedAt, replacedAt } from "../../lists/listEdits";
 import type { SettingsBodyProps } from "./settingsBodyProps";
 
 export function ObservationChecklistBody({ settings, onChange }: SettingsBodyProps) {

@@ -1,7 +1,7 @@
 import type { PacketVersionDraft } from "../../api";
 import { Button } from "../../components/Button";
 import { TextInput } from "../../forms/TextInput";
-import { removedAt, replacedAt } from "./listEdits";
+import { removedAt, replacedAt } from "../../lists/listEdits";
 import type { SettingsBodyProps } from "./settingsBodyProps";
 
 const NEW_AUDIENCE: PacketVersionDraft = {

@@ -1,7 +1,7 @@
 import type { ServiceAreaDraft } from "../../api";
 import { Button } from "../../components/Button";
 import { TextInput } from "../../forms/TextInput";
-import { removedAt, replacedAt, withPositions } from "./listEdits";
+import { removedAt, replacedAt, withPositions } from "../../lists/listEdits";
 import type { SettingsBodyProps } from "./settingsBodyProps";
 
 // The backend's bound on a service area's minutes per week (the minutes of a whole week).

@@ -8,7 +8,7 @@ import {
 import { Button } from "../../components/Button";
 import { TextInput } from "../../forms/TextInput";
 import { SettingsSelect } from "./SettingsSelect";
-import { removedAt, replacedAt, swapped, withPositions } from "./listEdits";
+import { removedAt, replacedAt, swapped, withPositions } from "../../lists/listEdits";
 
 const CUSTOM_WIDTH_OPTION = { value: CUSTOM_COLUMN_WIDTH, label: "Custom" };
 

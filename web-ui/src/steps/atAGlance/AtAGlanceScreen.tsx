@@ -1,6 +1,82 @@
+import { useMemo, useState } from "react";
+import { ApiClient, type AtAGlanceSectionDraft } from "../../api";
+import { useStepAutosave } from "../../autosave/useStepAutosave";
+import { NoticeBox } from "../../components/NoticeBox";
+import { replacedAt, swapped, withPositions } from "../../lists/listEdits";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
-import { StepScreenSlot } from "../../shell/StepScreenSlot";
+import { ScreenHeader } from "../../status/ScreenHeader";
+import { ValidationPanel } from "../../status/ValidationPanel";
+import { validateAtAGlance } from "../../validation/clientValidators";
+import { StepFooter } from "../StepFooter";
+import { stepTitle } from "../stepTitle";
+import { AtAGlancePreview } from "./AtAGlancePreview";
+import { AtAGlanceSectionCard } from "./AtAGlanceSectionCard";
+import { atAGlanceDraftOf, previewSections } from "./atAGlanceDraft";
 
-export function AtAGlanceScreen(props: StepScreenProps) {
-  return <StepScreenSlot screen="at_a_glance" {...props} />;
+const SAVE_FAILED = "Summary could not be saved.";
+
+export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }: StepScreenProps) {
+  const [sections, setSections] = useState(() => atAGlanceDraftOf(project));
+  const validation = useMemo(() => validateAtAGlance(sections), [sections]);
+  const { status, saveImmediately, errorText } = useStepAutosave({
+    draft: sections,
+    request: (draft, signal) => ApiClient.saveAtAGlance(project.id, draft, signal),
+    failureSentence: SAVE_FAILED,
+    onProjectUpdate,
+  });
+
+  function replaceSection(index: number, section: AtAGlanceSectionDraft) {
+    setSections((current) => replacedAt(current, index, section));
+  }
+
+  async function saveAndContinue() {
+    await saveImmediately();
+    if (validation.is_complete) onComplete?.();
+  }
+
+  return (
+    <div className="flex flex-col gap-6">
+      <ScreenHeader
+        eyebrow="Step 2 of 7"
+        title={stepTitle("At-a-Glance", project)}
+        description="Create a concise, practical summary that educators can read in under one minute."
+        status={status}
+      />
+      <NoticeBox tone="error" text={errorText} />
+      <div className="grid items-start gap-6 lg:grid-cols-[minmax(0,1fr)_24rem]">
+        <div className="flex min-w-0 flex-col gap-4">
+          {sections.map((section, index) => (
+            <AtAGlanceSectionCard
+              key={section.id}
+              section={section}
+              isFirst={index === 0}
+              isLast={index === sections.length - 1}
+              onChange={(changed) => {
+                replaceSection(index, changed);
+              }}
+              onMove={(offset) => {
+                setSections((current) => withPositions(swapped(current, index, index + offset)));
+              }}
+            />
+          ))}
+        </div>
+        <AtAGlancePreview
+          className="lg:sticky lg:top-36 min-[1565px]:top-6"
+          studentName={project.student?.name ?? ""}
+          schoolYear={project.school_year}
+          sections={previewSections(sections)}
+        />
+      </div>
+      <ValidationPanel
+        validation={validation}
+        completeMessage="The instructional summary is ready."
+      />
+      <StepFooter
+        onBack={onBack}
+        onSaveDraft={() => void saveImmediately()}
+        onSaveAndContinue={() => void saveAndContinue()}
+        continueDisabled={!validation.is_complete}
+      />
+    </div>
+  );
 }

@@ -23,3 +23,14 @@ export function swapped<T>(rows: readonly T[], index: number, other: number): T[
 export function withPositions<T extends { position: number }>(rows: readonly T[]): T[] {
   return rows.map((row, index) => ({ ...row, position: index }));
 }
+
+/** The row to select after the one at `removedIndex` went: the same index, else the new last. */
+export function selectionAfterRemoval(remaining: number, removedIndex: number): number | null {
+  if (remaining === 0) return null;
+  return Math.min(removedIndex, remaining - 1);
+}
+
+/** The title of a duplicated row; an empty title stays empty. */
+export function copyTitle(title: string): string {
+  return title ? `${title} (Copy)` : "";
+}

@@ -1,0 +1,79 @@
+import type { AtAGlanceSectionDraft } from "../../api";
+import { Button } from "../../components/Button";
+import { PlainTextArea } from "../../forms/PlainTextArea";
+import { SectionCard } from "../../forms/SectionCard";
+
+export interface AtAGlanceSectionCardProps {
+  section: AtAGlanceSectionDraft;
+  isFirst: boolean;
+  isLast: boolean;
+  onChange: (section: AtAGlanceSectionDraft) => void;
+  onMove: (offset: -1 | 1) => void;
+}
+
+export function AtAGlanceSectionCard({
+  section,
+  isFirst,
+  isLast,
+  onChange,
+  onMove,
+}: AtAGlanceSectionCardProps) {
+  const fieldId = `at-a-glance-${section.id}`;
+  return (
+    <SectionCard
+      title={section.title}
+      actions={
+        <>
+          <label className="inline-flex items-center gap-2 pr-1 text-sm font-semibold text-[var(--theme-text)]">
+            <input
+              type="checkbox"
+              className="size-4 accent-[var(--theme-primary)]"
+              checked={section.enabled}
+              onChange={(event) => {
+                onChange({ ...section, enabled: event.target.checked });
+              }}
+            />
+            Include
+          </label>
+          <Button
+            variant="outline"
+            disabled={isFirst}
+            onClick={() => {
+              onMove(-1);
+            }}
+          >
+            Up
+          </Button>
+          <Button
+            variant="outline"
+            disabled={isLast}
+            onClick={() => {
+              onMove(1);
+            }}
+          >
+            Down
+          </Button>
+          <Button
+            variant="text"
+            onClick={() => {
+              onChange({ ...section, content: "" });
+            }}
+          >
+            Reset Section
+          </Button>
+        </>
+      }
+    >
+      <PlainTextArea
+        id={fieldId}
+        aria-label={section.title}
+        placeholder={`Add concise ${section.title.toLowerCase()}...`}
+        disabled={!section.enabled}
+        value={section.content}
+        onChange={(event) => {
+          onChange({ ...section, content: event.target.value });
+        }}
+      />
+    </SectionCard>
+  );
+}

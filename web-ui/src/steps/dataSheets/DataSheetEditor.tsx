@@ -1,0 +1,116 @@
+import type { DataSheetDraft, GoalResponse } from "../../api";
+import { FormField } from "../../forms/FormField";
+import { inputClassName } from "../../forms/inputClasses";
+import { PlainTextArea } from "../../forms/PlainTextArea";
+import { TextInput } from "../../forms/TextInput";
+import { GoalAttachmentCard } from "./GoalAttachmentCard";
+import { PacketTablePreview } from "./PacketTablePreview";
+import { TableColumnsCard } from "./TableColumnsCard";
+import {
+  applyTemplate,
+  attachedGoals,
+  attachGoal,
+  blankInstanceCountOf,
+  templateLabel,
+} from "./dataSheetDrafts";
+
+const MAX_BLANK_INSTANCES = 100;
+const NO_TEMPLATE = "";
+
+export interface DataSheetEditorProps {
+  sheet: DataSheetDraft;
+  goals: readonly GoalResponse[];
+  templates: readonly DataSheetDraft[];
+  onChange: (sheet: DataSheetDraft) => void;
+}
+
+// The sheet's table settings beside the goal it is attached to and a preview of what prints. The
+// title follows the chosen goal and the type comes from the template, so neither has a field here.
+export function DataSheetEditor({ sheet, goals, templates, onChange }: DataSheetEditorProps) {
+  const idPrefix = "data-sheet";
+  const attached = attachedGoals(sheet, goals);
+  const shownTemplate = templates.findIndex(
+    (template) => templateLabel(template) === sheet.template_name,
+  );
+
+  return (
+    <div className="grid items-start gap-5 2xl:grid-cols-[minmax(0,1fr)_22rem]">
+      <div className="flex min-w-0 flex-col gap-5">
+        <div className="grid gap-4 sm:grid-cols-2">
+          <FormField
+            label="Choose Template"
+            htmlFor={`${idPrefix}-template`}
+            hint="Copies reusable table settings into this sheet."
+          >
+            <select
+              id={`${idPrefix}-template`}
+              className={inputClassName(undefined)}
+              value={shownTemplate < 0 ? NO_TEMPLATE : String(shownTemplate)}
+              onChange={(event) => {
+                const template = templates[Number(event.target.value)];
+                if (event.target.value !== NO_TEMPLATE && template)
+                  onChange(applyTemplate(sheet, template));
+              }}
+            >
+              <option value={NO_TEMPLATE}>Choose template</option>
+              {templates.map((template, index) => (
+                <option key={`${template.id ?? ""}-${index}`} value={String(index)}>
+                  {templateLabel(template)}
+                </option>
+              ))}
+            </select>
+          </FormField>
+          <FormField
+            label="# of Tables in Packet"
+            htmlFor={`${idPrefix}-blank-instances`}
+            hint="This repeats the blank table in the final packet without duplicating the data sheet object."
+            required
+          >
+            <TextInput
+              id={`${idPrefix}-blank-instances`}
+              type="number"
+              min={1}
+              max={MAX_BLANK_INSTANCES}
+              value={sheet.blank_instance_count}
+              onChange={(event) => {
+                onChange({
+                  ...sheet,
+                  blank_instance_count: blankInstanceCountOf(event.target.value),
+                });
+              }}
+            />
+          </FormField>
+        </div>
+        <TableColumnsCard
+          idPrefix={idPrefix}
+          columns={sheet.columns}
+          onChange={(columns) => {
+            onChange({ ...sheet, columns });
+          }}
+        />
+        <FormField label="Notes for staff" htmlFor={`${idPrefix}-notes`}>
+          <PlainTextArea
+            id={`${idPrefix}-notes`}
+            placeholder="Optional directions for collecting consistent data."
+            value={sheet.notes}
+            onChange={(event) => {
+              onChange({ ...sheet, notes: event.target.value });
+            }}
+          />
+        </FormField>
+      </div>
+      <div className="flex min-w-0 flex-col gap-5">
+        <GoalAttachmentCard
+          idPrefix={idPrefix}
+          goals={goals}
+          attached={attached}
+          firstGoalId={sheet.goal_ids[0]}
+          onChoose={(goal) => {
+            onChange(attachGoal(sheet, goal));
+          }}
+        />
+        <PacketTablePreview sheet={sheet} attached={attached} />
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,146 @@
+import type { DataSheetColumnDraft, DataSheetColumnType } from "../../api";
+import {
+  COLUMN_TYPE_OPTIONS,
+  COLUMN_WIDTH_OPTIONS,
+  CUSTOM_COLUMN_WIDTH,
+  columnWidthChoice,
+} from "../../catalogue";
+import { Button } from "../../components/Button";
+import { FormField } from "../../forms/FormField";
+import { inputClassName } from "../../forms/inputClasses";
+import { SectionCard } from "../../forms/SectionCard";
+import { TextInput } from "../../forms/TextInput";
+import { removedAt, replacedAt, swapped, withPositions } from "../../lists/listEdits";
+import { newColumn } from "./dataSheetDrafts";
+
+export interface TableColumnsCardProps {
+  /** Keeps the fields' ids apart from another sheet's. */
+  idPrefix: string;
+  columns: readonly DataSheetColumnDraft[];
+  onChange: (columns: DataSheetColumnDraft[]) => void;
+}
+
+export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCardProps) {
+  function changeColumn(index: number, changed: DataSheetColumnDraft) {
+    onChange(replacedAt(columns, index, changed));
+  }
+
+  return (
+    <SectionCard
+      title="Table columns"
+      description="Add, edit, and reorder the blank collection table columns."
+      actions={
+        <Button
+          variant="outline"
+          onClick={() => {
+            onChange([...columns, newColumn(columns.length)]);
+          }}
+        >
+          Add Column
+        </Button>
+      }
+    >
+      <ol className="flex flex-col gap-3">
+        {columns.map((column, index) => {
+          const fieldId = `${idPrefix}-column-${index}`;
+          const widthChoice = columnWidthChoice(column.width_percent);
+          return (
+            <li
+              key={column.id}
+              className="rounded-xl border border-[var(--theme-border)] bg-[var(--theme-surface-muted)] p-3"
+            >
+              <div className="grid grid-cols-2 gap-3">
+                <div className="col-span-2">
+                  <FormField
+                    label={`Column ${index + 1} title`}
+                    htmlFor={`${fieldId}-title`}
+                    required
+                  >
+                    <TextInput
+                      id={`${fieldId}-title`}
+                      placeholder="Column title"
+                      value={column.title}
+                      onChange={(event) => {
+                        changeColumn(index, { ...column, title: event.target.value });
+                      }}
+                    />
+                  </FormField>
+                </div>
+                <FormField label="Type" htmlFor={`${fieldId}-type`}>
+                  <select
+                    id={`${fieldId}-type`}
+                    className={inputClassName(undefined)}
+                    value={column.column_type}
+                    onChange={(event) => {
+                      changeColumn(index, {
+                        ...column,
+                        column_type: event.target.value as DataSheetColumnType,
+                      });
+                    }}
+                  >
+                    {COLUMN_TYPE_OPTIONS.map((option) => (
+                      <option key={option.value} value={option.value}>
+                        {option.label}
+                      </option>
+                    ))}
+                  </select>
+                </FormField>
+                <FormField label="Width" htmlFor={`${fieldId}-width`}>
+                  <select
+                    id={`${fieldId}-width`}
+                    className={inputClassName(undefined)}
+                    value={widthChoice}
+                    onChange={(event) => {
+                      const option = COLUMN_WIDTH_OPTIONS.find(
+                        (entry) => entry.value === event.target.value,
+                      );
+                      if (option)
+                        changeColumn(index, { ...column, width_percent: option.width_percent });
+                    }}
+                  >
+                    {COLUMN_WIDTH_OPTIONS.map((option) => (
+                      <option key={option.value} value={option.value}>
+                        {option.label}
+                      </option>
+                    ))}
+                    {widthChoice === CUSTOM_COLUMN_WIDTH && (
+                      <option value={CUSTOM_COLUMN_WIDTH}>Custom</option>
+                    )}
+                  </select>
+                </FormField>
+              </div>
+              <div className="mt-3 flex flex-wrap gap-2">
+                <Button
+                  variant="outline"
+                  disabled={index === 0}
+                  onClick={() => {
+                    onChange(withPositions(swapped(columns, index, index - 1)));
+                  }}
+                >
+                  Move left
+                </Button>
+                <Button
+                  variant="outline"
+                  disabled={index === columns.length - 1}
+                  onClick={() => {
+                    onChange(withPositions(swapped(columns, index, index + 1)));
+                  }}
+                >
+                  Move right
+                </Button>
+                <Button
+                  variant="danger"
+                  onClick={() => {
+                    onChange(withPositions(removedAt(columns, index)));
+                  }}
+                >
+                  Delete
+                </Button>
+              </div>
+            </li>
+          );
+        })}
+      </ol>
+    </SectionCard>
+  );
+}
