@@ -82,6 +82,9 @@ function detail(incomplete: string[]): ProjectDetail {
     id: "p1",
     name: "Ava's packet",
     student: { name: "Ava" },
+    packet_versions: [],
+    brand_kit: { id: "personal" },
+    export_settings: DEFAULT_APP_SETTINGS.default_export_settings,
     student_setup_validation: validation(!incomplete.includes("student_setup")),
     at_a_glance_validation: validation(!incomplete.includes("at_a_glance")),
     goals_validation: validation(!incomplete.includes("goals")),
@@ -253,7 +256,7 @@ describe("opening projects and the navigation gates", () => {
   it("opens a complete listed project on Review & Export without the gates", async () => {
     await openListedProject(["at_a_glance"]);
     expect(ApiClient.readProject).toHaveBeenCalledWith("p1");
-    expect(screen.getByRole("heading", { level: 1, name: "Review & Export" })).toBeDefined();
+    expect(screen.getByRole("heading", { level: 1, name: "Review & Export - Ava" })).toBeDefined();
     expect(navButton("Review & Export").getAttribute("aria-current")).toBe("page");
   });
 
