@@ -335,7 +335,7 @@ describe("preview", () => {
       target: { value: "" },
     });
     await press("Create Preview");
-    expect(previewPacket.mock.lastCall?.[1].packet_version_id).toBeNull();
+    expect(previewPacket.mock.lastCall?.[1]?.packet_version_id).toBeNull();
     expect(revokeObjectURL).toHaveBeenCalledWith("blob:preview-1");
     const signal = previewPacket.mock.lastCall?.[2] as AbortSignal;
     unmount();
