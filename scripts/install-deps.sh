@@ -18,7 +18,7 @@ APT_PACKAGES=(
   # desktop window tests: display server, web view driver, screenshots, private network namespace
   xvfb webkit2gtk-driver imagemagick iproute2 util-linux x11-utils x11-apps python3
   # tests
-  libgtest-dev libgmock-dev googletest poppler-utils curl
+  libgtest-dev libgmock-dev googletest poppler-utils unzip curl
 )
 
 missing=()
