@@ -203,6 +203,15 @@ class ReviewExportWindow(unittest.TestCase):
         self.settle()
         self.shot("review-exported.png")
 
+        # The download link: the web view saves the backend's file under its own name into the
+        # user's download folder (the home folder here, which has no download folder set up).
+        self.click("//a[normalize-space(.)='Download']")
+        downloaded = os.path.join(self.layout.home, os.path.basename(written))
+        wait_until(lambda: os.path.exists(downloaded) and filecmp.cmp(written, downloaded,
+                                                                      shallow=False),
+                   "the downloaded file")
+        self.assertEqual(self.driver.command("GET", "/url"), "vellora://localhost/index.html")
+
         # A failed export leaves nothing at the chosen place: the version chosen on the screen
         # is removed behind its back, so the backend refuses after the dialog.
         call("PUT", f"/projects/{project['id']}/student-setup", {
