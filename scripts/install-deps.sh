@@ -16,9 +16,9 @@ APT_PACKAGES=(
   # desktop program: window, web view, embedded assets
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli adwaita-icon-theme
   # desktop window tests: display server, web view driver, screenshots, private network namespace
-  xvfb webkit2gtk-driver imagemagick iproute2 util-linux x11-utils x11-apps python3
+  xvfb webkit2gtk-driver imagemagick iproute2 util-linux x11-utils x11-apps xdotool python3
   # tests
-  libgtest-dev libgmock-dev googletest poppler-utils curl
+  libgtest-dev libgmock-dev googletest poppler-utils unzip curl
 )
 
 missing=()

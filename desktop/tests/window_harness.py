@@ -136,8 +136,11 @@ def link_or_copy(source, target):
 def children_of(pid):
     children = []
     for task in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{task}/children") as file:
-            children += [int(child) for child in file.read().split()]
+        try:
+            with open(f"/proc/{pid}/task/{task}/children") as file:
+                children += [int(child) for child in file.read().split()]
+        except FileNotFoundError:
+            pass  # the thread ended after the listing
     return children
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Web page benchmarks: built file sizes, page load to a dashboard of 200 projects against the real
-# backend, keystroke to autosave request, and opening the Goal Builder with 60 goals. Extra arguments
-# pick benchmark files.
+# backend, keystroke to autosave request, opening the Goal Builder with 60 goals, and a template
+# change on Review & Export to its new preview beside the backend's own preview time. Extra
+# arguments pick benchmark files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== web page: built script and stylesheet (reference build: 407,850 bytes of script, 98,918 Brotli)"

@@ -1,10 +1,6 @@
-import type { InputHTMLAttributes } from "react";
+import type { ComponentPropsWithRef } from "react";
 import { inputClassName } from "./inputClasses";
 
-export function TextInput({
-  className,
-  type = "text",
-  ...rest
-}: InputHTMLAttributes<HTMLInputElement>) {
+export function TextInput({ className, type = "text", ...rest }: ComponentPropsWithRef<"input">) {
   return <input type={type} className={inputClassName(className)} {...rest} />;
 }

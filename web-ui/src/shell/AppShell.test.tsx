@@ -254,7 +254,7 @@ describe("opening projects and the navigation gates", () => {
   it("opens a complete listed project on Review & Export without the gates", async () => {
     await openListedProject(["at_a_glance"]);
     expect(ApiClient.readProject).toHaveBeenCalledWith("p1");
-    expect(screen.getByRole("heading", { level: 1, name: "Review & Export" })).toBeDefined();
+    expect(screen.getByRole("heading", { level: 1, name: "Review & Export - Ava" })).toBeDefined();
     expect(navButton("Review & Export").getAttribute("aria-current")).toBe("page");
   });
 
