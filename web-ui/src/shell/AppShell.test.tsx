@@ -265,7 +265,8 @@ describe("opening projects and the navigation gates", () => {
   ])("choosing %s with %j incomplete opens %s", async (target, incomplete, shown) => {
     await openListedProject(incomplete);
     fireEvent.click(navButton(target));
-    expect(screen.getByRole("heading", { level: 1, name: shown })).toBeDefined();
+    // A step's heading may go on with the student's name.
+    expect(screen.getByRole("heading", { level: 1, name: new RegExp(`^${shown}`) })).toBeDefined();
   });
 
   it("shows why a project could not be opened above the dashboard", async () => {

@@ -49,24 +49,26 @@ function studentOf(project: ProjectDetail): StudentDraft {
   };
 }
 
-function copies<T extends object>(rows: readonly T[]): T[] {
-  return rows.map((row) => ({ ...row }));
+function copies<T extends object>(rows: readonly T[] | undefined): T[] {
+  return (rows ?? []).map((row) => ({ ...row }));
 }
 
-/** The step's draft as the screen opens on a project. */
+/** The step's draft as the screen opens on a project; a list or text the project lacks is empty. */
 export function studentSetupDraft(project: ProjectDetail): StudentSetupDraft {
+  const stored: Partial<ProjectDetail> = project;
   return {
     project_name: project.name === UNTITLED_PROJECT_NAME ? "" : project.name,
     school_year: project.school_year,
     student: studentOf(project),
-    service_areas: copies<ServiceAreaDraft>(project.service_areas),
-    audiences: [...project.audiences],
-    accommodations: copies(project.accommodations),
-    accommodations_parent_strengths_enabled: project.accommodations_parent_strengths_enabled,
-    accommodations_parent_strengths: project.accommodations_parent_strengths,
-    behavior_plan: project.behavior_plan,
-    behavior_plan_sections: copies(project.behavior_plan_sections),
-    related_service_providers: copies(project.related_service_providers),
+    service_areas: copies<ServiceAreaDraft>(stored.service_areas),
+    audiences: [...(stored.audiences ?? [])],
+    accommodations: copies(stored.accommodations),
+    accommodations_parent_strengths_enabled:
+      stored.accommodations_parent_strengths_enabled ?? false,
+    accommodations_parent_strengths: stored.accommodations_parent_strengths ?? "",
+    behavior_plan: stored.behavior_plan ?? "",
+    behavior_plan_sections: copies(stored.behavior_plan_sections),
+    related_service_providers: copies(stored.related_service_providers),
   };
 }
 
