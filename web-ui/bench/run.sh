@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Web page benchmarks: built file sizes, page load to a dashboard of 200 projects against the real
-# backend, and keystroke to autosave request. Extra arguments pick benchmark files.
+# backend, keystroke to autosave request, and keystroke to paint in a full Student Setup. Extra
+# arguments pick benchmark files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== web page: built script and stylesheet (reference build: 407,850 bytes of script, 98,918 Brotli)"

@@ -45,8 +45,9 @@ async function onlyProject(): Promise<StoredProject> {
 async function scrollToCard(page: Page, title: string) {
   const heading = page.getByRole("heading", { name: title, level: 2 });
   await heading.evaluate((element) => {
-    const bar = document.querySelector("header");
-    const barHeight = bar && getComputedStyle(bar).position === "sticky" ? bar.offsetHeight : 0;
+    const bar = document.querySelector("aside");
+    const across = bar !== null && bar.offsetWidth > window.innerWidth / 2;
+    const barHeight = across ? bar.offsetHeight : 0;
     window.scrollTo(0, element.getBoundingClientRect().top + window.scrollY - barHeight - 16);
   });
 }

@@ -24,7 +24,12 @@ export VELLORA_BACKEND_PID_FILE="$work/backend.pid"
 export VELLORA_BACKEND_RESTART="$work/restart-backend.sh"
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  if [ -f "$VELLORA_BACKEND_PID_FILE" ]; then kill "$(cat "$VELLORA_BACKEND_PID_FILE")" 2>/dev/null || true; fi
+  # A restarted backend is no child of this script: wait (a bounded while) for it to go.
+  if [ -f "$VELLORA_BACKEND_PID_FILE" ]; then
+    backend_pid=$(cat "$VELLORA_BACKEND_PID_FILE")
+    kill "$backend_pid" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$backend_pid" 2>/dev/null || break; sleep 0.1; done
+  fi
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -39,7 +44,8 @@ trap cleanup EXIT
 } >"$VELLORA_BACKEND_RESTART"
 : >"$logs/backend.stdout.log"
 : >"$logs/backend.stderr.log"
-bash "$VELLORA_BACKEND_RESTART"
+# Sourced, so that the first backend is a child of this script.
+source "$VELLORA_BACKEND_RESTART"
 node_modules/.bin/vite preview --logLevel warn >"$logs/page-server.log" 2>&1 &
 pids+=($!)
 
