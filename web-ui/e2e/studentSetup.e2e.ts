@@ -28,6 +28,7 @@ interface StoredProject {
     text_html: string;
   }[];
   related_service_providers: { name: string; service_area: string }[];
+  behavior_plan_sections: { title: string; text: string }[];
   student_setup_validation: { is_complete: boolean };
 }
 
@@ -127,13 +128,42 @@ describe("Student Setup in the browser against the real backend", () => {
     await accommodations.waitFor({ state: "detached" });
     await page.getByText("1 content area(s) entered.").waitFor();
 
+    await page.getByRole("button", { name: "Related Services" }).click();
+    const providers = page.getByRole("dialog", { name: "Related Service Providers" });
+    await providers.getByRole("button", { name: "Add Provider" }).click();
+    await providers.getByLabel("Provider Name").fill("Siân Lloyd");
+    await providers.getByLabel("Service Area").selectOption("Occupational Therapist");
+    await shot(page, "student-setup-providers-dialog.png");
+    await providers.getByRole("button", { name: "Done" }).click();
+    await page.getByText("1 provider(s) entered.").waitFor();
+
+    await page.getByRole("button", { name: "Add Behavior Plan" }).click();
+    const plan = page.getByRole("dialog", { name: "Behavior Plan" });
+    await plan.getByRole("button", { name: "Add New" }).click();
+    await plan
+      .getByRole("textbox", { name: "Enter details for this behavior plan section..." })
+      .click();
+    await page.keyboard.type("Calls out during whole-group lessons.");
+    await plan.getByRole("button", { name: "Add New" }).click();
+    await page.setViewportSize(SMALL_WINDOW);
+    await shot(page, "student-setup-behavior-plan-dialog-960.png");
+    await page.setViewportSize(WIDE_WINDOW);
+    await plan.getByRole("button", { name: "Done" }).click();
+    await page.getByText("1 section(s) entered.").waitFor();
+
     await page.getByRole("checkbox", { name: "Case Manager" }).check();
     await page.getByRole("checkbox", { name: "Paraeducator" }).check();
     await page.getByText("This step is complete.").waitFor();
+    await page.evaluate(() => {
+      window.scrollTo(0, 0);
+    });
     await shot(page, "student-setup-filled-1565.png");
     await scrollToCard(page, "Service areas");
     await shot(page, "student-setup-service-areas-1565.png");
     await page.setViewportSize(SMALL_WINDOW);
+    await page.evaluate(() => {
+      window.scrollTo(0, 0);
+    });
     await shot(page, "student-setup-filled-960.png");
     await scrollToCard(page, "Service areas");
     await shot(page, "student-setup-service-areas-960.png");
@@ -164,6 +194,14 @@ describe("Student Setup in the browser against the real backend", () => {
       ["Orientation & Mobility", "Hallways and bus loop", 45],
     ]);
     expect(stored.audiences).toEqual(["case_manager", "paraeducator"]);
+    expect(stored.related_service_providers).toMatchObject([
+      { name: "Siân Lloyd", service_area: "Occupational Therapist" },
+    ]);
+    // A section with only its suggested title is kept too.
+    expect(stored.behavior_plan_sections).toMatchObject([
+      { title: "Defined Problem Behavior", text: "Calls out during whole-group lessons." },
+      { title: "Context and Function (FBA Results)", text: "" },
+    ]);
     expect(stored.accommodations).toHaveLength(1);
     expect(stored.accommodations[0]?.text).toContain("Extended time on tests – 1½ × the usual");
     const presets = (

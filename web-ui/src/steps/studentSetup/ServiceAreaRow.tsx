@@ -100,13 +100,16 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
               aria-expanded={namesOpen}
               aria-label={row.name || "Select service area"}
               className={inputClassName(
-                `text-left ${row.name ? "" : "text-[var(--theme-text-muted)]"}`,
+                `flex items-center justify-between gap-2 text-left ${row.name ? "" : "text-[var(--theme-text-muted)]"}`,
               )}
               onClick={() => {
                 actions.onToggleNames(index);
               }}
             >
-              {row.name || "Select service area"}
+              <span className="truncate">{row.name || "Select service area"}</span>
+              <span aria-hidden="true" className="text-xs text-[var(--theme-text-muted)]">
+                {namesOpen ? "▲" : "▼"}
+              </span>
             </button>
             {namesOpen && (
               <ServiceAreaNameList
