@@ -94,6 +94,10 @@ describe("Student Setup in the browser against the real backend", () => {
 
     await page.getByRole("button", { name: "Add the first service area" }).click();
     await serviceAreaPanel(page, 1).getByRole("button", { name: "Select service area" }).click();
+    await page.setViewportSize(SMALL_WINDOW);
+    await scrollToCard(page, "Service areas");
+    await shot(page, "student-setup-name-list-960.png");
+    await page.setViewportSize(WIDE_WINDOW);
     await page
       .getByRole("group", { name: "Service area names" })
       .getByRole("button", { name: "Reading", exact: true })
@@ -104,6 +108,7 @@ describe("Student Setup in the browser against the real backend", () => {
     await page.getByRole("button", { name: "Add new service area" }).click();
     const addDialog = page.getByRole("dialog", { name: "Add Service Area" });
     await addDialog.getByLabel("Service area name").fill("Orientation & Mobility");
+    await shot(page, "student-setup-add-service-area-dialog.png");
     await addDialog.getByLabel("Service area name").press("Enter");
     await addDialog.waitFor({ state: "detached" });
     await second.getByRole("button", { name: "Orientation & Mobility", exact: true }).waitFor();
