@@ -21,8 +21,8 @@ export function ServiceAreaNameList({
       className="absolute top-full left-0 z-20 mt-1 w-max min-w-full max-w-sm rounded-xl border border-[var(--theme-border)] bg-[var(--theme-surface)] p-2 shadow-xl"
     >
       <ul className="max-h-64 overflow-y-auto">
-        {names.map((name) => (
-          <li key={name} className="flex items-center gap-1">
+        {names.map((name, index) => (
+          <li key={`${String(index)}-${name}`} className="flex items-center gap-1">
             <button
               type="button"
               className="min-w-0 flex-1 rounded-lg px-3 py-2 text-left break-words text-sm text-[var(--theme-text)] hover:bg-[var(--theme-primary-soft)]"
