@@ -172,7 +172,7 @@ describe("PacketDesignerScreen", () => {
               ? document.body
               : target === VERSION_LIST
                 ? screen.getByLabelText("Packet version")
-                : (row(target).querySelector("label"));
+                : row(target).querySelector("label");
           fireEvent.pointerMove(window);
         }
         fireEvent.pointerUp(window);
