@@ -4,6 +4,8 @@ import { Button } from "../../components/Button";
 import { CUSTOM_PAGE_TYPE } from "./pagePlan";
 import { PAGE_INDEX_ATTRIBUTE } from "./usePageDrag";
 
+const MOVE_BUTTON_CLASSES = "min-h-7 rounded-lg px-2.5 py-0.5 text-xs";
+
 export const UNTITLED_PAGE = "Custom Page";
 
 export function pageTitle(page: PacketPageDraft): string {
@@ -43,7 +45,7 @@ export function PacketPageRow({
     <li
       {...{ [PAGE_INDEX_ATTRIBUTE]: index }}
       className={
-        "grid grid-cols-[auto_minmax(0,1fr)] gap-x-3 gap-y-2 rounded-xl border bg-[var(--theme-surface)] p-3 " +
+        "grid grid-cols-[auto_minmax(0,1fr)_auto] items-center gap-3 rounded-xl border bg-[var(--theme-surface)] p-2.5 " +
         (dragging
           ? "border-[var(--theme-primary)] opacity-70 outline-2 outline-[var(--theme-primary)]"
           : "border-[var(--theme-border)]")
@@ -55,7 +57,7 @@ export function PacketPageRow({
         title="Hold and drag to reorder"
         onPointerDown={onDragStart}
         className={
-          "row-span-2 flex cursor-grab touch-none flex-col items-center justify-center gap-0.5 self-stretch rounded-lg " +
+          "flex cursor-grab touch-none flex-col items-center justify-center gap-0.5 self-stretch rounded-lg " +
           "border border-dashed border-[var(--theme-border)] px-2 text-[0.7rem] font-semibold text-[var(--theme-text-muted)] " +
           "hover:bg-[var(--theme-surface-muted)] active:cursor-grabbing"
         }
@@ -89,11 +91,11 @@ export function PacketPageRow({
             : "Hold Drag and move over another row, or use Up/Down"}
         </p>
       </div>
-      <div className="col-start-2 flex gap-2">
-        <Button variant="outline" className="min-h-8 px-3 py-1" disabled={first} onClick={onUp}>
+      <div className="grid gap-1">
+        <Button variant="outline" className={MOVE_BUTTON_CLASSES} disabled={first} onClick={onUp}>
           Up
         </Button>
-        <Button variant="outline" className="min-h-8 px-3 py-1" disabled={last} onClick={onDown}>
+        <Button variant="outline" className={MOVE_BUTTON_CLASSES} disabled={last} onClick={onDown}>
           Down
         </Button>
       </div>
