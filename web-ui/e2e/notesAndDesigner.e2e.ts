@@ -152,6 +152,13 @@ async function dragRow(page: Page, title: string, overTitle: string, picture?: s
   await page.mouse.up();
 }
 
+async function shotFromTop(page: Page, name: string) {
+  await page.evaluate(() => {
+    window.scrollTo(0, 0);
+  });
+  await shot(page, name);
+}
+
 function pageIds(project: ProjectDetail, versionIndex: number): string[] {
   const plan: PacketVersionConfig | undefined = project.packet_builder[versionIndex];
   return (
@@ -222,9 +229,9 @@ describe("staff notes, custom pages and the packet designer", () => {
       .getByRole("textbox", { name: "Checklist item 10", exact: true })
       .fill("Lunch concerns");
     await allSaved(page);
-    await shot(page, "notes-1565.png");
+    await shotFromTop(page, "notes-1565.png");
     await page.setViewportSize(SMALL);
-    await shot(page, "notes-960.png");
+    await shotFromTop(page, "notes-960.png");
     await panel.scrollIntoViewIfNeeded();
     await shot(page, "notes-960-custom-page.png");
     await page.setViewportSize(WIDE);
@@ -290,9 +297,9 @@ describe("staff notes, custom pages and the packet designer", () => {
     await pageRow(page, "Goal Summary").getByRole("checkbox").uncheck();
     await dragRow(page, "Data Collection", "Goal Summary");
     await allSaved(page);
-    await shot(page, "designer-1565.png");
+    await shotFromTop(page, "designer-1565.png");
     await page.setViewportSize(SMALL);
-    await shot(page, "designer-960.png");
+    await shotFromTop(page, "designer-960.png");
     await preview.scrollIntoViewIfNeeded();
     await shot(page, "designer-960-preview.png");
     await page.setViewportSize(WIDE);

@@ -12,6 +12,7 @@ import {
 import { DEFAULT_APP_SETTINGS } from "../catalogue";
 import { AppShell } from "./AppShell";
 import { stubLibraryLists } from "../test/backendStubs";
+import { projectDetail } from "../test/projectFixture";
 
 const SPLASH_MINIMUM_MS = 1_400;
 const HIDE_AFTER_SETTINGS_MS = 250;
@@ -78,15 +79,16 @@ const summary = {
 } as unknown as ProjectSummary;
 
 function detail(incomplete: string[]): ProjectDetail {
-  return {
+  const complete = projectDetail();
+  return projectDetail({
     id: "p1",
     name: "Ava's packet",
-    student: { name: "Ava" },
+    student: complete.student && { ...complete.student, name: "Ava" },
     student_setup_validation: validation(!incomplete.includes("student_setup")),
     at_a_glance_validation: validation(!incomplete.includes("at_a_glance")),
     goals_validation: validation(!incomplete.includes("goals")),
     data_sheets_validation: validation(!incomplete.includes("data_sheets")),
-  } as unknown as ProjectDetail;
+  });
 }
 
 beforeEach(() => {
@@ -265,7 +267,8 @@ describe("opening projects and the navigation gates", () => {
   ])("choosing %s with %j incomplete opens %s", async (target, incomplete, shown) => {
     await openListedProject(incomplete);
     fireEvent.click(navButton(target));
-    expect(screen.getByRole("heading", { level: 1, name: shown })).toBeDefined();
+    // A step screen may add the student's name to its title.
+    expect(screen.getByRole("heading", { level: 1, name: new RegExp(`^${shown}`) })).toBeDefined();
   });
 
   it("shows why a project could not be opened above the dashboard", async () => {

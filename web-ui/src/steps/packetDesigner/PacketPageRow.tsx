@@ -80,7 +80,7 @@ export function PacketPageRow({
           />
           <label
             htmlFor={checkboxId}
-            className="text-sm font-semibold break-words text-[var(--theme-text)]"
+            className="min-w-0 text-sm font-semibold [overflow-wrap:anywhere] text-[var(--theme-text)]"
           >
             {number}. {title}
           </label>
