@@ -140,6 +140,7 @@ export function PacketDesignerScreen({
                 id="packet-version"
                 className={inputClassName(undefined)}
                 value={shown?.packet_version_id ?? ""}
+                disabled={project.packet_versions.length === 0}
                 onChange={(event) => {
                   setSelectedVersionId(event.target.value);
                 }}
@@ -151,6 +152,11 @@ export function PacketDesignerScreen({
                 ))}
               </select>
             </FormField>
+            {project.packet_versions.length === 0 && (
+              <p className="text-sm text-[var(--theme-text-muted)]">
+                No packet versions yet. Choose audiences in Student Setup.
+              </p>
+            )}
             <ol aria-label="Packet pages" className="grid gap-2">
               {listed.map((index, row) => {
                 const page = pages[index];
