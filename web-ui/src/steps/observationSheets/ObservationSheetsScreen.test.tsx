@@ -137,6 +137,11 @@ describe("ObservationSheetsScreen", () => {
       (spy) => spy.mock.invocationCallOrder[0],
     );
     expect(order).toEqual([...order].sort((a, b) => (a ?? 0) - (b ?? 0)));
+    const signals = [backend.sheets, backend.checklist, backend.plan].map(
+      (spy) => spy.mock.calls[0]?.[2],
+    );
+    expect(new Set(signals).size).toBe(1);
+    expect(signals[0]).toBeInstanceOf(AbortSignal);
     const sentSheets = lastSent(backend.sheets);
     expect(sentSheets.map((sheet) => sheet.id)).toEqual(["sheet-1", null]);
     expect(sentSheets[1]?.columns.map((entry) => entry.title)).toEqual([
