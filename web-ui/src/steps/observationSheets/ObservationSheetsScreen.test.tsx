@@ -201,6 +201,30 @@ describe("ObservationSheetsScreen", () => {
     },
   );
 
+  it("shows nothing for a save that a newer edit cancelled", async () => {
+    const backend = stubBackend();
+    backend.sheets.mockImplementationOnce(
+      (_id, _sheets, signal) =>
+        new Promise((_resolve, reject) => {
+          signal?.addEventListener("abort", () => {
+            reject(new DOMException("The operation was aborted.", "AbortError"));
+          });
+        }),
+    );
+    mount(projectDetail());
+    fireEvent.change(screen.getByLabelText("Title"), { target: { value: "Notes" } });
+    await settle();
+    expect(screen.getByText("Saving...")).toBeDefined();
+    fireEvent.change(screen.getByLabelText("Title"), { target: { value: "Notes 2" } });
+    await settle(0);
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(screen.getByText("Changes pending")).toBeDefined();
+    expect(backend.checklist).not.toHaveBeenCalled();
+    await settle(3 * AUTOSAVE_DELAY_MS);
+    expect(lastSent(backend.sheets).at(-1)?.title).toBe("Notes 2");
+    expect(screen.getByText("All changes saved")).toBeDefined();
+  });
+
   it("adds, edits and deletes a custom page in every packet version", async () => {
     const backend = stubBackend();
     mount(projectDetail());
