@@ -220,8 +220,10 @@ describe("ObservationSheetsScreen", () => {
     expect(screen.queryByRole("alert")).toBeNull();
     expect(screen.getByText("Changes pending")).toBeDefined();
     expect(backend.checklist).not.toHaveBeenCalled();
-    await settle(3 * AUTOSAVE_DELAY_MS);
+    await settle();
     expect(lastSent(backend.sheets).at(-1)?.title).toBe("Notes 2");
+    // The new form's id is saved once more.
+    await settle();
     expect(screen.getByText("All changes saved")).toBeDefined();
   });
 
