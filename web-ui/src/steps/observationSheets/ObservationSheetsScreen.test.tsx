@@ -158,7 +158,9 @@ describe("ObservationSheetsScreen", () => {
     await settle();
     expect(backend.sheets).toHaveBeenCalledTimes(2);
     expect(lastSent(backend.sheets)[1]?.id).toBe("form-new");
-    await settle(3 * AUTOSAVE_DELAY_MS);
+    // Each settle lets React schedule what the last one's answers changed.
+    await settle();
+    await settle();
     expect(backend.sheets).toHaveBeenCalledTimes(2);
     expect(screen.getByText("All changes saved")).toBeDefined();
     // An emptied checklist item stays on the screen although the backend drops it.
