@@ -1,11 +1,7 @@
 import type { PacketPageDraft } from "../../api";
 import { Button } from "../../components/Button";
 import { SectionCard } from "../../forms/SectionCard";
-import { NEW_CUSTOM_PAGE_TITLE } from "./observationDraft";
-
-export function customPageTitle(page: PacketPageDraft): string {
-  return page.title || NEW_CUSTOM_PAGE_TITLE;
-}
+import { packetPageTitle } from "../../catalogue/packetPages";
 
 export function CustomPageList({
   pages,
@@ -58,7 +54,7 @@ export function CustomPageList({
                   }
                 >
                   <span className="text-sm font-semibold break-words text-[var(--theme-text)]">
-                    {customPageTitle(page)}
+                    {packetPageTitle(page)}
                   </span>
                   <span className="text-xs text-[var(--theme-text-muted)]">
                     {page.body_text.trim() ? "Text page" : "Blank lined page"}

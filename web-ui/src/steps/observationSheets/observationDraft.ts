@@ -6,9 +6,7 @@ import type {
   PacketVersionConfig,
   ProjectDetail,
 } from "../../api";
-
-export const CUSTOM_PAGE_TYPE = "custom_text";
-export const NEW_CUSTOM_PAGE_TITLE = "Custom Page";
+import { CUSTOM_PAGE_TITLE, CUSTOM_PAGE_TYPE } from "../../catalogue/packetPages";
 
 /** What this step saves: the observation form, the checklist and the page plans of every version. */
 export interface ObservationStepDraft {
@@ -107,7 +105,7 @@ export function addCustomPage(plan: PacketVersionConfig[], pageId: string): Pack
       ...config.pages,
       {
         id: pageId,
-        title: NEW_CUSTOM_PAGE_TITLE,
+        title: CUSTOM_PAGE_TITLE,
         page_type: CUSTOM_PAGE_TYPE,
         enabled: true,
         position: config.pages.length,

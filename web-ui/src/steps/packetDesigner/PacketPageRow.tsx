@@ -1,16 +1,11 @@
 import type { PointerEvent as ReactPointerEvent } from "react";
 import type { PacketPageDraft } from "../../api";
 import { Button } from "../../components/Button";
-import { CUSTOM_PAGE_TYPE } from "./pagePlan";
+import { CUSTOM_PAGE_TYPE, packetPageTitle } from "../../catalogue/packetPages";
+
 import { PAGE_INDEX_ATTRIBUTE } from "./usePageDrag";
 
 const MOVE_BUTTON_CLASSES = "min-h-7 rounded-lg px-2.5 py-0.5 text-xs";
-
-export const UNTITLED_PAGE = "Custom Page";
-
-export function pageTitle(page: PacketPageDraft): string {
-  return page.title || UNTITLED_PAGE;
-}
 
 export interface PacketPageRowProps {
   page: PacketPageDraft;
@@ -39,7 +34,7 @@ export function PacketPageRow({
   onDown,
   onDragStart,
 }: PacketPageRowProps) {
-  const title = pageTitle(page);
+  const title = packetPageTitle(page);
   const checkboxId = `packet-page-${page.id}`;
   return (
     <li

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import type { PacketPageDraft, ProjectDetail } from "../../api";
-import { CUSTOM_PAGE_TYPE } from "./pagePlan";
+import { CUSTOM_PAGE_TYPE } from "../../catalogue/packetPages";
 import {
   AccommodationsCard,
   AtAGlanceCard,

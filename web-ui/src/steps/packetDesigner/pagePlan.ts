@@ -1,7 +1,5 @@
 import type { AppSettings, PacketPageDraft, PacketVersionConfig, ProjectDetail } from "../../api";
 
-export const CUSTOM_PAGE_TYPE = "custom_text";
-
 function isBlank(text: string | null | undefined): boolean {
   return !text?.trim();
 }

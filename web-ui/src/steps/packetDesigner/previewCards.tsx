@@ -1,4 +1,5 @@
 import type { DataSheetResponse, GoalResponse, PacketPageDraft, ProjectDetail } from "../../api";
+import { packetPageTitle } from "../../catalogue/packetPages";
 import {
   BlankTable,
   CheckList,
@@ -10,7 +11,6 @@ import {
   columnsOf,
   orNotEntered,
 } from "./previewParts";
-import { pageTitle } from "./PacketPageRow";
 
 const SIGNATURE_ROWS = 7;
 const DATA_TABLE_ROWS = 10;
@@ -274,7 +274,7 @@ export function DataCollectionCard({
 
 export function CustomPageCard({ page }: { page: PacketPageDraft }) {
   return (
-    <PreviewCard title={pageTitle(page)} description="Blank/custom packet page.">
+    <PreviewCard title={packetPageTitle(page)} description="Blank/custom packet page.">
       {isBlank(page.body_text) ? (
         <>
           <p className="text-slate-500">
