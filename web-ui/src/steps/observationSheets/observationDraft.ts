@@ -6,7 +6,7 @@ import type {
   PacketVersionConfig,
   ProjectDetail,
 } from "../../api";
-import { CUSTOM_PAGE_TITLE, CUSTOM_PAGE_TYPE } from "../../catalogue/packetPages";
+import { CUSTOM_PAGE_TITLE, CUSTOM_PAGE_TYPE, copyPacketPlan } from "../../catalogue/packetPages";
 
 /** What this step saves: the observation form, the checklist and the page plans of every version. */
 export interface ObservationStepDraft {
@@ -69,11 +69,7 @@ export function initialObservationDraft(project: ProjectDetail): ObservationStep
   return {
     form: stored ? observationFormOf(stored) : newObservationForm(),
     checklist: [...project.observation_checklist],
-    plan: project.packet_builder.map((config) => ({
-      packet_version_id: config.packet_version_id,
-      pages: config.pages.map((page) => ({ ...page })),
-      asset_placements: config.asset_placements.map((placement) => ({ ...placement })),
-    })),
+    plan: copyPacketPlan(project.packet_builder),
   };
 }
 

@@ -5,6 +5,7 @@ import {
   type PacketPageDraft,
   type PacketVersionConfig,
 } from "../../api";
+import { copyPacketPlan } from "../../catalogue/packetPages";
 import { useAutosaveController } from "../../autosave/useAutosaveController";
 import { NoticeBox } from "../../components/NoticeBox";
 import { StepFooter } from "../../components/StepFooter";
@@ -30,14 +31,6 @@ import { usePageDrag } from "./usePageDrag";
 const STEP_AUTOSAVE_DELAY_MS = 850;
 const SAVE_FAILED = "Packet builder could not be saved.";
 
-function copyPlan(plan: PacketVersionConfig[]): PacketVersionConfig[] {
-  return plan.map((config) => ({
-    packet_version_id: config.packet_version_id,
-    pages: config.pages.map((page) => ({ ...page })),
-    asset_placements: config.asset_placements.map((placement) => ({ ...placement })),
-  }));
-}
-
 export function PacketDesignerScreen({
   project,
   onProjectUpdate,
@@ -45,7 +38,7 @@ export function PacketDesignerScreen({
   onComplete,
 }: StepScreenProps) {
   const { fullTitle } = useTerminology();
-  const [plan, setPlan] = useState(() => copyPlan(project.packet_builder));
+  const [plan, setPlan] = useState(() => copyPacketPlan(project.packet_builder));
   const [selectedVersionId, setSelectedVersionId] = useState(
     () => project.packet_versions[0]?.id ?? project.packet_builder[0]?.packet_version_id ?? "",
   );

@@ -1,6 +1,6 @@
 import type { AppSettings, PacketPageDraft, PacketVersionConfig, ProjectDetail } from "../../api";
 
-function isBlank(text: string | null | undefined): boolean {
+export function isBlank(text: string | null | undefined): boolean {
   return !text?.trim();
 }
 

@@ -1,5 +1,6 @@
 import type { DataSheetResponse, GoalResponse, PacketPageDraft, ProjectDetail } from "../../api";
 import { packetPageTitle } from "../../catalogue/packetPages";
+import { isBlank } from "./pagePlan";
 import {
   BlankTable,
   CheckList,
@@ -27,10 +28,6 @@ const DEFAULT_OBSERVATION_COLUMNS = [
 
 function studentName(project: ProjectDetail): string {
   return project.student?.name.trim() ? project.student.name : "Student";
-}
-
-function isBlank(text: string | null | undefined): boolean {
-  return !text?.trim();
 }
 
 export function CoverCard({ project, fullTitle }: { project: ProjectDetail; fullTitle: string }) {
