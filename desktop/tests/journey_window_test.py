@@ -21,7 +21,8 @@ import urllib.request
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_harness import Display, Layout, WebDriver, children_of, port_free, wait_until
+from window_harness import (Display, Layout, WebDriver, children_of, port_free,
+                            wait_for_drawn_page, wait_until)
 
 OPTIONS = None
 API = "http://127.0.0.1:8765/api/v1"
@@ -131,6 +132,7 @@ class Journey(unittest.TestCase):
         self.chosen = os.path.join(self.layout.root, "chosen")
         os.makedirs(self.chosen)
         self.program_waits = []
+        self.test_pauses = 0.0
         self.started = time.monotonic()
         self.driver = WebDriver(self.layout, self.display)
         self.addCleanup(self.driver.quit)
@@ -199,18 +201,33 @@ class Journey(unittest.TestCase):
         except AssertionError:
             return None
 
+    def pause(self, seconds):
+        """The test's own pause, for pictures and dialogs; the benchmark counts it apart."""
+        self.test_pauses += seconds
+        time.sleep(seconds)
+
     def settle(self):
         self.driver.execute_async(
             "const done = arguments[0];"
             "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
-        time.sleep(0.5)
+        self.pause(0.5)
 
     def shot(self, name, scroll_top=True):
         if scroll_top:
             self.driver.execute("window.scrollTo(0, 0)")
         self.settle()
+        return self.window_picture(name)
+
+    def window_picture(self, name):
+        """The screen cut to the program's window, which sits at the screen's top left."""
         path = os.path.join(self.shots, f"{name}.png")
         self.display.screenshot(path)
+        sizes = [(width, height) for title, width, height in self.display.windows()
+                 if title.endswith(" Vellora")]
+        if sizes:
+            width, height = sizes[0]
+            subprocess.run(["convert", path, "-crop", f"{width}x{height}+0+0", "+repage", path],
+                           check=True)
         return path
 
     def window_titles(self):
@@ -231,7 +248,7 @@ class Journey(unittest.TestCase):
     def answer_save_dialog(self, path, picture=None):
         """Types a full path into the desktop's save dialog and confirms it."""
         dialog = wait_until(self.save_dialog, "the save dialog")
-        time.sleep(1)  # the chooser lays out its folder view before it takes keys
+        self.pause(1)  # the chooser lays out its folder view before it takes keys
         if picture:
             self.display.screenshot(os.path.join(self.shots, f"{picture}.png"))
         self.xdotool("windowfocus", "--sync", dialog)
@@ -254,7 +271,11 @@ class Journey(unittest.TestCase):
         wait_until(lambda: self.driver.execute(
             "const h = document.querySelector('.tamsel-splash h1'); return h && h.textContent")
             == "RiVu Vellora", "the splash")
-        self.display.screenshot(os.path.join(self.shots, "01-splash.png"))
+        # It shows for at least the splash minimum, long enough for two frames and a picture.
+        self.driver.execute_async(
+            "const done = arguments[0];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
+        self.window_picture("01-splash")
         self.program_waits.append(("splash", SPLASH_MINIMUM + SPLASH_HIDE_AFTER_SETTINGS))
         self.element("heading", "Which abbreviation does the district use?")
         self.click("label", "ESS - Exceptional Student Services", in_dialog=True)
@@ -284,7 +305,7 @@ class Journey(unittest.TestCase):
         self.button("Edit Color Palette", in_dialog=True)
         self.fill("Primary", "#1d6fa5", in_dialog=True)
         self.button("Add New Palette", in_dialog=True)
-        self.display.screenshot(os.path.join(self.shots, "05-palette-prompt.png"))
+        self.window_picture("05-palette-prompt")
         self.answer_prompt("Riverside Blue")
         wait_until(lambda: self.driver.execute(
             "return arguments[0].selectedOptions[0].textContent",
@@ -364,11 +385,15 @@ class Journey(unittest.TestCase):
         self.step("Review & Export")
         self.wait_for_text("All required packet sections are ready for export.")
         self.button("Create Preview")
-        wait_until(lambda: self.driver.execute(
+        frame = wait_until(lambda: self.driver.execute(
             "const f = document.querySelector('iframe[title=\"Packet PDF preview\"]');"
-            "return f && f.src.startsWith('blob:')"), "the preview")
-        time.sleep(2)  # only for the picture: the viewer draws the first page after the frame
-        review = self.shot("12-review")
+            "return f && f.src.startsWith('blob:') ? f : null"), "the preview")
+        self.shot("12-review")
+        self.driver.execute("arguments[0].scrollIntoView({block: 'center'})", frame)
+        self.settle()
+        rect = self.driver.command("GET", f"/element/{self.element_id(frame)}/rect")
+        wait_for_drawn_page(self.display, rect, os.path.join(self.shots, "12-review-preview.png"))
+        review = self.window_picture("12-review-preview")
 
         # A PDF, a ZIP and a backup through the desktop's save dialog.
         pdf = os.path.join(self.chosen, "Packet.pdf")
@@ -447,7 +472,8 @@ class Journey(unittest.TestCase):
         with open(OPTIONS.bench, "w") as file:
             json.dump({"wall_seconds": round(wall, 2), "program_wait_seconds": round(waits, 2),
                        "program_waits": len(self.program_waits),
-                       "rest_seconds": round(wall - waits, 2),
+                       "test_pause_seconds": round(self.test_pauses, 2),
+                       "rest_seconds": round(wall - waits - self.test_pauses, 2),
                        "rss_total_kib": sum(memory.values()), "rss_kib": memory}, file, indent=1)
 
 
