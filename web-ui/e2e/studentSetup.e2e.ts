@@ -42,6 +42,35 @@ async function onlyProject(): Promise<StoredProject> {
   return api<StoredProject>("GET", `/projects/${list[0]?.id ?? ""}`);
 }
 
+// What a word processor puts on the clipboard for a bulleted list: bullet lines as plain text, and
+// its own list paragraphs as HTML.
+async function pasteFromWordProcessor(editor: Locator, items: string[]) {
+  const plain = items.map((item) => `\u2022\t${item}`).join("\r\n") + "\r\n";
+  const html =
+    '<html xmlns:o="urn:schemas-microsoft-com:office:office"><body lang=EN-US>' +
+    items
+      .map(
+        (item) =>
+          "<p class=MsoListParagraphCxSpMiddle style='text-indent:-.25in;mso-list:l0 level1 lfo1'>" +
+          "<![if !supportLists]><span style='font-family:Symbol'>\u00b7<span style='font:7.0pt " +
+          `"Times New Roman"'>&nbsp;&nbsp;</span></span><![endif]>${item}<o:p></o:p></p>`,
+      )
+      .join("") +
+    "</body></html>";
+  await editor.click();
+  await editor.evaluate(
+    (element, flavours) => {
+      const data = new DataTransfer();
+      data.setData("text/plain", flavours.plain);
+      data.setData("text/html", flavours.html);
+      element.dispatchEvent(
+        new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }),
+      );
+    },
+    { plain, html },
+  );
+}
+
 // Brings a card's heading to the top, below the bar that the narrow layout keeps in view.
 async function scrollToCard(page: Page, title: string) {
   const heading = page.getByRole("heading", { name: title, level: 2 });
@@ -128,10 +157,20 @@ describe("Student Setup in the browser against the real backend", () => {
     });
     await editor.click();
     await page.keyboard.type("Extended time on tests – 1½ × the usual");
+    await accommodations.getByRole("button", { name: "Add New" }).click();
+    await accommodations
+      .getByLabel("Content Area", { exact: true })
+      .nth(1)
+      .selectOption("Classroom Assessment");
+    await pasteFromWordProcessor(editor.nth(1), [
+      "Read test questions aloud",
+      "Small-group setting for tests",
+    ]);
+    await accommodations.locator("li", { hasText: "Small-group setting for tests" }).waitFor();
     await shot(page, "student-setup-accommodations-dialog.png");
     await accommodations.getByRole("button", { name: "Save & Close" }).click();
     await accommodations.waitFor({ state: "detached" });
-    await page.getByText("1 content area(s) entered.").waitFor();
+    await page.getByText("2 content area(s) entered.").waitFor();
 
     await page.getByRole("button", { name: "Related Services" }).click();
     const providers = page.getByRole("dialog", { name: "Related Service Providers" });
@@ -207,8 +246,13 @@ describe("Student Setup in the browser against the real backend", () => {
       { title: "Defined Problem Behavior", text: "Calls out during whole-group lessons." },
       { title: "Context and Function (FBA Results)", text: "" },
     ]);
-    expect(stored.accommodations).toHaveLength(1);
+    expect(stored.accommodations).toHaveLength(2);
     expect(stored.accommodations[0]?.text).toContain("Extended time on tests – 1½ × the usual");
+    const pasted = stored.accommodations[1];
+    expect(pasted?.content_area).toBe("Classroom Assessment");
+    expect(pasted?.text_html.replace(/\s+/g, " ")).toMatch(
+      /<ul>\s*<li>Read test questions aloud<\/li>\s*<li>Small-group setting for tests<\/li>\s*<\/ul>/,
+    );
     const presets = (
       await api<{ service_area_presets: { name: string }[] }>("GET", "/projects/app-settings")
     ).service_area_presets.map((preset) => preset.name);
@@ -239,7 +283,13 @@ describe("Student Setup in the browser against the real backend", () => {
     const reopenedEditor = page.getByRole("textbox", {
       name: "Enter accommodations for this content area...",
     });
-    expect(await reopenedEditor.innerText()).toContain("Extended time on tests – 1½ × the usual");
+    expect(await reopenedEditor.first().innerText()).toContain(
+      "Extended time on tests – 1½ × the usual",
+    );
+    expect(await reopenedEditor.nth(1).locator("li").allInnerTexts()).toEqual([
+      "Read test questions aloud",
+      "Small-group setting for tests",
+    ]);
     await page.getByRole("button", { name: "Done" }).click();
   });
 
