@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   ApiClient,
@@ -8,7 +8,7 @@ import {
   type ProjectDetail,
   type ProjectSummary,
 } from "../api";
-import { DEFAULT_DUPLICATE_OPTIONS } from "../catalogue";
+import { DEFAULT_APP_SETTINGS, DEFAULT_DUPLICATE_OPTIONS } from "../catalogue";
 import { DashboardScreen, PROJECT_LOAD_DEBOUNCE_MS } from "./DashboardScreen";
 import { stubLibraryLists } from "../test/backendStubs";
 
@@ -282,5 +282,28 @@ describe("backup files", () => {
     expect(screen.getByRole("alert").textContent).toBe(
       "Project JSON export could not be completed.",
     );
+  });
+});
+
+describe("the import dialog's Save Settings", () => {
+  it("saves the loaded settings, and is offered only once they have loaded", async () => {
+    const loaded = { ...DEFAULT_APP_SETTINGS, default_school_year: "2026-2027" };
+    const save = vi.spyOn(ApiClient, "saveSettings").mockResolvedValue(loaded);
+    await openDashboard();
+    fireEvent.click(screen.getByRole("button", { name: "Import / Export Projects" }));
+    const saveButton = () =>
+      screen.getByRole<HTMLButtonElement>("button", { name: "Save Settings" });
+    expect(saveButton().disabled).toBe(true);
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    cleanup();
+
+    stubLists();
+    vi.spyOn(ApiClient, "readSettings").mockResolvedValue(loaded);
+    render(<DashboardScreen notice="" onOpen={vi.fn()} />);
+    await advance(PROJECT_LOAD_DEBOUNCE_MS);
+    fireEvent.click(screen.getByRole("button", { name: "Import / Export Projects" }));
+    fireEvent.click(saveButton());
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(save).toHaveBeenCalledWith(loaded);
   });
 });

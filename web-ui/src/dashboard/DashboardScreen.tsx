@@ -17,6 +17,7 @@ import { TemplateLibraryCard } from "./library/TemplateLibraryCard";
 import { TemplateLibraryDialogs } from "./library/TemplateLibraryDialogs";
 import { useTemplateLibrary } from "./library/useTemplateLibrary";
 import { AppSettingsCard } from "./settings/AppSettingsCard";
+import { hasLoadedSettings, saveWorkingCopy } from "./settings/settingsSave";
 import { NoticeBox } from "../components/NoticeBox";
 
 export const PROJECT_LOAD_DEBOUNCE_MS = 220;
@@ -428,6 +429,18 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
           onClose={() => {
             setImportExportOpen(false);
           }}
+          onSaveSettings={
+            hasLoadedSettings(library.settings)
+              ? () => {
+                  setImportExportOpen(false);
+                  void saveWorkingCopy({
+                    settings: library.settings,
+                    onSettingsChange: library.setSettings,
+                    onError: setError,
+                  });
+                }
+              : undefined
+          }
         />
       )}
       <TemplateLibraryDialogs controller={templateLibrary} />

@@ -1,0 +1,142 @@
+import { normalizeLineBreaks } from "../forms/htmlToListText";
+import { escapeText } from "./textMarkup";
+
+type ListKind = "ul" | "ol";
+
+interface ListItemLine {
+  kind: ListKind;
+  level: number;
+  text: string;
+}
+
+// Glyphs that mark a bulleted line, and the list level that each one stands for.
+const GLYPH_LEVELS: Record<string, number> = { "●": 0, "•": 0, "○": 1, "◦": 1, "■": 2, "▪": 2 };
+const BULLET_GLYPHS = Object.keys(GLYPH_LEVELS);
+const DASH = "-";
+const MAX_LIST_DEPTH = 4;
+const SPACES_PER_TAB = 4;
+const SPACES_PER_LEVEL = 2;
+
+const BULLET_LINE = /^([ \t]*)([●○■•◦▪-])\s+(.+)$/;
+const NUMBERED_LINE = /^([ \t]*)\d+[.)]\s+(.+)$/;
+// A line of one to three digits alone: the page number of a copied document.
+const PAGE_NUMBER_LINE = /^\d{1,3}$/;
+const CAPITAL_START = /^[A-Z]/;
+
+// Whether a paste of this plain text is turned into lists and paragraphs.
+export function isConvertiblePaste(text: string): boolean {
+  return (
+    text !== "" && (/[\r\n]/.test(text) || BULLET_GLYPHS.some((glyph) => text.includes(glyph)))
+  );
+}
+
+function levelOfIndentation(indentation: string): number {
+  const width = indentation.replaceAll("\t", " ".repeat(SPACES_PER_TAB)).length;
+  return Math.min(Math.floor(width / SPACES_PER_LEVEL), MAX_LIST_DEPTH - 1);
+}
+
+function listItemLine(line: string): ListItemLine | null {
+  const trimmedEnd = line.trimEnd();
+  const bullet = BULLET_LINE.exec(trimmedEnd);
+  if (bullet) {
+    const [, indentation = "", glyph = DASH, text = ""] = bullet;
+    const level = glyph === DASH ? levelOfIndentation(indentation) : (GLYPH_LEVELS[glyph] ?? 0);
+    return { kind: "ul", level, text: text.trim() };
+  }
+  const numbered = NUMBERED_LINE.exec(trimmedEnd);
+  if (numbered) {
+    const [, indentation = "", text = ""] = numbered;
+    return { kind: "ol", level: levelOfIndentation(indentation), text: text.trim() };
+  }
+  return null;
+}
+
+function isSkipped(line: string): boolean {
+  const trimmed = line.trim();
+  return trimmed === "" || PAGE_NUMBER_LINE.test(trimmed);
+}
+
+interface OpenList {
+  kind: ListKind;
+  itemOpen: boolean;
+}
+
+// Writes the markup while keeping the stack of open lists, the outermost first.
+class ListWriter {
+  private html = "";
+  private readonly open: OpenList[] = [];
+
+  get hasOpenList(): boolean {
+    return this.open.length > 0;
+  }
+
+  private closeInnermost(): void {
+    const list = this.open.pop();
+    if (!list) return;
+    if (list.itemOpen) this.html += "</li>";
+    this.html += `</${list.kind}>`;
+  }
+
+  private openList(kind: ListKind): void {
+    this.html += `<${kind}>`;
+    this.open.push({ kind, itemOpen: false });
+  }
+
+  item({ kind, level, text }: ListItemLine): void {
+    while (this.open.length > level + 1) this.closeInnermost();
+    while (this.open.length < level + 1) this.openList(kind);
+    if (this.open[level]?.kind !== kind) {
+      this.closeInnermost();
+      this.openList(kind);
+    }
+    const list = this.open[level];
+    if (!list) return;
+    if (list.itemOpen) this.html += "</li>";
+    this.html += `<li>${escapeText(text)}`;
+    list.itemOpen = true;
+  }
+
+  // Continues the innermost open item: a line that wrapped in the copied document.
+  continueItem(text: string): void {
+    this.html += ` ${escapeText(text)}`;
+  }
+
+  paragraph(text: string): void {
+    this.closeAll();
+    this.html += `<p>${escapeText(text)}</p>`;
+  }
+
+  closeAll(): void {
+    while (this.hasOpenList) this.closeInnermost();
+  }
+
+  finish(): string {
+    this.closeAll();
+    return this.html;
+  }
+}
+
+// Pasted plain text as lists and paragraphs: bullet and numbered lines become nested list items,
+// page-number lines are dropped, headings and other lines become paragraphs.
+export function pastedTextToHtml(text: string): string {
+  // Blank and page-number lines give nothing, so the line after a line is the next one kept.
+  const lines = normalizeLineBreaks(text)
+    .split("\n")
+    .filter((line) => !isSkipped(line));
+  const writer = new ListWriter();
+  lines.forEach((line, index) => {
+    const item = listItemLine(line);
+    if (item) {
+      writer.item(item);
+      return;
+    }
+    const trimmed = line.trim();
+    const next = lines[index + 1];
+    const isHeading =
+      trimmed.endsWith(":") ||
+      (next !== undefined && CAPITAL_START.test(trimmed) && listItemLine(next) !== null);
+    if (writer.hasOpenList && !isHeading) writer.continueItem(trimmed);
+    else writer.paragraph(trimmed);
+  });
+  return writer.finish();
+}
