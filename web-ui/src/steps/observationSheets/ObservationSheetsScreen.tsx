@@ -1,6 +1,172 @@
+import { useState } from "react";
+import { useAutosaveController } from "../../autosave/useAutosaveController";
+import { NoticeBox } from "../../components/NoticeBox";
+import { StepFooter } from "../../components/StepFooter";
+import { errorMessage } from "../../errors/errorMessage";
+import { SectionCard } from "../../forms/SectionCard";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
-import { StepScreenSlot } from "../../shell/StepScreenSlot";
+import { ScreenHeader } from "../../status/ScreenHeader";
+import { ChecklistEditor } from "./ChecklistEditor";
+import { CustomPageEditor, customPagePanelId } from "./CustomPageEditor";
+import { CustomPageList } from "./CustomPageList";
+import { ObservationFormEditor } from "./ObservationFormEditor";
+import {
+  addCustomPage,
+  customPagesOf,
+  deleteCustomPage,
+  initialObservationDraft,
+  newCustomPageId,
+  updateCustomPage,
+  type ObservationStepDraft,
+} from "./observationDraft";
+import { saveObservationStep } from "./saveObservationStep";
 
-export function ObservationSheetsScreen(props: StepScreenProps) {
-  return <StepScreenSlot screen="observation_sheets" {...props} />;
+const STEP_AUTOSAVE_DELAY_MS = 850;
+const SAVE_FAILED = "Observation sheets could not be saved.";
+const EMPTY_FORM_TITLE = "Observations & Notes";
+
+export function ObservationSheetsScreen({
+  project,
+  onProjectUpdate,
+  onBack,
+  onComplete,
+}: StepScreenProps) {
+  const [draft, setDraft] = useState<ObservationStepDraft>(() => initialObservationDraft(project));
+  const [markedPageId, setMarkedPageId] = useState<string | null>(null);
+  const [error, setError] = useState("");
+
+  async function save(value: ObservationStepDraft, signal: AbortSignal) {
+    try {
+      const outcome = await saveObservationStep(project, value, signal);
+      if (signal.aborted) return;
+      const storedId = outcome.storedForm?.id;
+      // A new form takes the id the backend gave it; the draft keeps everything typed since.
+      if (storedId !== undefined) {
+        setDraft((current) =>
+          current.form.id === storedId
+            ? current
+            : { ...current, form: { ...current.form, id: storedId } },
+        );
+      }
+      setError("");
+      onProjectUpdate(outcome.project);
+    } catch (failure) {
+      if (signal.aborted) return;
+      setError(errorMessage(failure, SAVE_FAILED));
+      throw failure;
+    }
+  }
+
+  const autosave = useAutosaveController({
+    value: draft,
+    save,
+    delayMs: STEP_AUTOSAVE_DELAY_MS,
+  });
+
+  const customPages = customPagesOf(draft.plan);
+  const selectedId = customPages.find((page) => page.id === markedPageId)?.id ?? customPages[0]?.id;
+  const canAddPages = project.packet_versions.length > 0;
+  const studentName = project.student?.name;
+
+  function addPage() {
+    const pageId = newCustomPageId();
+    setDraft((current) => ({ ...current, plan: addCustomPage(current.plan, pageId) }));
+    setMarkedPageId(pageId);
+  }
+
+  function changePage(pageId: string, change: Parameters<typeof updateCustomPage>[2]) {
+    setDraft((current) => {
+      const plan = updateCustomPage(current.plan, pageId, change);
+      // The editor also reports on blur; an unchanged page is no edit to save.
+      return plan === current.plan ? current : { ...current, plan };
+    });
+  }
+
+  function deletePage(pageId: string) {
+    setDraft((current) => ({ ...current, plan: deleteCustomPage(current.plan, pageId) }));
+    if (pageId === selectedId) setMarkedPageId(null);
+  }
+
+  function selectPage(pageId: string) {
+    setMarkedPageId(pageId);
+    document.getElementById(customPagePanelId(pageId))?.scrollIntoView({ block: "nearest" });
+  }
+
+  async function continueToDesigner() {
+    await autosave.saveImmediately();
+    onComplete?.();
+  }
+
+  return (
+    <div className="grid gap-6">
+      <ScreenHeader
+        eyebrow="Step 5 of 7"
+        title={`Staff Notes and Custom Pages${studentName ? ` - ${studentName}` : ""}`}
+        description="Staff notes and custom pages."
+        status={autosave.status}
+      />
+      <NoticeBox tone="error" text={error} />
+      <div className="grid items-start gap-6 lg:grid-cols-[21rem_minmax(0,1fr)]">
+        <div className="grid gap-6">
+          <SectionCard
+            title="Observation form"
+            description="One notes page is included by default and can be toggled in Packet Designer."
+          >
+            <div className="rounded-xl border border-[var(--theme-border)] bg-[var(--theme-background)] px-4 py-3">
+              <p className="font-semibold break-words text-[var(--theme-text)]">
+                {draft.form.title || EMPTY_FORM_TITLE}
+              </p>
+              <p className="text-sm text-[var(--theme-text-muted)]">
+                {draft.form.columns.length} columns
+              </p>
+            </div>
+          </SectionCard>
+          <CustomPageList
+            pages={customPages}
+            selectedId={selectedId}
+            canAdd={canAddPages}
+            onAdd={addPage}
+            onSelect={selectPage}
+          />
+        </div>
+        <div className="grid min-w-0 gap-6">
+          <ObservationFormEditor
+            form={draft.form}
+            onChange={(form) => {
+              setDraft((current) => ({ ...current, form }));
+            }}
+          />
+          <ChecklistEditor
+            items={draft.checklist}
+            onChange={(checklist) => {
+              setDraft((current) => ({ ...current, checklist }));
+            }}
+          />
+          {customPages.length > 0 && (
+            <CustomPageEditor
+              pages={customPages}
+              selectedId={selectedId}
+              onTitle={(pageId, title) => {
+                changePage(pageId, { title });
+              }}
+              onContent={(pageId, html, text) => {
+                changePage(pageId, { body_html: html, body_text: text });
+              }}
+              onDelete={deletePage}
+            />
+          )}
+        </div>
+      </div>
+      <StepFooter
+        onBack={onBack}
+        onSaveDraft={() => {
+          void autosave.saveImmediately();
+        }}
+        onForward={() => {
+          void continueToDesigner();
+        }}
+        forwardLabel="Continue"
+      />
+    </div>
+  );
 }

@@ -1,6 +1,202 @@
+import { useEffect, useState } from "react";
+import {
+  ApiClient,
+  type AppSettings,
+  type PacketPageDraft,
+  type PacketVersionConfig,
+} from "../../api";
+import { copyPacketPlan } from "../../catalogue/packetPages";
+import { useAutosaveController } from "../../autosave/useAutosaveController";
+import { NoticeBox } from "../../components/NoticeBox";
+import { StepFooter } from "../../components/StepFooter";
+import { errorMessage } from "../../errors/errorMessage";
+import { FormField } from "../../forms/FormField";
+import { inputClassName } from "../../forms/inputClasses";
+import { SectionCard } from "../../forms/SectionCard";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
-import { StepScreenSlot } from "../../shell/StepScreenSlot";
+import { ScreenHeader } from "../../status/ScreenHeader";
+import { useTerminology } from "../../terminology/TerminologyProvider";
+import { PacketPageRow } from "./PacketPageRow";
+import { PacketPreview } from "./PacketPreview";
+import {
+  listedIndexes,
+  movePage,
+  moveToListedNeighbour,
+  previewedPages,
+  setPageEnabled,
+  withPages,
+} from "./pagePlan";
+import { usePageDrag } from "./usePageDrag";
 
-export function PacketDesignerScreen(props: StepScreenProps) {
-  return <StepScreenSlot screen="packet_designer" {...props} />;
+const STEP_AUTOSAVE_DELAY_MS = 850;
+const SAVE_FAILED = "Packet builder could not be saved.";
+
+export function PacketDesignerScreen({
+  project,
+  onProjectUpdate,
+  onBack,
+  onComplete,
+}: StepScreenProps) {
+  const { fullTitle } = useTerminology();
+  const [plan, setPlan] = useState(() => copyPacketPlan(project.packet_builder));
+  const [selectedVersionId, setSelectedVersionId] = useState(
+    () => project.packet_versions[0]?.id ?? project.packet_builder[0]?.packet_version_id ?? "",
+  );
+  const [settings, setSettings] = useState<AppSettings | null>(null);
+  const [error, setError] = useState("");
+
+  useEffect(() => {
+    let open = true;
+    ApiClient.readSettings().then(
+      (loaded) => {
+        if (open) setSettings(loaded);
+      },
+      () => {
+        // Without settings the signature page just stays out of the list.
+      },
+    );
+    return () => {
+      open = false;
+    };
+  }, []);
+
+  async function save(value: PacketVersionConfig[], signal: AbortSignal) {
+    try {
+      const answer = await ApiClient.savePacketBuilder(project.id, value, signal);
+      if (signal.aborted) return;
+      setError("");
+      onProjectUpdate(answer);
+    } catch (failure) {
+      if (signal.aborted) return;
+      setError(errorMessage(failure, SAVE_FAILED));
+      throw failure;
+    }
+  }
+
+  const autosave = useAutosaveController({ value: plan, save, delayMs: STEP_AUTOSAVE_DELAY_MS });
+
+  const shown = plan.find((config) => config.packet_version_id === selectedVersionId) ?? plan[0];
+  const pages = shown?.pages ?? [];
+  const listed = listedIndexes(pages, project, settings);
+
+  function changePages(change: (current: PacketPageDraft[]) => PacketPageDraft[]) {
+    if (!shown) return;
+    const versionId = shown.packet_version_id;
+    setPlan((current) => {
+      const config = current.find((entry) => entry.packet_version_id === versionId);
+      if (!config) return current;
+      const next = change(config.pages);
+      return next === config.pages ? current : withPages(current, versionId, next);
+    });
+  }
+
+  function moveListed(index: number, direction: -1 | 1) {
+    changePages((current) =>
+      moveToListedNeighbour(current, listedIndexes(current, project, settings), index, direction),
+    );
+  }
+
+  const drag = usePageDrag((pageId, index) => {
+    changePages((current) =>
+      movePage(
+        current,
+        current.findIndex((page) => page.id === pageId),
+        index,
+      ),
+    );
+  });
+
+  async function continueToReview() {
+    await autosave.saveImmediately();
+    onComplete?.();
+  }
+
+  const studentName = project.student?.name;
+
+  return (
+    <div className="grid gap-6">
+      <ScreenHeader
+        eyebrow="Step 6 of 7"
+        title={`Packet Designer${studentName ? ` - ${studentName}` : ""}`}
+        description="Choose which pages belong in each packet version, order them, and reserve asset placement slots."
+        status={autosave.status}
+      />
+      <NoticeBox tone="error" text={error} />
+      <div className="grid items-start gap-6 lg:grid-cols-[23rem_minmax(0,1fr)]">
+        <SectionCard
+          title="Packet controls"
+          description="Visibility and order autosave per packet version."
+        >
+          <div className="grid gap-4">
+            <FormField label="Packet version" htmlFor="packet-version">
+              <select
+                id="packet-version"
+                className={inputClassName(undefined)}
+                value={shown?.packet_version_id ?? ""}
+                disabled={project.packet_versions.length === 0}
+                onChange={(event) => {
+                  setSelectedVersionId(event.target.value);
+                }}
+              >
+                {project.packet_versions.map((version) => (
+                  <option key={version.id} value={version.id}>
+                    {version.name}
+                  </option>
+                ))}
+              </select>
+            </FormField>
+            {project.packet_versions.length === 0 && (
+              <p className="text-sm text-[var(--theme-text-muted)]">
+                No packet versions yet. Choose audiences in Student Setup.
+              </p>
+            )}
+            <ol aria-label="Packet pages" className="grid gap-2">
+              {listed.map((index, row) => {
+                const page = pages[index];
+                if (!page) return null;
+                return (
+                  <PacketPageRow
+                    key={page.id}
+                    page={page}
+                    index={index}
+                    number={row + 1}
+                    first={row === 0}
+                    last={row === listed.length - 1}
+                    dragging={drag.draggedId === page.id}
+                    onToggle={(enabled) => {
+                      changePages((current) => setPageEnabled(current, index, enabled));
+                    }}
+                    onUp={() => {
+                      moveListed(index, -1);
+                    }}
+                    onDown={() => {
+                      moveListed(index, 1);
+                    }}
+                    onDragStart={(event) => {
+                      drag.startDrag(page.id, event);
+                    }}
+                  />
+                );
+              })}
+            </ol>
+          </div>
+        </SectionCard>
+        <PacketPreview
+          pages={previewedPages(pages, project, settings)}
+          project={project}
+          fullTitle={fullTitle}
+        />
+      </div>
+      <StepFooter
+        onBack={onBack}
+        onSaveDraft={() => {
+          void autosave.saveImmediately();
+        }}
+        onForward={() => {
+          void continueToReview();
+        }}
+        forwardLabel="Continue to Review"
+      />
+    </div>
+  );
 }

@@ -1,0 +1,99 @@
+import type { PointerEvent as ReactPointerEvent } from "react";
+import type { PacketPageDraft } from "../../api";
+import { Button } from "../../components/Button";
+import { CUSTOM_PAGE_TYPE, packetPageTitle } from "../../catalogue/packetPages";
+
+import { PAGE_INDEX_ATTRIBUTE } from "./usePageDrag";
+
+const MOVE_BUTTON_CLASSES = "min-h-7 rounded-lg px-2.5 py-0.5 text-xs";
+
+export interface PacketPageRowProps {
+  page: PacketPageDraft;
+  /** The page's index in its version's whole page list. */
+  index: number;
+  /** The row's number among the listed rows, from 1. */
+  number: number;
+  first: boolean;
+  last: boolean;
+  dragging: boolean;
+  onToggle: (enabled: boolean) => void;
+  onUp: () => void;
+  onDown: () => void;
+  onDragStart: (event: ReactPointerEvent) => void;
+}
+
+export function PacketPageRow({
+  page,
+  index,
+  number,
+  first,
+  last,
+  dragging,
+  onToggle,
+  onUp,
+  onDown,
+  onDragStart,
+}: PacketPageRowProps) {
+  const title = packetPageTitle(page);
+  const checkboxId = `packet-page-${page.id}`;
+  return (
+    <li
+      {...{ [PAGE_INDEX_ATTRIBUTE]: index }}
+      className={
+        "grid grid-cols-[auto_minmax(0,1fr)_auto] items-center gap-3 rounded-xl border bg-[var(--theme-surface)] p-2.5 " +
+        (dragging
+          ? "border-[var(--theme-primary)] opacity-70 outline-2 outline-[var(--theme-primary)]"
+          : "border-[var(--theme-border)]")
+      }
+    >
+      <button
+        type="button"
+        aria-label={`Drag ${title}`}
+        title="Hold and drag to reorder"
+        onPointerDown={onDragStart}
+        className={
+          "flex cursor-grab touch-none flex-col items-center justify-center gap-0.5 self-stretch rounded-lg " +
+          "border border-dashed border-[var(--theme-border)] px-2 text-[0.7rem] font-semibold text-[var(--theme-text-muted)] " +
+          "hover:bg-[var(--theme-surface-muted)] active:cursor-grabbing"
+        }
+      >
+        <span aria-hidden="true" className="text-base leading-none">
+          ⠿
+        </span>
+        Drag
+      </button>
+      <div className="min-w-0">
+        <div className="flex items-start gap-2">
+          <input
+            id={checkboxId}
+            type="checkbox"
+            checked={page.enabled}
+            onChange={(event) => {
+              onToggle(event.target.checked);
+            }}
+            className="mt-0.5 size-4 shrink-0 accent-[var(--theme-primary)]"
+          />
+          <label
+            htmlFor={checkboxId}
+            className="min-w-0 text-sm font-semibold [overflow-wrap:anywhere] text-[var(--theme-text)]"
+          >
+            {number}. {title}
+          </label>
+        </div>
+        <p className="mt-1 text-xs text-[var(--theme-text-muted)]">
+          {page.page_type === CUSTOM_PAGE_TYPE
+            ? "Edit custom pages from Staff Notes and Custom Pages."
+            : "Hold Drag and move over another row, or use Up/Down"}
+        </p>
+      </div>
+      <div className="grid gap-1">
+        <Button variant="outline" className={MOVE_BUTTON_CLASSES} disabled={first} onClick={onUp}>
+          Up
+        </Button>
+        <Button variant="outline" className={MOVE_BUTTON_CLASSES} disabled={last} onClick={onDown}>
+          Down
+        </Button>
+      </div>
+    </li>
+  );
+}
