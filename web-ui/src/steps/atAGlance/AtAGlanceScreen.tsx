@@ -7,7 +7,7 @@ import type { StepScreenProps } from "../../shell/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { validateAtAGlance } from "../../validation/clientValidators";
-import { StepFooter } from "../StepFooter";
+import { StepFooter } from "../../components/StepFooter";
 import { stepTitle } from "../stepTitle";
 import { AtAGlancePreview } from "./AtAGlancePreview";
 import { AtAGlanceSectionCard } from "./AtAGlanceSectionCard";
@@ -74,8 +74,9 @@ export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }
       <StepFooter
         onBack={onBack}
         onSaveDraft={() => void saveImmediately()}
-        onSaveAndContinue={() => void saveAndContinue()}
-        continueDisabled={!validation.is_complete}
+        onForward={() => void saveAndContinue()}
+        forwardLabel="Save & Continue"
+        forwardDisabled={!validation.is_complete}
       />
     </div>
   );

@@ -15,7 +15,7 @@ import type { StepScreenProps } from "../../shell/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { validateDataSheets } from "../../validation/clientValidators";
-import { StepFooter } from "../StepFooter";
+import { StepFooter } from "../../components/StepFooter";
 import { stepTitle } from "../stepTitle";
 import { DataSheetEditor } from "./DataSheetEditor";
 import { DataSheetList } from "./DataSheetList";
@@ -191,8 +191,9 @@ export function DataSheetsScreen({
       <StepFooter
         onBack={onBack}
         onSaveDraft={() => void saveImmediately()}
-        onSaveAndContinue={() => void saveAndContinue()}
-        continueDisabled={!validation.is_complete}
+        onForward={() => void saveAndContinue()}
+        forwardLabel="Save & Continue"
+        forwardDisabled={!validation.is_complete}
       />
     </div>
   );

@@ -9,7 +9,7 @@ import {
   type PacketVersionConfig,
   type ProjectDetail,
 } from "../../api";
-import { completeProjectDetail as projectDetail } from "../../test/projectFixture";
+import { completeProjectDetail } from "../../test/completeProjectFixture";
 import { ObservationSheetsScreen } from "./ObservationSheetsScreen";
 
 const AUTOSAVE_DELAY_MS = 850;
@@ -50,7 +50,7 @@ const progressSheet: DataSheetResponse = {
 
 // The backend as the three saves see it: each answer is the project with what was sent applied.
 function stubBackend(failures: Partial<Record<"sheets" | "checklist" | "plan", Error>> = {}) {
-  let stored = projectDetail({ data_sheets: [progressSheet] });
+  let stored = completeProjectDetail({ data_sheets: [progressSheet] });
   const sheets = vi
     .spyOn(ApiClient, "saveDataSheets")
     .mockImplementation((_id, dataSheets: DataSheetDraft[]) => {
@@ -125,7 +125,7 @@ afterEach(() => {
 describe("ObservationSheetsScreen", () => {
   it("creates the default form on the first save, takes its id and sends the three parts in order", async () => {
     const backend = stubBackend();
-    const { updates } = mount(projectDetail({ data_sheets: [progressSheet] }));
+    const { updates } = mount(completeProjectDetail({ data_sheets: [progressSheet] }));
     expect(screen.getByText("Observation Sheet")).toBeDefined();
     expect(screen.getByText("4 columns")).toBeDefined();
     expect(screen.getByText("Draft ready")).toBeDefined();
@@ -191,7 +191,7 @@ describe("ObservationSheetsScreen", () => {
     "stops at a failure of %s and shows why",
     async (_part, failing, failure, shown, sheetCalls, checklistCalls, planCalls) => {
       const backend = stubBackend({ [failing]: failure });
-      const { updates } = mount(projectDetail());
+      const { updates } = mount(completeProjectDetail());
       fireEvent.change(screen.getByLabelText("Title"), { target: { value: "Notes" } });
       await settle();
       expect(backend.sheets).toHaveBeenCalledTimes(sheetCalls);
@@ -213,7 +213,7 @@ describe("ObservationSheetsScreen", () => {
           });
         }),
     );
-    mount(projectDetail());
+    mount(completeProjectDetail());
     fireEvent.change(screen.getByLabelText("Title"), { target: { value: "Notes" } });
     await settle();
     expect(screen.getByText("Saving...")).toBeDefined();
@@ -231,7 +231,7 @@ describe("ObservationSheetsScreen", () => {
 
   it("adds, edits and deletes a custom page in every packet version", async () => {
     const backend = stubBackend();
-    mount(projectDetail());
+    mount(completeProjectDetail());
     expect(screen.getByText("No custom pages yet.")).toBeDefined();
     fireEvent.click(screen.getByRole("button", { name: "Add Custom Page" }));
     fireEvent.click(screen.getByRole("button", { name: "Add" }));
@@ -274,7 +274,7 @@ describe("ObservationSheetsScreen", () => {
   });
 
   it("cannot add custom pages without a packet version", () => {
-    mount(projectDetail({ packet_versions: [], packet_builder: [], audiences: [] }));
+    mount(completeProjectDetail({ packet_versions: [], packet_builder: [], audiences: [] }));
     expect(screen.getByRole<HTMLButtonElement>("button", { name: "Add" }).disabled).toBe(true);
     expect(
       screen.getByRole<HTMLButtonElement>("button", { name: "Add Custom Page" }).disabled,
@@ -283,7 +283,7 @@ describe("ObservationSheetsScreen", () => {
 
   it("edits the form's columns and moves on after a failed save", async () => {
     const backend = stubBackend({ sheets: new ApiError("Refused.", 422) });
-    const { onComplete } = mount(projectDetail());
+    const { onComplete } = mount(completeProjectDetail());
     fireEvent.click(screen.getByRole("button", { name: "Add Column" }));
     fireEvent.click(screen.getByRole("button", { name: "Delete column 1" }));
     fireEvent.change(screen.getByLabelText("Column 4 title"), { target: { value: "Staff" } });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { DataSheetResponse } from "../../api";
-import { completeProjectDetail as projectDetail } from "../../test/projectFixture";
+import { completeProjectDetail } from "../../test/completeProjectFixture";
 import { dataSheetsToSend, initialObservationDraft } from "./observationDraft";
 
 function sheet(id: string, isForm: boolean, position: number): DataSheetResponse {
@@ -21,7 +21,7 @@ function sheet(id: string, isForm: boolean, position: number): DataSheetResponse
 }
 
 describe("an imported project with two observation forms", () => {
-  const project = projectDetail({
+  const project = completeProjectDetail({
     data_sheets: [sheet("form-a", true, 0), sheet("probe", false, 1), sheet("form-b", true, 2)],
   });
 

@@ -11,7 +11,7 @@ import {
 } from "../../api";
 import { DEFAULT_APP_SETTINGS } from "../../catalogue";
 import { TerminologyProvider } from "../../terminology/TerminologyProvider";
-import { completeProjectDetail as projectDetail } from "../../test/projectFixture";
+import { completeProjectDetail } from "../../test/completeProjectFixture";
 import { PacketDesignerScreen } from "./PacketDesignerScreen";
 
 const AUTOSAVE_DELAY_MS = 850;
@@ -25,7 +25,7 @@ function stubBackend(settings: AppSettings | Error = DEFAULT_APP_SETTINGS, saveF
     .mockImplementation((_id, packetVersions: PacketVersionConfig[]) =>
       saveFailure
         ? Promise.reject(saveFailure)
-        : Promise.resolve(projectDetail({ packet_builder: packetVersions })),
+        : Promise.resolve(completeProjectDetail({ packet_builder: packetVersions })),
     );
 }
 
@@ -158,7 +158,7 @@ const reorderings: [string, Step[], string[] | null][] = [
 describe("PacketDesignerScreen", () => {
   it.each(reorderings)("reorders by %s", async (_case, steps, expected) => {
     const save = stubBackend();
-    render(screenFor(projectDetail()));
+    render(screenFor(completeProjectDetail()));
     await settle(0);
     for (const step of steps) {
       if (step[0] === "drag") {
@@ -194,7 +194,7 @@ describe("PacketDesignerScreen", () => {
 
   it("brings a hidden page back in its old place with its old tick", async () => {
     stubBackend({ ...DEFAULT_APP_SETTINGS, accommodations_signature_page_enabled: true });
-    const start = projectDetail();
+    const start = completeProjectDetail();
     start.packet_builder[0]?.pages.forEach((page) => {
       if (page.id === "accommodations") page.enabled = false;
     });
@@ -244,7 +244,7 @@ describe("PacketDesignerScreen", () => {
 
   it("saves ticks per version and shows the contacts under the goals when services are left out", async () => {
     const save = stubBackend(new Error("settings are unreachable"));
-    render(screenFor(projectDetail()));
+    render(screenFor(completeProjectDetail()));
     await settle(0);
     const goalSummary = () => screen.getByRole("article", { name: "Goal Summary" });
     expect(within(goalSummary()).queryByText("Team Contacts")).toBeNull();
@@ -298,7 +298,7 @@ describe("PacketDesignerScreen", () => {
       is_observation_form: false,
       position: 0,
     };
-    const project = projectDetail({
+    const project = completeProjectDetail({
       goals: [goal("goal-1", "Fractions"), goal("goal-2", "Decimals")],
       data_sheets: [sheet],
       observation_checklist: [],
@@ -353,7 +353,7 @@ describe("PacketDesignerScreen", () => {
   it("shows why a save failed and still moves on to Review", async () => {
     stubBackend(DEFAULT_APP_SETTINGS, new ApiError("", 500));
     const onComplete = vi.fn();
-    render(screenFor(projectDetail(), onComplete));
+    render(screenFor(completeProjectDetail(), onComplete));
     await settle(0);
     fireEvent.click(within(row("Cover Page")).getByRole("checkbox"));
     fireEvent.click(screen.getByRole("button", { name: "Continue to Review" }));

@@ -6,7 +6,7 @@ import type {
   ProjectDetail,
 } from "../../api";
 import { DEFAULT_APP_SETTINGS } from "../../catalogue";
-import { completeProjectDetail as projectDetail, defaultPages } from "../../test/projectFixture";
+import { defaultPages, completeProjectDetail } from "../../test/completeProjectFixture";
 import { isPageListed } from "./pagePlan";
 
 const accommodation = (text: string, textHtml = ""): AccommodationDraft => ({
@@ -30,7 +30,7 @@ const signatureOn = { ...DEFAULT_APP_SETTINGS, accommodations_signature_page_ena
 const signatureOff = { ...DEFAULT_APP_SETTINGS, accommodations_signature_page_enabled: false };
 
 function listedIds(project: Partial<ProjectDetail>, settings: AppSettings | null) {
-  const full = projectDetail(project);
+  const full = completeProjectDetail(project);
   return defaultPages()
     .filter((page) => isPageListed(page, full, settings))
     .map((page) => page.id)
