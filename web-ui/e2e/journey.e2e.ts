@@ -55,8 +55,11 @@ function lastCall(calls: BridgeCall[], command: string): BridgeCall | undefined 
 async function exportedFile(page: Page, button: RegExp, extension: string): Promise<string> {
   const before = (await bridgeCalls(page)).length;
   await page.getByRole("button", { name: button }).click();
+  // The packet is rendered on the spot, which takes a while on a busy machine.
   await expect
-    .poll(async () => lastCall((await bridgeCalls(page)).slice(before), "copy_export_to"))
+    .poll(async () => lastCall((await bridgeCalls(page)).slice(before), "copy_export_to"), {
+      timeout: STARTUP_BOUND_MS,
+    })
     .toBeDefined();
   const calls = (await bridgeCalls(page)).slice(before);
   expect(lastCall(calls, "select_save_file")?.args.extension).toBe(extension);
@@ -102,8 +105,9 @@ describe("the teacher's journey", () => {
   it("starts for the first time with the splash and the terminology choice", async () => {
     await page.goto(PAGE_URL);
     await expect
-      .poll(() =>
-        page.evaluate(() => document.querySelector(".tamsel-splash h1")?.textContent ?? ""),
+      .poll(
+        () => page.evaluate(() => document.querySelector(".tamsel-splash h1")?.textContent ?? ""),
+        { timeout: STEP_BOUND_MS },
       )
       .toBe("RiVu Vellora");
     await shot(page, "journey/01-splash.png");
@@ -112,7 +116,7 @@ describe("the teacher's journey", () => {
     await dialog.getByRole("radio", { name: /^ESS/ }).check();
     await shot(page, "journey/02-terminology.png");
     await dialog.getByRole("button", { name: "Continue" }).click();
-    await expect.poll(() => page.title()).toBe("ESS Vellora");
+    await expect.poll(() => page.title(), { timeout: STEP_BOUND_MS }).toBe("ESS Vellora");
     await page.getByRole("heading", { name: "Your studio is ready" }).waitFor();
     await picture(page, "03-dashboard-empty");
   });
@@ -140,7 +144,9 @@ describe("the teacher's journey", () => {
     promptAnswer = "Riverside Blue";
     await editor.getByRole("button", { name: "Add New Palette" }).click();
     await expect
-      .poll(() => editor.getByLabel("Color Palette").locator("option:checked").textContent())
+      .poll(() => editor.getByLabel("Color Palette").locator("option:checked").textContent(), {
+        timeout: STEP_BOUND_MS,
+      })
       .toBe("Riverside Blue");
     await shot(page, "journey/05-palette.png");
     await editor.getByRole("button", { name: "Save Template" }).click();
@@ -285,7 +291,7 @@ describe("the teacher's journey", () => {
     await shot(page, "journey/16-settings.png");
     await dialog.getByRole("button", { name: "Save Settings" }).click();
     await dialog.waitFor({ state: "detached" });
-    await expect.poll(() => page.title()).toBe("ESE Vellora");
+    await expect.poll(() => page.title(), { timeout: STEP_BOUND_MS }).toBe("ESE Vellora");
     expect(lastCall(await bridgeCalls(page), "set_window_title")?.args.title).toBe("ESE Vellora");
     await picture(page, "17-dashboard-ese");
   });
