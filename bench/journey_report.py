@@ -8,13 +8,18 @@ def main():
     with open(sys.argv[1]) as file:
         figures = json.load(file)
     wall = figures["wall_seconds"]
-    waits = figures["program_wait_seconds"]
-    print(f"journey wall time      {wall:8.2f} s")
-    print(f"  program's own waits  {waits:8.2f} s  ({figures['program_waits']} waits: the splash "
-          f"minimum and the autosave delays)")
-    print(f"  the test's own pauses{figures['test_pause_seconds']:8.2f} s  (pictures settling, save dialogs)")
-    print(f"  the rest             {figures['rest_seconds']:8.2f} s  ({100 * figures['rest_seconds'] / wall:.0f} %)")
-    print(f"resident memory, whole process tree at the end: {figures['rss_total_kib'] / 1024:.0f} MiB")
+    rows = [
+        ("journey wall time", wall, ""),
+        ("  program's own waits", figures["program_wait_seconds"],
+         f"{figures['program_waits']} waits: the splash minimum and the autosave delays"),
+        ("  the test's own pauses", figures["test_pause_seconds"],
+         "pictures settling, save dialogs laid out"),
+        ("  the rest", figures["rest_seconds"], f"{100 * figures['rest_seconds'] / wall:.0f} %"),
+    ]
+    for label, seconds, note in rows:
+        print(f"{label:24} {seconds:8.2f} s  {note}".rstrip())
+    total = figures["rss_total_kib"] / 1024
+    print(f"resident memory of the program's process tree at the end: {total:.0f} MiB")
     by_name = {}
     for process, kib in figures["rss_kib"].items():
         name = process.split("[")[0]
