@@ -1,3 +1,5 @@
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { tmpdir } from "node:os";
 import type { Page } from "playwright-core";
@@ -111,4 +113,44 @@ export async function openStudio(viewport = { width: 1565, height: 1000 }): Prom
   await page.goto(PAGE_URL);
   await page.getByRole("button", { name: "New project" }).waitFor({ timeout: STARTUP_BOUND_MS });
   return { browser, page };
+}
+
+function backendPid(): number {
+  const file = process.env.VELLORA_BACKEND_PID_FILE;
+  if (!file)
+    throw new Error("VELLORA_BACKEND_PID_FILE is not set; run the test through e2e/run.sh");
+  return Number(readFileSync(file, "utf8").trim());
+}
+
+async function backendAnswers(): Promise<boolean> {
+  try {
+    await api("GET", "/health");
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Freezes the backend: requests reach its socket and wait there without an answer.
+export function pauseBackend() {
+  process.kill(backendPid(), "SIGSTOP");
+}
+
+// Ends the backend (also a paused one) and waits until its port is closed.
+export async function killBackend() {
+  process.kill(backendPid(), "SIGKILL");
+  const deadline = Date.now() + STEP_BOUND_MS;
+  while (await backendAnswers()) {
+    if (Date.now() > deadline) throw new Error("the backend did not stop");
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// Starts the backend again on the same data folder and waits for its health answer.
+export async function restartBackend() {
+  const script = process.env.VELLORA_BACKEND_RESTART;
+  if (!script)
+    throw new Error("VELLORA_BACKEND_RESTART is not set; run the test through e2e/run.sh");
+  execFileSync("bash", [script]);
+  await waitForBackend();
 }

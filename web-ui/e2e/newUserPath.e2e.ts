@@ -64,7 +64,7 @@ describe("a new user's first visit", () => {
 
     await page.getByRole("button", { name: "New project" }).click();
     await page.getByRole("heading", { name: "Student Setup", level: 1 }).waitFor();
-    await shot(page, "student-setup-slot.png");
+    await shot(page, "student-setup-new-project.png");
     const nav = page.getByRole("navigation", { name: "Primary navigation" });
     await nav.getByRole("button", { name: /Dashboard/ }).click();
     await projectCards(page).first().waitFor();

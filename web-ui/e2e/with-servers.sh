@@ -18,16 +18,34 @@ work=$(mktemp -d)
 logs="${VELLORA_SERVER_LOGS:-$work}"
 mkdir -p "$logs"
 pids=()
+# A test may stop the backend (the newest PID is always in this file) and start it again on the same
+# data folder with the restart script.
+export VELLORA_BACKEND_PID_FILE="$work/backend.pid"
+export VELLORA_BACKEND_RESTART="$work/restart-backend.sh"
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # A restarted backend is no child of this script: wait (a bounded while) for it to go.
+  if [ -f "$VELLORA_BACKEND_PID_FILE" ]; then
+    backend_pid=$(cat "$VELLORA_BACKEND_PID_FILE")
+    kill "$backend_pid" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$backend_pid" 2>/dev/null || break; sleep 0.1; done
+  fi
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-HOME="$work/home" VELLORA_APP_DATA_DIR="$work/data" VELLORA_RESOURCE_DIR="$repo_root" \
-  VELLORA_ENV=packaged "$backend" >"$logs/backend.stdout.log" 2>"$logs/backend.stderr.log" &
-pids+=($!)
+{
+  echo '#!/usr/bin/env bash'
+  printf 'HOME=%q VELLORA_APP_DATA_DIR=%q VELLORA_RESOURCE_DIR=%q VELLORA_ENV=packaged %q' \
+    "$work/home" "$work/data" "$repo_root" "$backend"
+  printf ' >>%q 2>>%q </dev/null &\n' "$logs/backend.stdout.log" "$logs/backend.stderr.log"
+  printf 'echo $! >%q\n' "$VELLORA_BACKEND_PID_FILE"
+} >"$VELLORA_BACKEND_RESTART"
+: >"$logs/backend.stdout.log"
+: >"$logs/backend.stderr.log"
+# Sourced, so that the first backend is a child of this script.
+source "$VELLORA_BACKEND_RESTART"
 node_modules/.bin/vite preview --logLevel warn >"$logs/page-server.log" 2>&1 &
 pids+=($!)
 

@@ -1,6 +1,357 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import {
+  ApiClient,
+  type AppSettings,
+  type ServiceAreaDraft,
+  type StudentDraft,
+  type StudentSetupDraft,
+} from "../../api";
+import { useAutosaveController } from "../../autosave/useAutosaveController";
+import { Button } from "../../components/Button";
+import { NoticeBox } from "../../components/NoticeBox";
+import { errorMessage } from "../../errors/errorMessage";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
-import { StepScreenSlot } from "../../shell/StepScreenSlot";
+import { ScreenHeader } from "../../status/ScreenHeader";
+import { ValidationPanel } from "../../status/ValidationPanel";
+import { useTerminology } from "../../terminology/TerminologyProvider";
+import { validateStudentSetup } from "../../validation/clientValidators";
+import { AddServiceAreaDialog } from "./AddServiceAreaDialog";
+import { AudiencesCard } from "./AudiencesCard";
+import { withStudentField } from "./automaticFields";
+import { CaseManagerCard } from "./CaseManagerCard";
+import type { DraftUpdate } from "./draftUpdate";
+import {
+  audienceOptions,
+  offeredServiceAreaNames,
+  withPresetAdded,
+  withPresetDeleted,
+} from "./serviceAreaPresets";
+import type { ServiceAreaRowActions } from "./ServiceAreaRow";
+import { ServiceAreasCard } from "./ServiceAreasCard";
+import { StudentInfoCard } from "./StudentInfoCard";
+import {
+  changedRow,
+  movedRow,
+  newServiceArea,
+  removedRow,
+  rowIndexAfter,
+  rowSetAfter,
+  studentSetupDraft,
+  withSavedServiceAreaIds,
+  type RowChange,
+} from "./studentSetupDraft";
+import { CUSTOM_SETTING, NAMED_SETTINGS } from "./studentSetupOptions";
+import { SupportDialog, type SupportDialogKind } from "./SupportDialog";
+import { SupportPagesCard } from "./SupportPagesCard";
 
-export function StudentSetupScreen(props: StepScreenProps) {
-  return <StepScreenSlot screen="student_setup" {...props} />;
+export const STUDENT_SETUP_AUTOSAVE_DELAY_MS = 850;
+const DRAFT_SAVE_FAILED = "Draft could not be saved.";
+const PRESETS_SAVE_FAILED = "Service area list could not be saved.";
+
+function initialCustomSettingRows(draft: StudentSetupDraft): Set<number> {
+  const rows = new Set<number>();
+  draft.service_areas.forEach((row, index) => {
+    if (row.setting !== "" && !NAMED_SETTINGS.includes(row.setting)) rows.add(index);
+  });
+  return rows;
+}
+
+export function StudentSetupScreen({
+  project,
+  onProjectUpdate,
+  onBack,
+  onContinue,
+}: StepScreenProps) {
+  const { fullTitle } = useTerminology();
+  const [draft, setDraft] = useState(() => studentSetupDraft(project));
+  const [settings, setSettings] = useState<AppSettings | null>(null);
+  const settingsRef = useRef<AppSettings | null>(null);
+  const [error, setError] = useState("");
+  const [namesOpenRow, setNamesOpenRow] = useState<number | null>(null);
+  const [addNameRow, setAddNameRow] = useState<number | null>(null);
+  const [newName, setNewName] = useState("");
+  const [supportDialog, setSupportDialog] = useState<SupportDialogKind | null>(null);
+  const [customSettingRows, setCustomSettingRows] = useState(() => initialCustomSettingRows(draft));
+
+  const validation = useMemo(() => validateStudentSetup(draft), [draft]);
+  const latestValidation = useRef(validation);
+  useEffect(() => {
+    latestValidation.current = validation;
+  });
+
+  const showSettings = useCallback((next: AppSettings) => {
+    settingsRef.current = next;
+    setSettings(next);
+  }, []);
+
+  useEffect(() => {
+    let open = true;
+    ApiClient.readSettings().then(
+      (loaded) => {
+        if (open) showSettings(loaded);
+      },
+      () => {
+        // A failed load is silent: the defaults of the name list apply.
+      },
+    );
+    return () => {
+      open = false;
+    };
+  }, [showSettings]);
+
+  const projectId = project.id;
+  const save = useCallback(
+    async (saved: StudentSetupDraft, signal: AbortSignal) => {
+      try {
+        const answer = await ApiClient.saveStudentSetup(projectId, saved, signal);
+        if (signal.aborted) return;
+        setError("");
+        onProjectUpdate(answer);
+        setDraft((current) => withSavedServiceAreaIds(current, answer));
+      } catch (failure) {
+        if (!signal.aborted) setError(errorMessage(failure, DRAFT_SAVE_FAILED));
+        throw failure;
+      }
+    },
+    [projectId, onProjectUpdate],
+  );
+  const { status, saveImmediately } = useAutosaveController({
+    value: draft,
+    save,
+    delayMs: STUDENT_SETUP_AUTOSAVE_DELAY_MS,
+  });
+
+  const update: DraftUpdate = useCallback((change) => {
+    setDraft(change);
+  }, []);
+
+  const changeStudent = useCallback(
+    <K extends keyof StudentDraft>(field: K, value: StudentDraft[K]) => {
+      setDraft((current) => withStudentField(current, field, value));
+    },
+    [],
+  );
+
+  const changePresets = useCallback(
+    async (change: (current: AppSettings) => AppSettings) => {
+      const current = settingsRef.current;
+      if (!current) return;
+      const next = change(current);
+      showSettings(next);
+      try {
+        showSettings(await ApiClient.saveSettings(next));
+        setError("");
+      } catch {
+        setError(PRESETS_SAVE_FAILED);
+      }
+    },
+    [showSettings],
+  );
+
+  const changeRows = useCallback((change: RowChange) => {
+    setDraft((current) => {
+      const rows = current.service_areas;
+      return {
+        ...current,
+        service_areas:
+          change.kind === "move"
+            ? movedRow(rows, change.index, change.offset)
+            : removedRow(rows, change.index),
+      };
+    });
+    setCustomSettingRows((rows) => rowSetAfter(rows, change));
+    setNamesOpenRow((open) => (open === null ? null : rowIndexAfter(open, change)));
+  }, []);
+
+  const changeServiceArea = useCallback((index: number, change: Partial<ServiceAreaDraft>) => {
+    setDraft((current) => ({
+      ...current,
+      service_areas: changedRow(current.service_areas, index, change),
+    }));
+  }, []);
+
+  const rowActions: ServiceAreaRowActions = useMemo(
+    () => ({
+      onChange: changeServiceArea,
+      onMove: (index, offset) => {
+        changeRows({ kind: "move", index, offset });
+      },
+      onRemove: (index) => {
+        changeRows({ kind: "remove", index });
+      },
+      onSettingChoice: (index, choice) => {
+        const custom = choice === CUSTOM_SETTING;
+        changeServiceArea(index, { setting: custom ? "" : choice });
+        setCustomSettingRows((rows) => {
+          const next = new Set(rows);
+          if (custom) next.add(index);
+          else next.delete(index);
+          return next;
+        });
+      },
+      onToggleNames: (index) => {
+        setNamesOpenRow((open) => (open === index ? null : index));
+      },
+      onChooseName: (index, name) => {
+        changeServiceArea(index, { name });
+        setNamesOpenRow(null);
+      },
+      onDeleteName: (name) => {
+        void changePresets((current) => withPresetDeleted(current, name));
+      },
+      onAddName: (index) => {
+        setNamesOpenRow(null);
+        setAddNameRow(index);
+      },
+    }),
+    [changeServiceArea, changeRows, changePresets],
+  );
+
+  const addServiceArea = useCallback(() => {
+    setDraft((current) => ({
+      ...current,
+      service_areas: [...current.service_areas, newServiceArea(current.service_areas.length)],
+    }));
+  }, []);
+
+  const closeAddDialog = () => {
+    setAddNameRow(null);
+    setNewName("");
+  };
+
+  async function addName() {
+    const row = addNameRow;
+    const name = newName.trim();
+    if (row === null || name === "") return;
+    await changePresets((current) => withPresetAdded(current, name));
+    changeServiceArea(row, { name });
+    setNamesOpenRow(null);
+    closeAddDialog();
+  }
+
+  async function saveAndContinue() {
+    await saveImmediately();
+    if (latestValidation.current.is_complete) onContinue?.();
+  }
+
+  const names = useMemo(() => offeredServiceAreaNames(settings), [settings]);
+  const audiences = useMemo(
+    () => audienceOptions(settings, draft.audiences, project.packet_versions),
+    [settings, draft.audiences, project.packet_versions],
+  );
+  const studentName = project.student?.name ?? "";
+
+  return (
+    <div className="flex flex-col gap-6">
+      <ScreenHeader
+        eyebrow="Step 1 of 7"
+        title={studentName ? `Student Setup - ${studentName}` : "Student Setup"}
+        description="Create the student profile, service areas, and initial packet audiences that every later step will reference."
+        status={status}
+      />
+      <NoticeBox tone="error" text={error} />
+      <StudentInfoCard
+        draft={draft}
+        validation={validation}
+        onStudentChange={changeStudent}
+        onSchoolYearChange={(schoolYear) => {
+          update((current) => ({ ...current, school_year: schoolYear }));
+        }}
+        onProjectNameChange={(projectName) => {
+          update((current) => ({ ...current, project_name: projectName }));
+        }}
+      />
+      <CaseManagerCard
+        draft={draft}
+        onStudentChange={changeStudent}
+        onOpenProviders={() => {
+          setSupportDialog("related_services");
+        }}
+      />
+      <SupportPagesCard
+        draft={draft}
+        onOpenAccommodations={() => {
+          setSupportDialog("accommodations");
+        }}
+        onOpenBehaviorPlan={() => {
+          setSupportDialog("behavior_plan");
+        }}
+      />
+      <ServiceAreasCard
+        rows={draft.service_areas}
+        customSettingRows={customSettingRows}
+        namesOpenRow={namesOpenRow}
+        names={names}
+        specialEducationLabel={fullTitle}
+        onAdd={addServiceArea}
+        actions={rowActions}
+      />
+      <AudiencesCard
+        options={audiences}
+        chosen={draft.audiences}
+        onToggle={(audience, ticked) => {
+          update((current) => ({
+            ...current,
+            audiences: ticked
+              ? [...current.audiences.filter((key) => key !== audience), audience]
+              : current.audiences.filter((key) => key !== audience),
+          }));
+        }}
+      />
+      <ValidationPanel validation={validation} />
+      <footer className="flex flex-wrap items-center justify-between gap-3">
+        <div className="flex flex-wrap gap-2">
+          <Button variant="outline" onClick={onBack}>
+            Back to Dashboard
+          </Button>
+          <Button variant="text" onClick={onBack}>
+            Cancel
+          </Button>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          <Button
+            variant="outline"
+            onClick={() => {
+              void saveImmediately();
+            }}
+          >
+            Save Draft
+          </Button>
+          <Button
+            disabled={!validation.is_complete}
+            onClick={() => {
+              void saveAndContinue();
+            }}
+          >
+            Save &amp; Continue
+          </Button>
+        </div>
+      </footer>
+      {addNameRow !== null && (
+        <AddServiceAreaDialog
+          name={newName}
+          onNameChange={setNewName}
+          onAdd={() => {
+            void addName();
+          }}
+          onCancel={closeAddDialog}
+        />
+      )}
+      {supportDialog && (
+        <SupportDialog
+          kind={supportDialog}
+          draft={draft}
+          onDraftChange={update}
+          onClose={() => {
+            setSupportDialog(null);
+          }}
+          onSaveAndClose={() => {
+            void saveImmediately().then(() => {
+              setSupportDialog(null);
+            });
+          }}
+        />
+      )}
+    </div>
+  );
 }

@@ -1,0 +1,60 @@
+import type { SyntheticEvent } from "react";
+import { Button } from "../../components/Button";
+import { FormField } from "../../forms/FormField";
+import { TextInput } from "../../forms/TextInput";
+import { ModalDialog } from "./ModalDialog";
+
+export interface AddServiceAreaDialogProps {
+  name: string;
+  onNameChange: (name: string) => void;
+  onAdd: () => void;
+  onCancel: () => void;
+}
+
+export function AddServiceAreaDialog({
+  name,
+  onNameChange,
+  onAdd,
+  onCancel,
+}: AddServiceAreaDialogProps) {
+  const canAdd = name.trim() !== "";
+
+  function submit(event: SyntheticEvent) {
+    event.preventDefault();
+    if (canAdd) onAdd();
+  }
+
+  return (
+    <ModalDialog
+      eyebrow="Service Areas"
+      title="Add Service Area"
+      description="Add a reusable option to the service area dropdown, then use it for this row."
+      onClose={onCancel}
+      footer={
+        <>
+          <Button variant="outline" onClick={onCancel}>
+            Cancel
+          </Button>
+          <Button type="submit" form="add-service-area-form" disabled={!canAdd}>
+            Add Service Area
+          </Button>
+        </>
+      }
+    >
+      <form id="add-service-area-form" onSubmit={submit}>
+        <FormField label="Service area name" htmlFor="new-service-area-name">
+          <TextInput
+            autoFocus
+            id="new-service-area-name"
+            value={name}
+            maxLength={160}
+            placeholder="Example: Speech/Language"
+            onChange={(event) => {
+              onNameChange(event.target.value);
+            }}
+          />
+        </FormField>
+      </form>
+    </ModalDialog>
+  );
+}

@@ -1,0 +1,182 @@
+import { memo } from "react";
+import type { ServiceAreaDraft } from "../../api";
+import { Button } from "../../components/Button";
+import { FormField } from "../../forms/FormField";
+import { PlainTextArea } from "../../forms/PlainTextArea";
+import { TextInput } from "../../forms/TextInput";
+import { inputClassName } from "../../forms/inputClasses";
+import { RowPanel } from "./RowPanel";
+import { ServiceAreaNameList } from "./ServiceAreaNameList";
+import {
+  CUSTOM_SETTING,
+  NAMED_SETTINGS,
+  REGULAR_EDUCATION,
+  SPECIAL_EDUCATION,
+} from "./studentSetupOptions";
+
+export interface ServiceAreaRowActions {
+  onChange: (index: number, change: Partial<ServiceAreaDraft>) => void;
+  onMove: (index: number, offset: number) => void;
+  onRemove: (index: number) => void;
+  onSettingChoice: (index: number, choice: string) => void;
+  onToggleNames: (index: number) => void;
+  onChooseName: (index: number, name: string) => void;
+  onDeleteName: (name: string) => void;
+  onAddName: (index: number) => void;
+}
+
+export interface ServiceAreaRowProps {
+  row: ServiceAreaDraft;
+  index: number;
+  count: number;
+  customSetting: boolean;
+  namesOpen: boolean;
+  names: readonly string[];
+  specialEducationLabel: string;
+  actions: ServiceAreaRowActions;
+}
+
+/** The setting list shows "Other" for a row marked custom or holding a typed setting. */
+export function settingChoiceOf(setting: string, customSetting: boolean): string {
+  if (customSetting || (setting !== "" && !NAMED_SETTINGS.includes(setting))) return CUSTOM_SETTING;
+  return setting;
+}
+
+export const ServiceAreaRow = memo(function ServiceAreaRow({
+  row,
+  index,
+  count,
+  customSetting,
+  namesOpen,
+  names,
+  specialEducationLabel,
+  actions,
+}: ServiceAreaRowProps) {
+  const number = index + 1;
+  const choice = settingChoiceOf(row.setting, customSetting);
+  const id = `service-area-${index}`;
+  return (
+    <RowPanel
+      heading={`Service area ${number}`}
+      actions={
+        <>
+          <Button
+            variant="outline"
+            aria-label={`Move service area ${number} up`}
+            disabled={index === 0}
+            onClick={() => {
+              actions.onMove(index, -1);
+            }}
+          >
+            Up
+          </Button>
+          <Button
+            variant="outline"
+            aria-label={`Move service area ${number} down`}
+            disabled={index === count - 1}
+            onClick={() => {
+              actions.onMove(index, 1);
+            }}
+          >
+            Down
+          </Button>
+          <Button
+            variant="danger"
+            onClick={() => {
+              actions.onRemove(index);
+            }}
+          >
+            Remove
+          </Button>
+        </>
+      }
+    >
+      <div className="grid gap-3 md:grid-cols-3">
+        <FormField label="Service area" htmlFor={`${id}-name`} required>
+          <div className="relative">
+            <button
+              id={`${id}-name`}
+              type="button"
+              aria-expanded={namesOpen}
+              aria-label={row.name || "Select service area"}
+              className={inputClassName(
+                `flex items-center justify-between gap-2 text-left ${row.name ? "" : "text-[var(--theme-text-muted)]"}`,
+              )}
+              onClick={() => {
+                actions.onToggleNames(index);
+              }}
+            >
+              <span className="truncate">{row.name || "Select service area"}</span>
+              <span aria-hidden="true" className="text-xs text-[var(--theme-text-muted)]">
+                {namesOpen ? "▲" : "▼"}
+              </span>
+            </button>
+            {namesOpen && (
+              <ServiceAreaNameList
+                names={names}
+                onChoose={(name) => {
+                  actions.onChooseName(index, name);
+                }}
+                onDelete={actions.onDeleteName}
+                onAddNew={() => {
+                  actions.onAddName(index);
+                }}
+              />
+            )}
+          </div>
+        </FormField>
+        <FormField label="Setting" htmlFor={`${id}-setting`}>
+          <select
+            id={`${id}-setting`}
+            className={inputClassName(undefined)}
+            value={choice}
+            onChange={(event) => {
+              actions.onSettingChoice(index, event.target.value);
+            }}
+          >
+            <option value="">Select setting</option>
+            <option value={REGULAR_EDUCATION}>{REGULAR_EDUCATION}</option>
+            <option value={SPECIAL_EDUCATION}>{specialEducationLabel}</option>
+            <option value={CUSTOM_SETTING}>Other</option>
+          </select>
+          {choice === CUSTOM_SETTING && (
+            <TextInput
+              aria-label={`Custom setting for service area ${number}`}
+              className="mt-2"
+              maxLength={200}
+              value={row.setting}
+              placeholder="Type custom setting"
+              onChange={(event) => {
+                actions.onChange(index, { setting: event.target.value });
+              }}
+            />
+          )}
+        </FormField>
+        <FormField label="Minutes per week" htmlFor={`${id}-minutes`}>
+          <TextInput
+            id={`${id}-minutes`}
+            type="number"
+            min={0}
+            value={row.minutes_per_week ?? ""}
+            onChange={(event) => {
+              const text = event.target.value;
+              actions.onChange(index, { minutes_per_week: text === "" ? null : Number(text) });
+            }}
+          />
+        </FormField>
+        <div className="md:col-span-3">
+          <FormField label="Notes" htmlFor={`${id}-notes`}>
+            <PlainTextArea
+              id={`${id}-notes`}
+              value={row.notes}
+              placeholder="Optional instructional or scheduling notes"
+              onChange={(event) => {
+                actions.onChange(index, { notes: event.target.value });
+              }}
+            />
+          </FormField>
+        </div>
+      </div>
+    </RowPanel>
+  );
+});

@@ -1,0 +1,58 @@
+import type { ServiceAreaDraft } from "../../api";
+import { Button } from "../../components/Button";
+import { SectionCard } from "../../forms/SectionCard";
+import { EmptyListText } from "./RowPanel";
+import { ServiceAreaRow, type ServiceAreaRowActions } from "./ServiceAreaRow";
+
+export function ServiceAreasCard({
+  rows,
+  customSettingRows,
+  namesOpenRow,
+  names,
+  specialEducationLabel,
+  onAdd,
+  actions,
+}: {
+  rows: readonly ServiceAreaDraft[];
+  customSettingRows: ReadonlySet<number>;
+  namesOpenRow: number | null;
+  names: readonly string[];
+  specialEducationLabel: string;
+  onAdd: () => void;
+  actions: ServiceAreaRowActions;
+}) {
+  return (
+    <SectionCard
+      title="Service areas"
+      description="Each service area is a reusable object that goals will reference."
+      actions={
+        <Button variant="outline" onClick={onAdd}>
+          Add service area
+        </Button>
+      }
+    >
+      {rows.length === 0 ? (
+        <div className="flex flex-col items-start gap-3">
+          <EmptyListText>No service areas yet.</EmptyListText>
+          <Button onClick={onAdd}>Add the first service area</Button>
+        </div>
+      ) : (
+        <div className="flex flex-col gap-4">
+          {rows.map((row, index) => (
+            <ServiceAreaRow
+              key={index}
+              row={row}
+              index={index}
+              count={rows.length}
+              customSetting={customSettingRows.has(index)}
+              namesOpen={namesOpenRow === index}
+              names={names}
+              specialEducationLabel={specialEducationLabel}
+              actions={actions}
+            />
+          ))}
+        </div>
+      )}
+    </SectionCard>
+  );
+}

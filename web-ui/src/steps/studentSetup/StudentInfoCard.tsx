@@ -1,0 +1,127 @@
+import type { StepValidation, StudentDraft, StudentSetupDraft } from "../../api";
+import { FormField } from "../../forms/FormField";
+import { SectionCard } from "../../forms/SectionCard";
+import { TextInput } from "../../forms/TextInput";
+import { MAX_INITIALS } from "./automaticFields";
+
+export type StudentFieldChange = <K extends keyof StudentDraft>(
+  field: K,
+  value: StudentDraft[K],
+) => void;
+
+function issueOf(validation: StepValidation, field: string): string | undefined {
+  return validation.issues.find((issue) => issue.field === field)?.message;
+}
+
+export function StudentInfoCard({
+  draft,
+  validation,
+  onStudentChange,
+  onSchoolYearChange,
+  onProjectNameChange,
+}: {
+  draft: StudentSetupDraft;
+  validation: StepValidation;
+  onStudentChange: StudentFieldChange;
+  onSchoolYearChange: (schoolYear: string) => void;
+  onProjectNameChange: (projectName: string) => void;
+}) {
+  const student = draft.student;
+  return (
+    <SectionCard
+      title="Student information"
+      description="Only information used by staff-facing service packets belongs here."
+    >
+      <div className="grid gap-4 md:grid-cols-2">
+        <FormField
+          label="Student name"
+          htmlFor="student-name"
+          required
+          error={issueOf(validation, "student.name")}
+        >
+          <TextInput
+            id="student-name"
+            maxLength={200}
+            value={student.name}
+            placeholder="First and last name"
+            onChange={(event) => {
+              onStudentChange("name", event.target.value);
+            }}
+          />
+        </FormField>
+        <FormField label="Initials" htmlFor="student-initials">
+          <TextInput
+            id="student-initials"
+            maxLength={MAX_INITIALS}
+            value={student.initials}
+            onChange={(event) => {
+              onStudentChange("initials", event.target.value);
+            }}
+          />
+        </FormField>
+        <FormField
+          label="Grade"
+          htmlFor="student-grade"
+          required
+          error={issueOf(validation, "student.grade")}
+        >
+          <TextInput
+            id="student-grade"
+            maxLength={32}
+            value={student.grade}
+            placeholder="Example: 7"
+            onChange={(event) => {
+              onStudentChange("grade", event.target.value);
+            }}
+          />
+        </FormField>
+        <FormField label="School" htmlFor="student-school">
+          <TextInput
+            id="student-school"
+            maxLength={200}
+            value={student.school}
+            onChange={(event) => {
+              onStudentChange("school", event.target.value);
+            }}
+          />
+        </FormField>
+        <FormField
+          label="IEP end date"
+          htmlFor="student-iep-end-date"
+          required
+          error={issueOf(validation, "student.iep_end_date")}
+        >
+          <TextInput
+            id="student-iep-end-date"
+            type="date"
+            value={student.iep_end_date ?? ""}
+            onChange={(event) => {
+              onStudentChange("iep_end_date", event.target.value || null);
+            }}
+          />
+        </FormField>
+        <FormField label="School year" htmlFor="school-year">
+          <TextInput
+            id="school-year"
+            maxLength={20}
+            value={draft.school_year}
+            placeholder="2026-2027"
+            onChange={(event) => {
+              onSchoolYearChange(event.target.value);
+            }}
+          />
+        </FormField>
+        <FormField label="Project name" htmlFor="project-name">
+          <TextInput
+            id="project-name"
+            maxLength={200}
+            value={draft.project_name}
+            onChange={(event) => {
+              onProjectNameChange(event.target.value);
+            }}
+          />
+        </FormField>
+      </div>
+    </SectionCard>
+  );
+}

@@ -1,0 +1,409 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  ApiClient,
+  ApiError,
+  type AppSettings,
+  type ProjectDetail,
+  type StudentSetupDraft,
+} from "../../api";
+import { DEFAULT_APP_SETTINGS } from "../../catalogue";
+import { TerminologyProvider } from "../../terminology/TerminologyProvider";
+import type { TerminologyKey } from "../../terminology/terminologyOptions";
+import { STUDENT_SETUP_AUTOSAVE_DELAY_MS, StudentSetupScreen } from "./StudentSetupScreen";
+import { projectDetail, serviceArea } from "./studentSetupFixtures";
+
+const STUDENT_KEYS = [
+  "name",
+  "initials",
+  "grade",
+  "school",
+  "case_manager",
+  "case_manager_first_name",
+  "case_manager_last_name",
+  "case_manager_phone",
+  "case_manager_email",
+  "case_manager_notes",
+  "iep_end_date",
+];
+
+async function advance(ms: number) {
+  await act(() => vi.advanceTimersByTimeAsync(ms));
+}
+
+function answerFor(draft: StudentSetupDraft, project: ProjectDetail): ProjectDetail {
+  return {
+    ...project,
+    service_areas: draft.service_areas.map((row, index) => ({
+      ...row,
+      id: row.id ?? `saved-${index}`,
+    })),
+  };
+}
+
+function stubBackend(settings: AppSettings | Error = DEFAULT_APP_SETTINGS) {
+  if (settings instanceof Error) vi.spyOn(ApiClient, "readSettings").mockRejectedValue(settings);
+  else vi.spyOn(ApiClient, "readSettings").mockResolvedValue(settings);
+  const saveSettings = vi
+    .spyOn(ApiClient, "saveSettings")
+    .mockImplementation((next) => Promise.resolve(next));
+  const save = vi
+    .spyOn(ApiClient, "saveStudentSetup")
+    .mockImplementation((_id, draft) => Promise.resolve(answerFor(draft, projectDetail())));
+  return { save, saveSettings };
+}
+
+async function open(project: ProjectDetail = projectDetail(), preference: TerminologyKey = "sped") {
+  const callbacks = { onProjectUpdate: vi.fn(), onBack: vi.fn(), onContinue: vi.fn() };
+  render(
+    <TerminologyProvider preference={preference}>
+      <StudentSetupScreen project={project} {...callbacks} />
+    </TerminologyProvider>,
+  );
+  await advance(0);
+  return callbacks;
+}
+
+function type(label: string, value: string) {
+  fireEvent.change(screen.getByLabelText(label), { target: { value } });
+}
+
+function sentDraft(save: ReturnType<typeof stubBackend>["save"], call = -1): StudentSetupDraft {
+  const calls = save.mock.calls;
+  const entry = calls.at(call);
+  if (!entry) throw new Error("nothing was saved");
+  return entry[1];
+}
+
+function serviceAreaPanel(number: number) {
+  return within(screen.getByRole("article", { name: `Service area ${number}` }));
+}
+
+async function fillRequiredFields() {
+  type("Student name*", "Zoë O'Brien");
+  type("Grade*", "7");
+  type("IEP end date*", "2027-03-15");
+  fireEvent.click(screen.getByRole("button", { name: "Add service area" }));
+  fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Select service area" }));
+  fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Math" }));
+  await advance(0);
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  // jsdom lays nothing out, so it has no rendered text of its own; the editor reports this one.
+  if (!("innerText" in HTMLElement.prototype)) {
+    Object.defineProperty(HTMLElement.prototype, "innerText", {
+      configurable: true,
+      get(this: HTMLElement) {
+        return this.textContent;
+      },
+    });
+  }
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe("Student Setup", () => {
+  it("opens a new project with every required message, nothing saved and no way on", async () => {
+    const { save } = stubBackend();
+    await open();
+    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Student Setup");
+    expect(screen.getByText("Draft ready")).toBeTruthy();
+    for (const message of [
+      "Enter the student's name.",
+      "Enter the student's grade.",
+      "Enter the IEP end date.",
+    ]) {
+      // Once under its field and once in the validation panel.
+      expect(screen.getAllByText(message)).toHaveLength(2);
+    }
+    expect(screen.getByText("Add at least one named service area.")).toBeTruthy();
+    expect(
+      screen.getByRole<HTMLButtonElement>("button", { name: "Save & Continue" }).disabled,
+    ).toBe(true);
+    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS * 2);
+    expect(save).not.toHaveBeenCalled();
+  });
+
+  it("sends the whole draft 850 ms after the last change, with the eleven student fields", async () => {
+    const { save } = stubBackend();
+    const { onProjectUpdate } = await open();
+    await fillRequiredFields();
+    type("First name", "Lee");
+    type("Last name", "Park");
+    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS - 1);
+    expect(save).not.toHaveBeenCalled();
+    await advance(1);
+    expect(save).toHaveBeenCalledTimes(1);
+    const body = sentDraft(save);
+    expect(Object.keys(body.student).sort()).toEqual([...STUDENT_KEYS].sort());
+    expect(body).toMatchObject({
+      project_name: "Zoë O'Brien - 2026-2027",
+      school_year: "2026-2027",
+      student: {
+        name: "Zoë O'Brien",
+        initials: "ZO",
+        grade: "7",
+        iep_end_date: "2027-03-15",
+        case_manager: "Lee Park",
+      },
+      service_areas: [{ id: null, name: "Math", setting: "", minutes_per_week: null, position: 0 }],
+    });
+    expect(onProjectUpdate).toHaveBeenCalledTimes(1);
+    expect(screen.getByText("This step is complete.")).toBeTruthy();
+
+    // The new row's id from the answer is a change of its own, saved once more.
+    expect(screen.getByText("Changes pending")).toBeTruthy();
+    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    expect(save).toHaveBeenCalledTimes(2);
+    expect(sentDraft(save).service_areas[0]?.id).toBe("saved-0");
+    expect(screen.getByText("All changes saved")).toBeTruthy();
+    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS * 2);
+    expect(save).toHaveBeenCalledTimes(2);
+  });
+
+  it("shows the server's sentence, or its own, when a save fails, and clears it on success", async () => {
+    const { save } = stubBackend();
+    await open();
+    save.mockRejectedValueOnce(new ApiError("Service area is still used by goals.", 409));
+    type("Grade*", "7");
+    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    expect(screen.getByRole("alert").textContent).toBe("Service area is still used by goals.");
+    expect(screen.getByText("Save failed")).toBeTruthy();
+
+    save.mockRejectedValueOnce(new Error(""));
+    type("Grade*", "8");
+    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    expect(screen.getByRole("alert").textContent).toBe("Draft could not be saved.");
+
+    type("Grade*", "9");
+    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(screen.getByText("All changes saved")).toBeTruthy();
+  });
+
+  it("moves and removes service areas with their positions and 'Other' marks", async () => {
+    const { save } = stubBackend();
+    await open(
+      projectDetail({
+        service_areas: [
+          serviceArea("a", "Math", 0),
+          { ...serviceArea("b", "Reading", 1), setting: "Resource room" },
+          serviceArea("c", "Art", 2),
+        ],
+      }),
+    );
+    expect(
+      serviceAreaPanel(2).getByRole<HTMLInputElement>("textbox", {
+        name: "Custom setting for service area 2",
+      }).value,
+    ).toBe("Resource room");
+    expect(
+      serviceAreaPanel(1).getByRole<HTMLButtonElement>("button", {
+        name: "Move service area 1 up",
+      }).disabled,
+    ).toBe(true);
+    fireEvent.click(screen.getByRole("button", { name: "Move service area 2 up" }));
+    fireEvent.click(serviceAreaPanel(3).getByRole("button", { name: "Remove" }));
+    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    expect(
+      sentDraft(save).service_areas.map((row) => [row.id, row.name, row.setting, row.position]),
+    ).toEqual([
+      ["b", "Reading", "Resource room", 0],
+      ["a", "Math", "", 1],
+    ]);
+
+    // "Other" with nothing typed: an empty custom box at once, an empty setting sent.
+    fireEvent.change(serviceAreaPanel(2).getByLabelText("Setting"), {
+      target: { value: "__custom_setting__" },
+    });
+    const custom = serviceAreaPanel(2).getByRole<HTMLInputElement>("textbox", {
+      name: "Custom setting for service area 2",
+    });
+    expect(custom.value).toBe("");
+    fireEvent.change(serviceAreaPanel(2).getByLabelText("Minutes per week"), {
+      target: { value: "45" },
+    });
+    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    expect(sentDraft(save).service_areas[1]).toMatchObject({ setting: "", minutes_per_week: 45 });
+  });
+
+  it("labels the Special Education setting with the terminology's full title", async () => {
+    stubBackend();
+    await open(projectDetail({ service_areas: [serviceArea("a", "Math", 0)] }), "ese");
+    const setting = serviceAreaPanel(1).getByLabelText<HTMLSelectElement>("Setting");
+    const special = within(setting).getByRole<HTMLOptionElement>("option", {
+      name: "Exceptional Student Education",
+    });
+    expect(special.value).toBe("Special Education");
+  });
+
+  it("strikes a name from the presets without touching the rows that use it", async () => {
+    const settings: AppSettings = {
+      ...DEFAULT_APP_SETTINGS,
+      service_area_presets: [
+        { id: null, name: "Math", setting: "", minutes_per_week: null, notes: "", position: 0 },
+        { id: null, name: "Art", setting: "", minutes_per_week: null, notes: "", position: 1 },
+      ],
+    };
+    const { saveSettings } = stubBackend(settings);
+    await open(projectDetail({ service_areas: [serviceArea("a", "Math", 0)] }));
+    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Math" }));
+    fireEvent.click(screen.getByRole("button", { name: "Delete Math" }));
+    await advance(0);
+    expect(saveSettings.mock.calls[0]?.[0].service_area_presets).toEqual([
+      { id: null, name: "Art", setting: "", minutes_per_week: null, notes: "", position: 0 },
+    ]);
+    // The list stays open, without the name; the row keeps it.
+    const names = within(screen.getByRole("group", { name: "Service area names" }));
+    expect(names.queryByRole("button", { name: "Math" })).toBeNull();
+    expect(serviceAreaPanel(1).getAllByRole("button", { name: "Math" })).toHaveLength(1);
+  });
+
+  it("adds a name through the dialog, uses it for the row and says when the list was not saved", async () => {
+    const { saveSettings, save } = stubBackend();
+    await open(projectDetail({ service_areas: [serviceArea("a", "", 0)] }));
+    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Select service area" }));
+    fireEvent.click(screen.getByRole("button", { name: "Add new service area" }));
+    expect(screen.queryByRole("group", { name: "Service area names" })).toBeNull();
+    const dialog = within(screen.getByRole("dialog", { name: "Add Service Area" }));
+    const box = dialog.getByLabelText("Service area name");
+    expect(document.activeElement).toBe(box);
+    const add = dialog.getByRole<HTMLButtonElement>("button", { name: "Add Service Area" });
+    fireEvent.change(box, { target: { value: "   " } });
+    expect(add.disabled).toBe(true);
+    saveSettings.mockRejectedValueOnce(new ApiError("disk full", 500));
+    fireEvent.change(box, { target: { value: " Speech " } });
+    fireEvent.submit(box);
+    await advance(0);
+    expect(saveSettings.mock.calls[0]?.[0].service_area_presets.map((row) => row.name)).toEqual([
+      "Speech",
+    ]);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(screen.getByRole("alert").textContent).toBe("Service area list could not be saved.");
+    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    expect(sentDraft(save).service_areas[0]?.name).toBe("Speech");
+  });
+
+  it("still names the row when the settings could not be loaded", async () => {
+    const { saveSettings } = stubBackend(new Error("offline"));
+    await open(projectDetail({ service_areas: [serviceArea("a", "", 0)] }));
+    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Select service area" }));
+    const names = within(screen.getByRole("group", { name: "Service area names" }));
+    expect(names.getAllByRole("button", { name: /^Delete / })).toHaveLength(5);
+    fireEvent.click(names.getByRole("button", { name: "Add new service area" }));
+    fireEvent.change(screen.getByLabelText("Service area name"), { target: { value: "Art" } });
+    fireEvent.click(screen.getByRole("button", { name: "Add Service Area" }));
+    await advance(0);
+    expect(saveSettings).not.toHaveBeenCalled();
+    expect(serviceAreaPanel(1).getByRole("button", { name: "Art" })).toBeTruthy();
+  });
+
+  it("keeps an audience that the settings no longer list, with the project's version name", async () => {
+    const { save } = stubBackend();
+    await open(
+      projectDetail({
+        audiences: ["coach_packet"],
+        packet_versions: [{ id: "v", name: "Coach Version", audience: "coach_packet" }],
+      }),
+    );
+    const coach = screen.getByRole<HTMLInputElement>("checkbox", { name: "Coach Version" });
+    expect(coach.checked).toBe(true);
+    fireEvent.click(screen.getByRole("checkbox", { name: "Paraeducator" }));
+    fireEvent.click(coach);
+    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    expect(sentDraft(save).audiences).toEqual(["paraeducator"]);
+    // Only the draft's own audiences are offered beside the settings' versions.
+    expect(screen.queryByRole("checkbox", { name: "Coach Version" })).toBeNull();
+  });
+
+  it("edits accommodations, sections and providers in their dialogs", async () => {
+    const { save } = stubBackend();
+    await open(projectDetail({ behavior_plan: "Old plan text\nsecond line" }));
+    expect(screen.getByRole("button", { name: "Edit Behavior Plan" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Add Accommodations" }));
+    const dialog = within(screen.getByRole("dialog", { name: "Accommodations/Modifications" }));
+    expect(dialog.getByText("No accommodation content areas yet.")).toBeTruthy();
+    fireEvent.click(dialog.getByRole("button", { name: "Add New" }));
+    fireEvent.click(dialog.getByRole("button", { name: "Add New" }));
+    fireEvent.change(dialog.getAllByLabelText("Content Area")[1] as HTMLElement, {
+      target: { value: "Other" },
+    });
+    fireEvent.change(dialog.getByLabelText("Custom Content Area"), {
+      target: { value: " Bus " },
+    });
+    expect(dialog.getByRole("heading", { name: "Bus" })).toBeTruthy();
+    const editor = dialog.getAllByRole("textbox", {
+      name: "Enter accommodations for this content area...",
+    })[0] as HTMLElement;
+    editor.innerHTML = "<ul><li>Extra time</li></ul>";
+    fireEvent.input(editor);
+    fireEvent.click(dialog.getAllByRole("button", { name: "Remove" })[1] as HTMLElement);
+    fireEvent.click(dialog.getByRole("button", { name: "Save & Close" }));
+    await advance(0);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(save).toHaveBeenCalledTimes(1);
+    expect(sentDraft(save).accommodations).toEqual([
+      {
+        id: null,
+        content_area: "Instructional",
+        custom_content_area: "",
+        text: expect.stringContaining("Extra time") as string,
+        text_html: "<ul><li>Extra time</li></ul>",
+        position: 0,
+      },
+    ]);
+    expect(screen.getByText("1 content area(s) entered.")).toBeTruthy();
+    expect(screen.getByText(/Old plan text/).textContent).toBe("Old plan text\nsecond line");
+
+    fireEvent.click(screen.getByRole("button", { name: "Edit Behavior Plan" }));
+    const plan = within(screen.getByRole("dialog", { name: "Behavior Plan" }));
+    fireEvent.click(plan.getByRole("button", { name: "Add New" }));
+    expect(plan.getByLabelText<HTMLInputElement>("Section Name").value).toBe(
+      "Defined Problem Behavior",
+    );
+    fireEvent.click(plan.getByRole("button", { name: "Done" }));
+
+    fireEvent.click(screen.getByRole("button", { name: "Related Services" }));
+    const providers = within(screen.getByRole("dialog", { name: "Related Service Providers" }));
+    fireEvent.click(providers.getByRole("button", { name: "Add Provider" }));
+    expect(providers.getByRole("heading", { name: "Provider 1" })).toBeTruthy();
+    fireEvent.change(providers.getByLabelText("Provider Name"), { target: { value: "Dr. Lin" } });
+    fireEvent.click(providers.getByRole("button", { name: "Close" }));
+    expect(screen.getByText("1 provider(s) entered.")).toBeTruthy();
+    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    const body = sentDraft(save);
+    expect(body.behavior_plan).toBe("Old plan text\nsecond line");
+    expect(body.behavior_plan_sections).toMatchObject([
+      { id: null, title: "Defined Problem Behavior" },
+    ]);
+    expect(body.related_service_providers).toEqual([
+      {
+        id: null,
+        name: "Dr. Lin",
+        email: "",
+        phone: "",
+        service_area: "Speech/Language Pathologist",
+        position: 0,
+      },
+    ]);
+  });
+
+  it("saves at once on Save & Continue and moves on only when the step is complete", async () => {
+    const { save } = stubBackend();
+    const { onContinue, onBack } = await open();
+    await fillRequiredFields();
+    save.mockRejectedValueOnce(new Error("network down"));
+    fireEvent.click(screen.getByRole("button", { name: "Save & Continue" }));
+    await advance(0);
+    expect(save).toHaveBeenCalledTimes(1);
+    // It moves on whatever the save's outcome.
+    expect(onContinue).toHaveBeenCalledTimes(1);
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    fireEvent.click(screen.getByRole("button", { name: "Back to Dashboard" }));
+    expect(onBack).toHaveBeenCalledTimes(2);
+  });
+});

@@ -1,0 +1,24 @@
+import type { ReactNode } from "react";
+
+// A small titled box that sums up what a dialog holds.
+export function SummaryBox({
+  title,
+  children,
+  className = "",
+}: {
+  title: string;
+  children: ReactNode;
+  className?: string;
+}) {
+  return (
+    <section
+      aria-label={title}
+      className={`rounded-xl border border-[var(--theme-border)] bg-[var(--theme-surface-muted)]/50 p-4 ${className}`}
+    >
+      <h3 className="text-sm font-semibold text-[var(--theme-text)]">{title}</h3>
+      <p className="mt-1 line-clamp-3 text-sm whitespace-pre-line text-[var(--theme-text-muted)]">
+        {children}
+      </p>
+    </section>
+  );
+}

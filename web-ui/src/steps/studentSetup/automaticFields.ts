@@ -1,0 +1,95 @@
+import type { StudentDraft, StudentSetupDraft } from "../../api";
+
+const MAX_AUTOMATIC_INITIALS = 4;
+export const MAX_INITIALS = 12;
+/** The first month of a school year (July), counted from 1. */
+const SCHOOL_YEAR_FIRST_MONTH = 7;
+const PROJECT_NAME_SEPARATOR = " - ";
+
+/** The first character of every word, upper-cased, at most four. */
+export function automaticInitials(name: string): string {
+  const firsts = name
+    .split(/\s+/)
+    .filter((word) => word !== "")
+    .map((word) => Array.from(word)[0] ?? "");
+  return Array.from(firsts.join("").toUpperCase()).slice(0, MAX_AUTOMATIC_INITIALS).join("");
+}
+
+export function automaticProjectName(studentName: string, schoolYear: string): string {
+  return [studentName.trim(), schoolYear]
+    .filter((part) => part !== "")
+    .join(PROJECT_NAME_SEPARATOR);
+}
+
+/** "Y-(Y+1)" for the school year that a date (read as local midnight) falls in; empty without one. */
+export function suggestedSchoolYear(date: string | null): string {
+  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(date ?? "");
+  if (!match) return "";
+  const local = new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]));
+  if (Number.isNaN(local.getTime())) return "";
+  const year =
+    local.getMonth() + 1 >= SCHOOL_YEAR_FIRST_MONTH ? local.getFullYear() : local.getFullYear() - 1;
+  return `${year}-${year + 1}`;
+}
+
+/** What the initials box keeps of what was typed. */
+export function typedInitials(text: string): string {
+  return Array.from(text.toUpperCase()).slice(0, MAX_INITIALS).join("");
+}
+
+function followingProjectName(
+  draft: StudentSetupDraft,
+  before: { name: string; schoolYear: string },
+  after: { name: string; schoolYear: string },
+): string {
+  const previous = automaticProjectName(before.name, before.schoolYear);
+  if (draft.project_name !== "" && draft.project_name !== previous) return draft.project_name;
+  return automaticProjectName(after.name, after.schoolYear);
+}
+
+/**
+ * Sets one student field and the fields that follow it while the user has not changed them by hand:
+ * the case manager's full name, the initials, the school year and the project name.
+ */
+export function withStudentField<K extends keyof StudentDraft>(
+  draft: StudentSetupDraft,
+  field: K,
+  value: StudentDraft[K],
+): StudentSetupDraft {
+  const before = draft.student;
+  const student: StudentDraft = { ...before, [field]: value };
+  const next: StudentSetupDraft = { ...draft, student };
+
+  if (field === "case_manager_first_name" || field === "case_manager_last_name") {
+    student.case_manager = [
+      student.case_manager_first_name.trim(),
+      student.case_manager_last_name.trim(),
+    ]
+      .filter((part) => part !== "")
+      .join(" ");
+  } else if (field === "initials") {
+    student.initials = typedInitials(student.initials);
+  } else if (field === "name") {
+    if (before.initials === "" || before.initials === automaticInitials(before.name)) {
+      student.initials = automaticInitials(student.name);
+    }
+    next.project_name = followingProjectName(
+      draft,
+      { name: before.name, schoolYear: draft.school_year },
+      { name: student.name, schoolYear: draft.school_year },
+    );
+  } else if (field === "iep_end_date") {
+    if (
+      draft.school_year === "" ||
+      draft.school_year === suggestedSchoolYear(before.iep_end_date)
+    ) {
+      next.school_year = suggestedSchoolYear(student.iep_end_date);
+      next.project_name = followingProjectName(
+        draft,
+        { name: student.name, schoolYear: draft.school_year },
+        { name: student.name, schoolYear: next.school_year },
+      );
+    }
+  }
+  return next;
+}
