@@ -148,6 +148,8 @@ HttpResponse Application::dispatch(HttpRequest& request) const {
   std::optional<database::Session> session;
   if (route.uses_database) session.emplace(engine_.session());
   RequestContext context(request, session ? &*session : nullptr);
+  // Each library file is checked once per request, however often the answer resolves from it.
+  const services::LibraryFiles::ReadScope library_view(library_);
   return route.handler(context);
 }
 

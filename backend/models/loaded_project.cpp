@@ -148,8 +148,12 @@ class ProjectIndex {
   std::unordered_map<std::string, std::size_t> positions_;
 };
 
+// Which rows a load reads beside the projects' own.
+enum class PacketVersionRows { read, left_out };
+
 std::vector<LoadedProject> load_projects(database::Connection& connection,
-                                         const ProjectSelection& selection) {
+                                         const ProjectSelection& selection,
+                                         PacketVersionRows packet_versions) {
   Snapshot snapshot(connection);
 
   std::vector<LoadedProject> projects;
@@ -174,8 +178,9 @@ std::vector<LoadedProject> load_projects(database::Connection& connection,
   index.distribute(rows_of_projects<Goal>(connection, selection), &LoadedProject::goals);
   index.distribute(rows_of_projects<AtAGlance>(connection, selection), &LoadedProject::at_a_glance);
   index.distribute(rows_of_projects<DataSheet>(connection, selection), &LoadedProject::data_sheets);
-  index.distribute(rows_of_projects<PacketVersion>(connection, selection),
-                   &LoadedProject::packet_versions);
+  if (packet_versions == PacketVersionRows::read)
+    index.distribute(rows_of_projects<PacketVersion>(connection, selection),
+                     &LoadedProject::packet_versions);
 
   {
     auto prepared = connection.prepare(
@@ -232,14 +237,14 @@ std::optional<Export> load_export(database::Connection& connection, std::string_
 
 std::optional<LoadedProject> load_project(database::Connection& connection,
                                           std::string_view project_id) {
-  auto projects = load_projects(connection, single_project(project_id));
+  auto projects = load_projects(connection, single_project(project_id), PacketVersionRows::read);
   if (projects.empty()) return std::nullopt;
   return std::move(projects.front());
 }
 
 std::vector<LoadedProject> load_project_list(database::Connection& connection,
                                              const ProjectListQuery& query) {
-  return load_projects(connection, listed_projects(query));
+  return load_projects(connection, listed_projects(query), PacketVersionRows::left_out);
 }
 
 }  // namespace vellora::models
