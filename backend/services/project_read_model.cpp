@@ -577,7 +577,8 @@ StudentSetupDraft checked_student_setup_of(const models::LoadedProject& project)
     draft.student.grade = cut(project.student->grade.value_or(""), kGradeLimit);
     draft.student.iep_end_date = project.student->iep_end_date;
   }
-  for (const auto& area : project.service_areas) draft.service_areas.emplace_back().name = area.name;
+  for (const auto& area : project.service_areas)
+    draft.service_areas.emplace_back().name = area.name;
   return draft;
 }
 
