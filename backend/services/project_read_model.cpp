@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "common/environment.h"
@@ -645,7 +647,7 @@ class StoredThemeIdReader : public json::json_sax_t {
 
 // The stored theme id as the settings views read it: the member's text, nothing when missing,
 // null or empty, or when the settings are no JSON object.
-std::optional<std::string> stored_theme_id(const models::Project& project) {
+std::optional<std::string> read_stored_theme_id(const models::Project& project) {
   StoredThemeIdReader reader;
   const bool read = json::sax_parse(project.settings_json, &reader);
   if (!read || !reader.top_is_object()) return std::nullopt;
@@ -654,6 +656,31 @@ std::optional<std::string> stored_theme_id(const models::Project& project) {
   if (reader.found == StoredThemeIdReader::Found::nothing || reader.text.empty())
     return std::nullopt;
   return std::move(reader.text);
+}
+
+// More projects than any list holds; past it the kept ids start afresh, so memory stays bounded.
+constexpr std::size_t kMaxKeptThemeIds = 20'000;
+
+// The same, kept per project with the exact settings text that it was read from: the project list
+// asks for every project's at every request, and comparing the text costs far less than reading it.
+std::optional<std::string> stored_theme_id(const models::Project& project) {
+  struct Kept {
+    std::string settings_json;
+    std::optional<std::string> theme_id;
+  };
+  static std::mutex mutex;
+  static std::unordered_map<std::string, Kept> kept;
+  {
+    std::lock_guard guard(mutex);
+    const auto found = kept.find(project.id);
+    if (found != kept.end() && found->second.settings_json == project.settings_json)
+      return found->second.theme_id;
+  }
+  std::optional<std::string> theme_id = read_stored_theme_id(project);
+  std::lock_guard guard(mutex);
+  if (kept.size() >= kMaxKeptThemeIds) kept.clear();
+  kept.insert_or_assign(project.id, Kept{project.settings_json, theme_id});
+  return theme_id;
 }
 
 }  // namespace

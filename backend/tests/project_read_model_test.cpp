@@ -345,6 +345,8 @@ TEST_F(ProjectReadModelTest, SummaryReadsTheStoredThemeIdAsTheDetailDoes) {
     project.project.settings_json = std::string(item.settings);
     EXPECT_EQ(_summary(context, project).theme_id, item.theme_id) << item.settings;
     EXPECT_EQ(_theme_id(context, project), item.theme_id) << item.settings;
+    // Asked again with the text unchanged, as the next list would.
+    EXPECT_EQ(_summary(context, project).theme_id, item.theme_id) << item.settings;
   }
 }
 
