@@ -101,6 +101,9 @@ int run_server(const Settings& settings, char** argv) {
   options.body_limit = [&application](const api::HttpRequest& head) {
     return application.body_limit(head);
   };
+  options.answers_at_once = [&application](const api::HttpRequest& head) {
+    return application.answers_at_once(head);
+  };
   if (development) {
     auto log = log_channel("vellora.access");
     options.on_answered = [log](const api::HttpRequest& request, int status,

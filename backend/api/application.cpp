@@ -131,6 +131,14 @@ std::size_t Application::body_limit(const HttpRequest& head) const {
   return kNoBodyLimit;
 }
 
+bool Application::answers_at_once(const HttpRequest& head) const {
+  if (head.method != "GET") return false;  // preflights and the rest take the usual way
+  HttpRequest probe{.method = head.method, .path = head.path};
+  const auto matched = router_->match(probe);
+  const auto* found = std::get_if<RouteMatch>(&matched);
+  return found != nullptr && found->route->answers_at_once;
+}
+
 HttpResponse Application::dispatch(HttpRequest& request) const {
   if (auto preflight = answer_preflight(request)) return *preflight;
   if (request.path == kOpenApiPath && request.method == "GET")
@@ -148,6 +156,8 @@ HttpResponse Application::dispatch(HttpRequest& request) const {
   std::optional<database::Session> session;
   if (route.uses_database) session.emplace(engine_.session());
   RequestContext context(request, session ? &*session : nullptr);
+  // Each library file is checked once per request, however often the answer resolves from it.
+  const services::LibraryFiles::ReadScope library_view(library_);
   return route.handler(context);
 }
 

@@ -32,6 +32,8 @@ class Application {
   HttpResponse handle(HttpRequest& request) const;
   // The largest body that the route of `head` (method and path) takes.
   std::size_t body_limit(const HttpRequest& head) const;
+  // Whether the route that the request names answers at once, on the I/O thread.
+  bool answers_at_once(const HttpRequest& head) const;
 
  private:
   HttpResponse dispatch(HttpRequest& request) const;

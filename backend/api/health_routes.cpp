@@ -19,6 +19,8 @@ void add_health_routes(Router& router, const std::string& api_prefix, const Sett
   health.method = "GET";
   health.path = api_prefix + "/health";
   health.uses_database = true;
+  // A probe of whether the service lives answers without queueing behind the workers.
+  health.answers_at_once = true;
   health.handler = [answer](RequestContext& context) {
     // The connection's kept statement: preparing the probe cost more than running it.
     static const std::string kProbe = "SELECT 1";

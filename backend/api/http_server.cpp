@@ -188,6 +188,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     in_progress_ = requests_.begin();
 
+    if (options_.answers_at_once && options_.answers_at_once(request_)) {
+      HttpResponse answer = options_.handler(request_);
+      if (options_.on_answered) options_.on_answered(request_, answer.status, peer_);
+      return write(std::move(answer));
+    }
     asio::post(workers_, [self = shared_from_this(), plain = std::move(request_)]() mutable {
       HttpResponse answer = self->options_.handler(plain);
       if (self->options_.on_answered) self->options_.on_answered(plain, answer.status, self->peer_);
@@ -297,33 +302,44 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
 }  // namespace
 
+// Each I/O thread runs an I/O context of its own, and each connection belongs to one of them, so
+// a connection's handlers never run on two threads at once and need no strand, and the threads
+// share no queue.
 struct HttpServer::Impl {
   explicit Impl(HttpServerOptions opts)
-      : options(std::move(opts)),
-        io(static_cast<int>(options.io_threads)),
-        workers(options.worker_threads),
-        acceptor(io) {}
+      : options(std::move(opts)), workers(options.worker_threads) {
+    const std::size_t count = std::max<std::size_t>(1, options.io_threads);
+    for (std::size_t i = 0; i < count; ++i) {
+      auto& io = contexts.emplace_back(std::make_unique<asio::io_context>(1));
+      serving.emplace_back(io->get_executor());
+    }
+    acceptor.emplace(*contexts.front());
+  }
+
+  asio::io_context& first() { return *contexts.front(); }
 
   void accept() {
-    acceptor.async_accept(
-        asio::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
-          if (error == asio::error::operation_aborted) return;
-          if (!error) {
-            socket.set_option(tcp::no_delay(true), error);
-            std::make_shared<Connection>(std::move(socket), options, workers, requests)->start();
-          }
-          accept();
-        });
+    asio::io_context& io = *contexts[next_context];
+    next_context = (next_context + 1) % contexts.size();
+    acceptor->async_accept(io, [this](beast::error_code error, tcp::socket socket) {
+      if (error == asio::error::operation_aborted) return;
+      if (!error) {
+        socket.set_option(tcp::no_delay(true), error);
+        std::make_shared<Connection>(std::move(socket), options, workers, requests)->start();
+      }
+      accept();
+    });
   }
 
   HttpServerOptions options;
   RequestsInProgress requests;
-  asio::io_context io;
-  // Keeps run() going once the listening socket is closed, until stop(): answers of requests
+  std::vector<std::unique_ptr<asio::io_context>> contexts;
+  std::size_t next_context = 0;  // used by the accepting thread only
+  // Keep run() going once the listening socket is closed, until stop(): answers of requests
   // still in progress are written on these threads.
-  asio::executor_work_guard<asio::io_context::executor_type> serving{io.get_executor()};
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> serving;
   asio::thread_pool workers;
-  tcp::acceptor acceptor;
+  std::optional<tcp::acceptor> acceptor;
 };
 
 HttpServer::HttpServer(HttpServerOptions options)
@@ -339,8 +355,8 @@ HttpServer::~HttpServer() {
 
 void HttpServer::bind() {
   const auto endpoint =
-      resolve_listen_endpoint(impl_->io, impl_->options.host, impl_->options.port);
-  auto& acceptor = impl_->acceptor;
+      resolve_listen_endpoint(impl_->first(), impl_->options.host, impl_->options.port);
+  auto& acceptor = *impl_->acceptor;
   beast::error_code error;
   acceptor.open(endpoint.protocol(), error);
   if (!error) acceptor.set_option(asio::socket_base::reuse_address(true), error);
@@ -353,23 +369,23 @@ void HttpServer::bind() {
 }
 
 std::uint16_t HttpServer::bound_port() const {
-  return impl_->acceptor.local_endpoint().port();
+  return impl_->acceptor->local_endpoint().port();
 }
 
 void HttpServer::run() {
   impl_->accept();
   std::vector<std::thread> extra;
-  for (std::size_t i = 1; i < impl_->options.io_threads; ++i)
-    extra.emplace_back([this] { impl_->io.run(); });
-  impl_->io.run();
+  for (std::size_t i = 1; i < impl_->contexts.size(); ++i)
+    extra.emplace_back([io = impl_->contexts[i].get()] { io->run(); });
+  impl_->first().run();
   for (auto& thread : extra) thread.join();
 }
 
 void HttpServer::stop_accepting() {
   // The acceptor belongs to the I/O threads.
-  asio::post(impl_->io, [this] {
+  asio::post(impl_->first(), [this] {
     beast::error_code ignored;
-    impl_->acceptor.close(ignored);
+    impl_->acceptor->close(ignored);
   });
 }
 
@@ -378,7 +394,7 @@ bool HttpServer::wait_until_idle(std::chrono::milliseconds limit) {
 }
 
 void HttpServer::stop() {
-  impl_->io.stop();
+  for (auto& io : impl_->contexts) io->stop();
 }
 
 }  // namespace vellora::api

@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP/1.1 transport: accepts connections on I/O threads and runs every request's handler on a
-// worker pool, so no I/O thread ever waits on the database or the renderer.
+// worker pool, so no I/O thread ever waits on the database or the renderer; only the quick
+// answers that the options name are given on the I/O thread itself.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,9 @@ struct HttpServerOptions {
   std::chrono::seconds read_timeout{60};
   // Called on a worker thread; must not throw (the application maps every failure to an answer).
   std::function<HttpResponse(HttpRequest&)> handler;
+  // True for a request whose answer is quick and never waits long (the health probe): its handler
+  // runs on the I/O thread that read it, sparing the hand-over to a worker and back. May be empty.
+  std::function<bool(const HttpRequest& head)> answers_at_once;
   // Called after each answer, for development mode's request log; may be empty.
   std::function<void(const HttpRequest&, int status, const std::string& peer)> on_answered;
 };

@@ -50,6 +50,8 @@ struct Route {
   std::string method;
   std::string path;  // the full pattern, e.g. "/api/v1/projects/{project_id}"
   bool uses_database = false;
+  // A quick answer that never waits long, given on the I/O thread (see HttpServerOptions).
+  bool answers_at_once = false;
   BodySize body = BodySize::none;  // set from the route table when mounted
   std::function<HttpResponse(RequestContext&)> handler;
   RouteDoc doc;

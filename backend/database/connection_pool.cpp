@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include <mutex>
 #include <utility>
 
 namespace vellora::database::detail {
@@ -12,6 +13,14 @@ namespace {
 // when returned.
 constexpr std::size_t kMaxIdleConnections = 8;
 
+// SQLite's count of its own memory takes one process-wide mutex at every allocation, which
+// concurrent requests then queue on; nothing here reads the count. Only possible before SQLite
+// starts up, so done before the first connection of the process.
+void leave_out_memory_count() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 }  // namespace
 
 bool in_transaction(const SQLite::Database& connection) {
@@ -19,13 +28,16 @@ bool in_transaction(const SQLite::Database& connection) {
 }
 
 SQLite::Database open_plain_connection(const std::filesystem::path& database_path) {
+  leave_out_memory_count();
   SQLite::Database connection(database_path, SQLite::OPEN_READWRITE, kBusyTimeoutMilliseconds);
   sqlite3_db_config(connection.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return connection;
 }
 
 ConnectionPool::ConnectionPool(std::filesystem::path database_path)
-    : database_path_(std::move(database_path)) {}
+    : database_path_(std::move(database_path)) {
+  leave_out_memory_count();
+}
 
 std::unique_ptr<Connection> ConnectionPool::acquire() {
   {

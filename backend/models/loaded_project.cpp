@@ -104,18 +104,6 @@ ProjectSelection listed_projects(const ProjectListQuery& list) {
           }};
 }
 
-template <class Row>
-std::vector<Row> rows_of_projects(database::Connection& connection,
-                                  const ProjectSelection& selection) {
-  const auto& rows = mapping<Row>();
-  auto prepared = connection.prepare(detail::select_statement<Row>() +
-                                     " WHERE deleted_at IS NULL AND project_id IN (" +
-                                     selection.sql + ") ORDER BY " + std::string(rows.order_by));
-  SQLite::Statement& query = *prepared;
-  selection.bind(query);
-  return detail::read_rows<Row>(query);
-}
-
 // Hands each row to the project that it belongs to, keeping the order of the rows.
 class ProjectIndex {
  public:
@@ -130,17 +118,26 @@ class ProjectIndex {
     return it == positions_.end() ? nullptr : &projects_[it->second];
   }
 
+  // Reads the rows of the selected projects and hands each to the project that it belongs to as
+  // it arrives, keeping the order of the rows.
   template <class Row, class Field>
-  void distribute(std::vector<Row> rows, Field LoadedProject::*field) const {
-    for (auto& row : rows) {
+  void distribute(database::Connection& connection, const ProjectSelection& selection,
+                  Field LoadedProject::*field) const {
+    const auto& rows = detail::mapping<Row>();
+    auto prepared = connection.prepare(detail::select_statement<Row>() +
+                                       " WHERE deleted_at IS NULL AND project_id IN (" +
+                                       selection.sql + ") ORDER BY " + std::string(rows.order_by));
+    SQLite::Statement& query = *prepared;
+    selection.bind(query);
+    detail::for_each_row<Row>(query, [&](Row&& row) {
       LoadedProject* owner = find(row.project_id);
-      if (owner == nullptr) continue;
+      if (owner == nullptr) return;
       if constexpr (requires { (owner->*field).push_back(std::move(row)); }) {
         (owner->*field).push_back(std::move(row));
       } else {
         owner->*field = std::move(row);
       }
-    }
+    });
   }
 
  private:
@@ -148,8 +145,12 @@ class ProjectIndex {
   std::unordered_map<std::string, std::size_t> positions_;
 };
 
+// Which rows a load reads beside the projects' own.
+enum class PacketVersionRows { read, left_out };
+
 std::vector<LoadedProject> load_projects(database::Connection& connection,
-                                         const ProjectSelection& selection) {
+                                         const ProjectSelection& selection,
+                                         PacketVersionRows packet_versions) {
   Snapshot snapshot(connection);
 
   std::vector<LoadedProject> projects;
@@ -158,9 +159,9 @@ std::vector<LoadedProject> load_projects(database::Connection& connection,
                                        selection.sql + ") ORDER BY updated_at DESC, rowid DESC");
     SQLite::Statement& query = *prepared;
     selection.bind(query);
-    for (auto& project : detail::read_rows<Project>(query)) {
-      projects.emplace_back().project = std::move(project);
-    }
+    std::vector<Project> rows = detail::read_rows<Project>(query);
+    projects.reserve(rows.size());
+    for (auto& project : rows) projects.emplace_back().project = std::move(project);
   }
   if (projects.empty()) {
     snapshot.release();
@@ -168,14 +169,13 @@ std::vector<LoadedProject> load_projects(database::Connection& connection,
   }
 
   const ProjectIndex index(projects);
-  index.distribute(rows_of_projects<Student>(connection, selection), &LoadedProject::student);
-  index.distribute(rows_of_projects<ServiceArea>(connection, selection),
-                   &LoadedProject::service_areas);
-  index.distribute(rows_of_projects<Goal>(connection, selection), &LoadedProject::goals);
-  index.distribute(rows_of_projects<AtAGlance>(connection, selection), &LoadedProject::at_a_glance);
-  index.distribute(rows_of_projects<DataSheet>(connection, selection), &LoadedProject::data_sheets);
-  index.distribute(rows_of_projects<PacketVersion>(connection, selection),
-                   &LoadedProject::packet_versions);
+  index.distribute<Student>(connection, selection, &LoadedProject::student);
+  index.distribute<ServiceArea>(connection, selection, &LoadedProject::service_areas);
+  index.distribute<Goal>(connection, selection, &LoadedProject::goals);
+  index.distribute<AtAGlance>(connection, selection, &LoadedProject::at_a_glance);
+  index.distribute<DataSheet>(connection, selection, &LoadedProject::data_sheets);
+  if (packet_versions == PacketVersionRows::read)
+    index.distribute<PacketVersion>(connection, selection, &LoadedProject::packet_versions);
 
   {
     auto prepared = connection.prepare(
@@ -232,14 +232,14 @@ std::optional<Export> load_export(database::Connection& connection, std::string_
 
 std::optional<LoadedProject> load_project(database::Connection& connection,
                                           std::string_view project_id) {
-  auto projects = load_projects(connection, single_project(project_id));
+  auto projects = load_projects(connection, single_project(project_id), PacketVersionRows::read);
   if (projects.empty()) return std::nullopt;
   return std::move(projects.front());
 }
 
 std::vector<LoadedProject> load_project_list(database::Connection& connection,
                                              const ProjectListQuery& query) {
-  return load_projects(connection, listed_projects(query));
+  return load_projects(connection, listed_projects(query), PacketVersionRows::left_out);
 }
 
 }  // namespace vellora::models

@@ -51,7 +51,8 @@ struct ProjectListQuery {
 };
 
 // The projects that the query keeps, newest update first (of two updated at the same time, the
-// one stored later first).
+// one stored later first). For summaries: their packet versions, each holding a page plan that a
+// summary never reads, are left out.
 std::vector<LoadedProject> load_project_list(database::Connection& connection,
                                              const ProjectListQuery& query);
 

@@ -74,11 +74,17 @@ Row read_row(const SQLite::Statement& query) {
   return row;
 }
 
+// Hands each row of a query built on select_statement<Row>() to `take`, as it is read.
+template <class Row, class Take>
+void for_each_row(SQLite::Statement& query, Take&& take) {
+  while (query.executeStep()) take(read_row<Row>(query));
+}
+
 // Every row of a query built on select_statement<Row>(), its parameters already bound.
 template <class Row>
 std::vector<Row> read_rows(SQLite::Statement& query) {
   std::vector<Row> rows;
-  while (query.executeStep()) rows.push_back(read_row<Row>(query));
+  for_each_row<Row>(query, [&](Row&& row) { rows.push_back(std::move(row)); });
   return rows;
 }
 

@@ -29,7 +29,31 @@ std::mutex& writer_lock(const fs::path& file) {
   return locks[file];
 }
 
+// The documents seen by the read scope open on this thread, if any.
+struct ScopedDocuments {
+  const LibraryFiles* files = nullptr;
+  std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> seen;
+};
+thread_local ScopedDocuments scoped_documents;
+
+// Forgets what this thread's scope saw of a file that it is about to rewrite.
+void forget_scoped(const LibraryFiles* files, const std::string& name) {
+  if (scoped_documents.files == files) scoped_documents.seen.erase(name);
+}
+
 }  // namespace
+
+LibraryFiles::ReadScope::ReadScope(const LibraryFiles& files) {
+  if (scoped_documents.files != nullptr) return;
+  scoped_documents.files = &files;
+  outermost_ = true;
+}
+
+LibraryFiles::ReadScope::~ReadScope() {
+  if (!outermost_) return;
+  scoped_documents.files = nullptr;
+  scoped_documents.seen.clear();
+}
 
 std::string library_text(const nlohmann::json& value) {
   return value.dump(kIndent, ' ', /*ensure_ascii=*/true);
@@ -49,6 +73,18 @@ nlohmann::json LibraryFiles::read_library(const std::string& name) const {
 }
 
 std::shared_ptr<const nlohmann::json> LibraryFiles::document(const std::string& name) const {
+  const bool scoped = scoped_documents.files == this;
+  if (scoped) {
+    const auto found = scoped_documents.seen.find(name);
+    if (found != scoped_documents.seen.end()) return found->second;
+  }
+  auto value = checked_document(name);
+  if (scoped) scoped_documents.seen.emplace(name, value);
+  return value;
+}
+
+std::shared_ptr<const nlohmann::json> LibraryFiles::checked_document(
+    const std::string& name) const {
   // A file that exists has its folder; only a missing one needs library_file's folder creation.
   fs::path file = folder_of(name) / name;
   FileStamp stamp;
@@ -99,15 +135,19 @@ void LibraryFiles::write_library(const std::string& name, const nlohmann::json& 
   const fs::path file = library_file(name);
   std::lock_guard guard(writer_lock(file));
   write_file_atomically(file, library_text(value));
+  forget_scoped(this, name);
 }
 
 void LibraryFiles::modify_library(const std::string& name,
                                   const std::function<void(nlohmann::json&)>& change) const {
   const fs::path file = library_file(name);
   std::lock_guard guard(writer_lock(file));
+  // Changed over the file as it is now, not as this thread's scope first saw it.
+  forget_scoped(this, name);
   nlohmann::json document = read_library(name);
   change(document);
   write_file_atomically(file, library_text(document));
+  forget_scoped(this, name);
 }
 
 }  // namespace vellora::services

@@ -44,6 +44,21 @@ class LibraryFiles {
   void modify_library(const std::string& name,
                       const std::function<void(nlohmann::json&)>& change) const;
 
+  // One request's view of the library: while a scope lives on a thread, `document` checks each
+  // file once and hands back the same document for the rest of the scope, so a list that
+  // resolves a palette per project stats the files once. A file that this thread rewrites is
+  // checked again. Scopes nest; the outermost one decides.
+  class ReadScope {
+   public:
+    explicit ReadScope(const LibraryFiles& files);
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+    ~ReadScope();
+
+   private:
+    bool outermost_ = false;
+  };
+
  private:
   struct FileStamp {
     bool exists = false;
@@ -58,6 +73,8 @@ class LibraryFiles {
     std::shared_ptr<const nlohmann::json> value;
   };
 
+  // `document` without the read scope: the file's stamp checked against the cache.
+  std::shared_ptr<const nlohmann::json> checked_document(const std::string& name) const;
   const std::filesystem::path& folder_of(const std::string& name) const;
   nlohmann::json read_file(const std::filesystem::path& file) const;
 

@@ -191,28 +191,37 @@ std::vector<ThemeOption> listed_themes(const ThemeLibrary& library) {
   return list;
 }
 
-ThemeLibrary read_themes(const LibraryFiles& files) {
-  return read_theme_library(*files.document(kThemesFile));
-}
-
-// The list of the palette file as it is now. Building it costs far more than checking the file,
-// and the project list asks for it for every project, so the last list is kept beside the
-// document that it was built from and reused while the file is unchanged.
-std::shared_ptr<const std::vector<ThemeOption>> current_themes(const LibraryFiles& files) {
+// A view built from the palette file, kept beside the document that it was built from and reused
+// while the file is unchanged: building it costs far more than checking the file, and a detail or
+// the project list asks for it many times.
+template <class View, class Build>
+std::shared_ptr<const View> kept_view(const LibraryFiles& files, Build&& build) {
   static std::mutex mutex;
   static std::shared_ptr<const nlohmann::json> source;
-  static std::shared_ptr<const std::vector<ThemeOption>> list;
+  static std::shared_ptr<const View> kept;
   const std::shared_ptr<const nlohmann::json> document = files.document(kThemesFile);
   {
     std::lock_guard guard(mutex);
-    if (document == source) return list;
+    if (document == source) return kept;
   }
-  auto built = std::make_shared<const std::vector<ThemeOption>>(
-      listed_themes(read_theme_library(*document)));
+  auto built = std::make_shared<const View>(build(*document));
   std::lock_guard guard(mutex);
   source = document;
-  list = built;
+  kept = built;
   return built;
+}
+
+// The palette file as it is now, read.
+std::shared_ptr<const ThemeLibrary> current_theme_library(const LibraryFiles& files) {
+  return kept_view<ThemeLibrary>(
+      files, [](const nlohmann::json& document) { return read_theme_library(document); });
+}
+
+// The list of the palette file as it is now.
+std::shared_ptr<const std::vector<ThemeOption>> current_themes(const LibraryFiles& files) {
+  return kept_view<std::vector<ThemeOption>>(files, [](const nlohmann::json& document) {
+    return listed_themes(read_theme_library(document));
+  });
 }
 
 }  // namespace
@@ -307,7 +316,7 @@ std::string _resolve_theme_id(const LibraryFiles& files, std::optional<std::stri
 
 ThemeCustomization _customization_from_tokens(const LibraryFiles& files,
                                               std::string_view theme_id) {
-  return customization_in(read_themes(files), theme_id);
+  return customization_in(*current_theme_library(files), theme_id);
 }
 
 }  // namespace vellora::services

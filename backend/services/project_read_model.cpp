@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "common/environment.h"
@@ -568,6 +570,119 @@ StudentSetupDraft student_setup_of(const models::LoadedProject& project, const j
   return draft;
 }
 
+// The part of the step's draft that its check reads (the student's name, grade and IEP end date,
+// the service areas' names), without the settings: a summary needs no more.
+StudentSetupDraft checked_student_setup_of(const models::LoadedProject& project) {
+  StudentSetupDraft draft;
+  if (project.student) {
+    draft.student.name = cut(_student_name(project), kStudentNameLimit);
+    draft.student.grade = cut(project.student->grade.value_or(""), kGradeLimit);
+    draft.student.iep_end_date = project.student->iep_end_date;
+  }
+  for (const auto& area : project.service_areas)
+    draft.service_areas.emplace_back().name = area.name;
+  return draft;
+}
+
+// Finds the stored theme id while reading the settings text, without building the document.
+// A value that is neither text, a boolean nor null is left to the full reading.
+class StoredThemeIdReader : public json::json_sax_t {
+ public:
+  enum class Found { nothing, text, other };
+  Found found = Found::nothing;
+  std::string text;
+
+  bool null() override { return value(Found::nothing, {}); }
+  bool boolean(bool flag) override { return value(Found::text, flag ? "true" : "false"); }
+  bool number_integer(number_integer_t) override { return value(Found::other, {}); }
+  bool number_unsigned(number_unsigned_t) override { return value(Found::other, {}); }
+  bool number_float(number_float_t, const string_t&) override { return value(Found::other, {}); }
+  bool string(string_t& item) override { return value(Found::text, std::move(item)); }
+  bool binary(binary_t&) override { return value(Found::other, {}); }
+  bool start_object(std::size_t) override { return open(); }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override {
+    if (depth_ == 0) top_is_object_ = false;
+    return open();
+  }
+  bool end_array() override { return close(); }
+  bool key(string_t& name) override {
+    at_theme_id_ = depth_ == 1 && name == "theme_id";
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+  bool top_is_object() const { return top_is_object_ && saw_top_; }
+
+ private:
+  bool value(Found kind, std::string item) {
+    if (depth_ == 0) top_is_object_ = false;
+    saw_top_ = true;
+    if (depth_ == 1 && at_theme_id_) {
+      // Of two equal keys the later one holds, as in the parsed document.
+      found = kind;
+      text = std::move(item);
+    }
+    at_theme_id_ = false;
+    return true;
+  }
+  bool open() {
+    if (depth_ == 1 && at_theme_id_) found = Found::other;
+    at_theme_id_ = false;
+    saw_top_ = true;
+    ++depth_;
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+
+  int depth_ = 0;
+  bool at_theme_id_ = false;
+  bool saw_top_ = false;
+  bool top_is_object_ = true;
+};
+
+// The stored theme id as the settings views read it: the member's text, nothing when missing,
+// null or empty, or when the settings are no JSON object.
+std::optional<std::string> read_stored_theme_id(const models::Project& project) {
+  StoredThemeIdReader reader;
+  const bool read = json::sax_parse(project.settings_json, &reader);
+  if (!read || !reader.top_is_object()) return std::nullopt;
+  if (reader.found == StoredThemeIdReader::Found::other)
+    return text_of(member(_project_settings(project), "theme_id"));
+  if (reader.found == StoredThemeIdReader::Found::nothing || reader.text.empty())
+    return std::nullopt;
+  return std::move(reader.text);
+}
+
+// More projects than any list holds; past it the kept ids start afresh, so memory stays bounded.
+constexpr std::size_t kMaxKeptThemeIds = 20'000;
+
+// The same, kept per project with the exact settings text that it was read from: the project list
+// asks for every project's at every request, and comparing the text costs far less than reading it.
+std::optional<std::string> stored_theme_id(const models::Project& project) {
+  struct Kept {
+    std::string settings_json;
+    std::optional<std::string> theme_id;
+  };
+  static std::mutex mutex;
+  static std::unordered_map<std::string, Kept> kept;
+  {
+    std::lock_guard guard(mutex);
+    const auto found = kept.find(project.id);
+    if (found != kept.end() && found->second.settings_json == project.settings_json)
+      return found->second.theme_id;
+  }
+  std::optional<std::string> theme_id = read_stored_theme_id(project);
+  std::lock_guard guard(mutex);
+  if (kept.size() >= kMaxKeptThemeIds) kept.clear();
+  kept.insert_or_assign(project.id, Kept{project.settings_json, theme_id});
+  return theme_id;
+}
+
 }  // namespace
 
 StudentSetupDraft _student_setup_from_model(const models::LoadedProject& project) {
@@ -613,8 +728,7 @@ std::vector<DataSheetResponse> _data_sheet_responses(const ProjectReadContext& c
 ProjectSummary _summary(const ProjectReadContext& context, const models::LoadedProject& project) {
   const auto shared_app = _shared_app_settings(context.library);
   const AppSettings& app = *shared_app;
-  const json settings = _project_settings(project.project);
-  const StepValidation student_setup = validate_student_setup(student_setup_of(project, settings));
+  const StepValidation student_setup = validate_student_setup(checked_student_setup_of(project));
   const StepValidation goals = validate_goals(goals_of(project));
   const StepValidation at_a_glance =
       validate_at_a_glance(_at_a_glance_response(project.at_a_glance));
@@ -629,7 +743,7 @@ ProjectSummary _summary(const ProjectReadContext& context, const models::LoadedP
   summary.archived = project.project.archived_at.has_value();
   summary.case_manager = _case_manager_name(project);
   for (const auto& area : project.service_areas) summary.service_areas.push_back(area.name);
-  summary.theme_id = resolved_theme_id(context.library, settings);
+  summary.theme_id = _resolve_theme_id(context.library, stored_theme_id(project.project));
   summary.missing_data_sheets = !data_sheets.is_complete;
   summary.current_step = current_step_of(student_setup, goals, at_a_glance, data_sheets);
   return summary;

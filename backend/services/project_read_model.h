@@ -1,8 +1,9 @@
 #pragma once
 // The read model: a loaded project turned into the records that the project routes answer
 // (`ProjectDetail`, `ProjectSummary`) and the views of its JSON settings, each falling back to
-// the application settings and checked against the library, read afresh at every call.
-// Nothing here writes to the database or caches anything.
+// the application settings and checked against the library as it is at every call.
+// Nothing here writes to the database; the one thing kept across calls is each project's stored
+// theme id beside the exact settings text that it was read from.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -35,14 +35,23 @@ bool is_blank(std::string_view text) {
   return trim_white_space(text).empty();
 }
 
-// Runs one step save: the write lock from the start, the project loaded (404), `apply` refusing
-// before it writes, then the update stamp and one commit. `apply` leaves `loaded` as a load would
-// read it after its writes, so the answer is built from it instead of loading the project again.
+// Whether the project as loaded is still the stored one. Every write to a project's rows stamps
+// the project's update time in the same transaction, so an unchanged stamp means unchanged rows.
+bool still_current(database::Connection& connection, const models::LoadedProject& loaded) {
+  const auto stored = models::load<models::Project>(connection, loaded.project.id);
+  return stored && stored->updated_at == loaded.project.updated_at;
+}
+
+// Runs one step save: the project loaded (404) before the write lock, so that other saves commit
+// meanwhile, and loaded again under the lock only when it changed since; `apply` refusing before
+// it writes, then the update stamp and one commit. `apply` leaves `loaded` as a load would read it
+// after its writes, so the answer is built from it instead of loading the project again.
 template <class Apply>
 ProjectDetail run_save(database::Session& session, const ProjectServices& services,
                        const std::string& project_id, Apply&& apply) {
-  auto transaction = session.begin_immediate();
   models::LoadedProject loaded = get_project(session, project_id);
+  auto transaction = session.begin_immediate();
+  if (!still_current(session.connection(), loaded)) loaded = get_project(session, project_id);
   apply(session.connection(), loaded);
   _touch(loaded.project);
   models::update(session.connection(), loaded.project);

@@ -326,14 +326,16 @@ TEST_F(ModelsTest, AWholeProjectLoadsInPositionOrderWithItsLinksAndExports) {
   EXPECT_FALSE(load_export(connection(), other.id, exports[1].id));
   EXPECT_FALSE(load_export(connection(), project.id, "missing"));
 
-  // The number of queries does not grow with the rows: the list of both projects needs no more.
+  // The number of queries does not grow with the rows: the list of both projects needs no more,
+  // one fewer even, as it leaves out the packet versions.
   std::vector<LoadedProject> listed;
   EXPECT_EQ(statements_run(connection(), [&] { listed = load_project_list(connection(), {}); }),
-            queries);
+            queries - 1);
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].project.id, other.id);  // updated last
   EXPECT_EQ(listed[0].goals.size(), 1u);
   EXPECT_EQ(listed[1].goals.size(), 3u);
+  EXPECT_TRUE(listed[1].packet_versions.empty());
 }
 
 TEST_F(ModelsTest, DeletingAProjectLeavesNoRowOfItInAnyTable) {

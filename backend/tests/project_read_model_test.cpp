@@ -317,6 +317,39 @@ TEST_F(ProjectReadModelTest, MissingBrandKitTakesTheSchoolAndTemplate) {
   EXPECT_EQ(_packet_template_id(context, project), "modern_professional");
 }
 
+// The summary finds the theme id without building the settings document; it must read what the
+// full reading reads, whatever the stored text holds.
+TEST_F(ProjectReadModelTest, SummaryReadsTheStoredThemeIdAsTheDetailDoes) {
+  make_complete();
+  const struct {
+    std::string_view settings;
+    std::string_view theme_id;
+  } cases[] = {
+      {R"({"theme_id": " minimal "})", "minimal"},
+      {R"({"theme_id": "field_notes", "other": [1, {"theme_id": "x"}], "theme_id": "minimal"})",
+       "minimal"},
+      {R"({"nested": {"theme_id": "minimal"}})", "teacher_friendly"},
+      {R"([{"theme_id": "minimal"}])", "teacher_friendly"},
+      {R"("minimal")", "teacher_friendly"},
+      {R"({"theme_id": "minimal")", "teacher_friendly"},
+      {R"({"theme_id": "minimal"} {})", "teacher_friendly"},
+      {R"({"theme_id": null})", "teacher_friendly"},
+      {R"({"theme_id": ""})", "teacher_friendly"},
+      {R"({"theme_id": 12})", "teacher_friendly"},
+      {R"({"theme_id": {"id": "minimal"}})", "teacher_friendly"},
+      {R"({"theme_id": true})", "teacher_friendly"},
+      {"", "teacher_friendly"},
+      {"null", "teacher_friendly"},
+  };
+  for (const auto& item : cases) {
+    project.project.settings_json = std::string(item.settings);
+    EXPECT_EQ(_summary(context, project).theme_id, item.theme_id) << item.settings;
+    EXPECT_EQ(_theme_id(context, project), item.theme_id) << item.settings;
+    // Asked again with the text unchanged, as the next list would.
+    EXPECT_EQ(_summary(context, project).theme_id, item.theme_id) << item.settings;
+  }
+}
+
 TEST_F(ProjectReadModelTest, BehaviorPlanSectionsJoinWithTitlesAndBlankLines) {
   const json sections = {{{"title", "Triggers"}, {"text", "Noise"}, {"position", 0}},
                          {{"title", " "}, {"text", "Loud rooms"}, {"position", 1}},

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # Web page benchmarks: built file sizes, page load to a dashboard of 200 projects against the real
-<<<<<<< HEAD
-# backend, keystroke to autosave request, opening the Goal Builder with 60 goals, and a template
-# change on Review & Export to its new preview beside the backend's own preview time. Extra
-=======
-# backend, keystroke to autosave request, and keystroke to paint in a full Student Setup. Extra
->>>>>>> student-setup
+# backend, keystroke to autosave request, keystroke to paint in a full Student Setup, opening the
+# Goal Builder with 60 goals, and a template change on Review & Export to its new preview beside
+# the backend's own preview time. Extra
 # arguments pick benchmark files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
