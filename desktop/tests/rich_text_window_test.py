@@ -7,6 +7,7 @@ namespace (unshare -n), like the other window tests."""
 
 import argparse
 import json
+import re
 import os
 import subprocess
 import sys
@@ -20,6 +21,8 @@ OPTIONS = None
 ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
 END_KEY = "\ue010"
 ENTER_KEY = "\ue007"
+# WebDriver's key codes live in this private-use range.
+SPECIAL_KEYS = "[\ue000-\ue05f]"
 
 # Mounts the editor as a screen would: every reported edit comes back as its value.
 PROBE_ENTRY = """
@@ -124,6 +127,10 @@ class RichTextInTheWindow(unittest.TestCase):
         self.addCleanup(self.driver.quit)
         wait_until(lambda: self.driver.execute("return document.readyState") == "complete",
                    "the page to load")
+        # The page's own start-up ends by focusing the first-run dialog; the probe goes in after
+        # it, so that nothing takes the focus from the area while keys are on their way.
+        wait_until(lambda: self.driver.execute(
+            "return !!document.querySelector('[role=dialog] input')"), "the page to finish starting")
         self.driver.execute(self.bundle + "\nwindow.richTextProbe.mount();")
         wait_until(lambda: self.driver.execute(
             "return !!document.getElementById('probe-notes')"), "the editor to mount")
@@ -140,7 +147,27 @@ class RichTextInTheWindow(unittest.TestCase):
         self.driver.command("POST", f"/element/{element}/click", {})
 
     def type(self, element, text):
+        """Sends the keys and waits until the web view has handled them all: WebKitWebDriver answers
+        before the web process has seen every key, so the area is watched until it has taken them."""
+        before = self.area_html()
         self.driver.command("POST", f"/element/{element}/value", {"text": text})
+        last_words = re.split(SPECIAL_KEYS, text)[-1]
+        if last_words:
+            wait_until(lambda: self.driver.execute(
+                "return document.getElementById('probe-notes').textContent.includes(arguments[0])",
+                last_words), f"the web view to take the keys {last_words!r}")
+        else:
+            wait_until(lambda: self.area_html() != before, "the web view to take the keys")
+        self.wait_until_area_settles()
+
+    def wait_until_area_settles(self):
+        # Keys still in flight change the markup; three equal readings in a row mean none are left.
+        readings = []
+
+        def settled():
+            readings.append(self.area_html())
+            return len(readings) >= 3 and readings[-1] == readings[-2] == readings[-3]
+        wait_until(settled, "the editing area to settle")
 
     def press(self, label):
         self.click(self.button(label))
