@@ -37,10 +37,25 @@ if [ -n "$missing" ]; then
 fi
 /usr/bin/python3 bench/business_bench.py load build/backend/vellora-backend ${VELLORA_BENCH_BASELINE:-}
 
+# Scratch folders for the desktop benchmarks' data and screenshots.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 echo "== desktop program under Xvfb (private network namespace)"
 cmake --build build -j"$(nproc)" --target vellora vellora-backend >/dev/null
 unshare -n python3 bench/desktop_window_bench.py --program build/desktop/vellora \
   --backend build/backend/vellora-backend --assets "$PWD/assets" --work "$work/desktop"
+
+# The whole teacher's journey in the real window (the window test itself, with its built page):
+# its wall time split into the program's own deliberate waits and the rest, and the resident
+# memory of the program's process tree (web view processes, backend, its browser) at the end.
+echo "== the teacher's journey in the desktop program"
+(cd web-ui && npm run build >/dev/null)
+cmake --build build -j"$(nproc)" --target vellora >/dev/null
+unshare -n python3 desktop/tests/journey_window_test.py --program build/desktop/vellora \
+  --backend build/backend/vellora-backend --assets "$PWD/assets" --work "$work/journey" \
+  --bench "$work/journey.json" >"$work/journey.log" 2>&1 || { cat "$work/journey.log"; exit 1; }
+python3 bench/journey_report.py "$work/journey.json"
 
 for bench in build/bench/*_bench; do
   case "$bench" in *startup_bench) continue ;; esac

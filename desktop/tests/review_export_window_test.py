@@ -14,7 +14,8 @@ import unittest
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_harness import Display, Layout, WebDriver, port_free, wait_until
+from window_harness import (Display, Layout, WebDriver, port_free, wait_for_drawn_page,
+                            wait_until)
 
 OPTIONS = None
 API = "http://127.0.0.1:8765/api/v1"
@@ -22,10 +23,6 @@ STUDENT = "Ana L\u00f3pez"
 PROJECT_NAME = "Ana L\u00f3pez 2026-2027"
 SAVE_DIALOG_TITLE = "Export packet"
 FILENAME_TEMPLATE = "<Student Name> - <Packet Type>"
-# A preview frame that shows a page is far from one flat colour; a blank frame is one colour.
-BLANK_DEVIATION = 0.02
-# The viewer's toolbar along the frame's top is left out: it shows before any page is drawn.
-VIEWER_TOOLBAR_PX = 48
 
 
 def call(method, path, body=None):
@@ -118,32 +115,6 @@ class ReviewExportWindow(unittest.TestCase):
         self.display.screenshot(path)
         return path
 
-    def frame_page(self, rect):
-        """The preview frame's page area on screen: its grey-level standard deviation and its
-        pixels (the window sits at the top left of the bare X screen, so page and screen
-        coordinates agree)."""
-        image = self.shot("review-preview.png")
-        crop = (f"{int(rect['width']) - 8}x{int(rect['height']) - VIEWER_TOOLBAR_PX - 8}"
-                f"+{int(rect['x']) + 4}+{int(rect['y']) + VIEWER_TOOLBAR_PX + 4}")
-        region = ["convert", image, "-crop", crop, "+repage", "-colorspace", "gray"]
-        deviation = float(subprocess.run(region + ["-format", "%[fx:standard_deviation]", "info:"],
-                                         capture_output=True, text=True, check=True).stdout)
-        pixels = subprocess.run(region + ["gray:-"], capture_output=True, check=True).stdout
-        return deviation, pixels
-
-    def wait_for_drawn_page(self, rect):
-        """Until the frame shows more than one flat colour and has stopped changing (the viewer
-        draws the first page a while after the frame is placed)."""
-        previous = [None]
-
-        def drawn_and_still():
-            deviation, pixels = self.frame_page(rect)
-            still = pixels == previous[0]
-            previous[0] = pixels
-            return deviation > BLANK_DEVIATION and still
-
-        wait_until(drawn_and_still, "the preview frame to show the PDF")
-
     def window_id(self, title):
         found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"],
                                env={**os.environ, "DISPLAY": self.display.name},
@@ -186,7 +157,7 @@ class ReviewExportWindow(unittest.TestCase):
         # by the component and browser tests; here the picture shows what the web view made of it.)
         self.settle()
         rect = self.driver.command("GET", f"/element/{frame}/rect")
-        self.wait_for_drawn_page(rect)
+        wait_for_drawn_page(self.display, rect, os.path.join(self.shots, "review-preview.png"))
 
         # Export: the desktop's save dialog, then the backend's file copied to the chosen path.
         destination = os.path.join(self.chosen, "Packet for Ana.pdf")

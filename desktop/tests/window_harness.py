@@ -88,6 +88,39 @@ class Display:
         self.process.wait()
 
 
+# A PDF frame that shows a page is far from one flat colour; a blank frame is one colour.
+BLANK_DEVIATION = 0.02
+# The viewer's toolbar along the frame's top is left out: it shows before any page is drawn.
+VIEWER_TOOLBAR_PX = 48
+
+
+def frame_page(display, rect, picture):
+    """A PDF frame's page area on screen: its grey-level standard deviation and its pixels (the
+    window sits at the top left of the bare X screen, so page and screen coordinates agree)."""
+    display.screenshot(picture)
+    crop = (f"{int(rect['width']) - 8}x{int(rect['height']) - VIEWER_TOOLBAR_PX - 8}"
+            f"+{int(rect['x']) + 4}+{int(rect['y']) + VIEWER_TOOLBAR_PX + 4}")
+    region = ["convert", picture, "-crop", crop, "+repage", "-colorspace", "gray"]
+    deviation = float(subprocess.run(region + ["-format", "%[fx:standard_deviation]", "info:"],
+                                     capture_output=True, text=True, check=True).stdout)
+    pixels = subprocess.run(region + ["gray:-"], capture_output=True, check=True).stdout
+    return deviation, pixels
+
+
+def wait_for_drawn_page(display, rect, picture):
+    """Until a PDF frame shows more than one flat colour and has stopped changing (the viewer
+    draws the first page a while after the frame is placed); the last look stays in picture."""
+    previous = [None]
+
+    def drawn_and_still():
+        deviation, pixels = frame_page(display, rect, picture)
+        still = pixels == previous[0]
+        previous[0] = pixels
+        return deviation > BLANK_DEVIATION and still
+
+    wait_until(drawn_and_still, "the PDF frame to show a page")
+
+
 class Layout:
     """The program's folder as installed, plus a private home and data folder."""
 
