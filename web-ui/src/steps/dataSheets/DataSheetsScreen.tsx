@@ -1,5 +1,5 @@
-import { useEffect, useMemo, useState } from "react";
-import { ApiClient, type AppSettings, type DataSheetDraft } from "../../api";
+import { useMemo, useState } from "react";
+import { ApiClient, type DataSheetDraft } from "../../api";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
@@ -12,6 +12,7 @@ import {
   withPositions,
 } from "../../lists/listEdits";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
+import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { validateDataSheets } from "../../validation/clientValidators";
@@ -37,25 +38,11 @@ export function DataSheetsScreen({
 }: StepScreenProps) {
   const [sheets, setSheets] = useState(() => dataSheetDraftsOf(project));
   const [selected, setSelected] = useState<number | null>(() => (sheets.length > 0 ? 0 : null));
-  const [settings, setSettings] = useState<AppSettings | null>(null);
+  // Without settings the screen offers no templates; nothing else depends on them.
+  const [settings] = useAppSettingsOnce();
   const observationForms = useMemo(() => observationFormsOf(project), [project]);
   const validation = useMemo(() => validateDataSheets(sheets), [sheets]);
   const templates = settings?.data_sheet_templates ?? [];
-
-  useEffect(() => {
-    let open = true;
-    ApiClient.readSettings().then(
-      (loaded) => {
-        if (open) setSettings(loaded);
-      },
-      () => {
-        // Without settings the screen offers no templates; nothing else depends on them.
-      },
-    );
-    return () => {
-      open = false;
-    };
-  }, []);
 
   const { status, saveImmediately, errorText } = useStepAutosave({
     draft: sheets,

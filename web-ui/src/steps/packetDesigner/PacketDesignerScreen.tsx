@@ -1,10 +1,5 @@
-import { useEffect, useState } from "react";
-import {
-  ApiClient,
-  type AppSettings,
-  type PacketPageDraft,
-  type PacketVersionConfig,
-} from "../../api";
+import { useState } from "react";
+import { ApiClient, type PacketPageDraft, type PacketVersionConfig } from "../../api";
 import { copyPacketPlan } from "../../catalogue/packetPages";
 import { useAutosaveController } from "../../autosave/useAutosaveController";
 import { NoticeBox } from "../../components/NoticeBox";
@@ -14,6 +9,7 @@ import { FormField } from "../../forms/FormField";
 import { inputClassName } from "../../forms/inputClasses";
 import { SectionCard } from "../../forms/SectionCard";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
+import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { useTerminology } from "../../terminology/TerminologyProvider";
 import { PacketPageRow } from "./PacketPageRow";
@@ -42,23 +38,9 @@ export function PacketDesignerScreen({
   const [selectedVersionId, setSelectedVersionId] = useState(
     () => project.packet_versions[0]?.id ?? project.packet_builder[0]?.packet_version_id ?? "",
   );
-  const [settings, setSettings] = useState<AppSettings | null>(null);
+  // Without settings the signature page just stays out of the list.
+  const [settings] = useAppSettingsOnce();
   const [error, setError] = useState("");
-
-  useEffect(() => {
-    let open = true;
-    ApiClient.readSettings().then(
-      (loaded) => {
-        if (open) setSettings(loaded);
-      },
-      () => {
-        // Without settings the signature page just stays out of the list.
-      },
-    );
-    return () => {
-      open = false;
-    };
-  }, []);
 
   async function save(value: PacketVersionConfig[], signal: AbortSignal) {
     try {

@@ -11,6 +11,7 @@ import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
 import { errorMessage } from "../../errors/errorMessage";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
+import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { useTerminology } from "../../terminology/TerminologyProvider";
@@ -64,7 +65,8 @@ export function StudentSetupScreen({
 }: StepScreenProps) {
   const { fullTitle } = useTerminology();
   const [draft, setDraft] = useState(() => studentSetupDraft(project));
-  const [settings, setSettings] = useState<AppSettings | null>(null);
+  // Without settings the defaults of the name list apply.
+  const [settings, setSettings] = useAppSettingsOnce();
   const settingsRef = useRef<AppSettings | null>(null);
   const [error, setError] = useState("");
   const [namesOpenRow, setNamesOpenRow] = useState<number | null>(null);
@@ -79,25 +81,16 @@ export function StudentSetupScreen({
     latestValidation.current = validation;
   });
 
-  const showSettings = useCallback((next: AppSettings) => {
-    settingsRef.current = next;
-    setSettings(next);
-  }, []);
-
   useEffect(() => {
-    let open = true;
-    ApiClient.readSettings().then(
-      (loaded) => {
-        if (open) showSettings(loaded);
-      },
-      () => {
-        // A failed load is silent: the defaults of the name list apply.
-      },
-    );
-    return () => {
-      open = false;
-    };
-  }, [showSettings]);
+    settingsRef.current = settings;
+  });
+  const showSettings = useCallback(
+    (next: AppSettings) => {
+      settingsRef.current = next;
+      setSettings(next);
+    },
+    [setSettings],
+  );
 
   const projectId = project.id;
   const save = useCallback(
