@@ -335,6 +335,18 @@ def read_text(path):
         return file.read().decode(errors="replace")
 
 
+def wait_for_error_line(process, stderr_path, text):
+    """Waits until the program writes the text to its standard error or ends; a program that
+    ended without it fails at once, with what it did write, instead of at the wait's bound."""
+    wait_until(lambda: text in read_text(stderr_path) or process.poll() is not None,
+               f"the line {text!r}")
+    written = read_text(stderr_path)
+    if text not in written:
+        raise AssertionError(f"the program ended with code {process.returncode} without "
+                             f"{text!r}; its standard error:\n{written}")
+    return written
+
+
 def close_directly(process):
     """The desktop's close request (SIGTERM); answers the exit code."""
     process.send_signal(signal.SIGTERM)

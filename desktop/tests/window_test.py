@@ -13,7 +13,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_harness import (Display, FolderServer, Layout, RecordingServer, WebDriver,
                             children_of, close_directly, environment_of, port_free,
-                            process_running, read_text, start_directly, wait_until)
+                            process_running, read_text, start_directly, wait_for_error_line,
+                            wait_until)
 
 OPTIONS = None
 LAUNCH_LINE = b"backend launch requested for RiVu Vellora 1.2.1\n"
@@ -154,7 +155,7 @@ class LaunchFailures(DesktopCase):
         server = RecordingServer()
         self.addCleanup(server.close)
         process, stderr_path = start_directly(self.layout, self.display)
-        wait_until(lambda: "Backend launch failed" in read_text(stderr_path), "the failure line")
+        wait_for_error_line(process, stderr_path, "Backend launch failed")
         self.assertEqual(self.backend_children(process.pid), [])
         self.assertIsNone(self.layout.log("backend-sidecar.stdout.log"))
         self.assertIsNone(self.layout.log("backend-sidecar.stderr.log"))
@@ -192,8 +193,7 @@ class MissingBackend(DesktopCase):
 
     def test_missing_backend_program_fails_the_launch_only(self):
         process, stderr_path = start_directly(self.layout, self.display)
-        wait_until(lambda: "Backend launch failed" in read_text(stderr_path), "the failure line")
-        text = read_text(stderr_path)
+        text = wait_for_error_line(process, stderr_path, "Backend launch failed")
         self.assertIn(os.path.join(self.layout.app_dir, "vellora-backend"), text)
         self.assertIn("No such file or directory", text)
         self.assertIsNone(self.layout.log("backend-sidecar.stdout.log"))

@@ -1,4 +1,4 @@
-import { fireEvent, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiClient, ApiError } from "../../api";
 import { brandKitDraft } from "../../catalogue";
@@ -20,11 +20,27 @@ function kitsDialog() {
 }
 
 async function chooseLogo(label: "Cover logo" | "Watermark logo", file: File) {
+  // The reader answers over several turns of its own, however busy the machine: wait for it
+  // to finish, not for a number of turns.
+  const reads: Promise<unknown>[] = [];
+  const readAsDataURL = Object.getOwnPropertyDescriptor(FileReader.prototype, "readAsDataURL")
+    ?.value as (this: FileReader, blob: Blob) => void;
+  vi.spyOn(FileReader.prototype, "readAsDataURL").mockImplementation(function (
+    this: FileReader,
+    blob: Blob,
+  ) {
+    reads.push(
+      new Promise((resolve) => {
+        this.addEventListener("loadend", resolve);
+      }),
+    );
+    readAsDataURL.call(this, blob);
+  });
   fireEvent.change(kitsDialog().getByLabelText(label, { exact: true }), {
     target: { files: [file] },
   });
   await settle();
-  // The reader answers on its own turn.
+  await act(() => Promise.all(reads));
   await settle();
 }
 

@@ -1,7 +1,8 @@
 import { Button } from "../../components/Button";
-import { TextInput } from "../../forms/TextInput";
-import { removedAt, replacedAt } from "../../lists/listEdits";
+import { ChecklistItemRows } from "../../forms/ChecklistItemRows";
 import type { SettingsBodyProps } from "./settingsBodyProps";
+
+const REMOVE_BUTTON = { text: "Delete", variant: "danger" } as const;
 
 export function ObservationChecklistBody({ settings, onChange }: SettingsBodyProps) {
   const items = settings.default_observation_checklist;
@@ -11,28 +12,12 @@ export function ObservationChecklistBody({ settings, onChange }: SettingsBodyPro
 
   return (
     <>
-      <ul className="flex flex-col gap-2">
-        {items.map((item, index) => (
-          // Items are bare texts and may repeat, so their place is their key.
-          <li key={index} className="flex items-center gap-2">
-            <TextInput
-              aria-label={`Checklist item ${index + 1}`}
-              value={item}
-              onChange={(event) => {
-                setItems(replacedAt(items, index, event.target.value));
-              }}
-            />
-            <Button
-              variant="danger"
-              onClick={() => {
-                setItems(removedAt(items, index));
-              }}
-            >
-              Delete
-            </Button>
-          </li>
-        ))}
-      </ul>
+      <ChecklistItemRows
+        items={items}
+        onChange={setItems}
+        className="flex flex-col gap-2"
+        removeButton={REMOVE_BUTTON}
+      />
       <div>
         <Button
           variant="outline"

@@ -6,9 +6,10 @@ import {
   columnWidthChoice,
 } from "../../catalogue";
 import { Button } from "../../components/Button";
+import { ColumnRowButtons } from "../../forms/ColumnRowButtons";
 import { TextInput } from "../../forms/TextInput";
 import { SettingsSelect } from "./SettingsSelect";
-import { removedAt, replacedAt, swapped, withPositions } from "../../lists/listEdits";
+import { replacedAt } from "../../lists/listEdits";
 
 const CUSTOM_WIDTH_OPTION = { value: CUSTOM_COLUMN_WIDTH, label: "Custom" };
 
@@ -92,34 +93,13 @@ export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEdit
                   if (option) update(index, { ...column, width_percent: option.width_percent });
                 }}
               />
-              <div className="flex flex-wrap gap-1 sm:col-span-3 lg:col-span-1">
-                <Button
-                  variant="text"
-                  disabled={index === 0}
-                  onClick={() => {
-                    onChange(withPositions(swapped(columns, index, index - 1)));
-                  }}
-                >
-                  Move left
-                </Button>
-                <Button
-                  variant="text"
-                  disabled={index === columns.length - 1}
-                  onClick={() => {
-                    onChange(withPositions(swapped(columns, index, index + 1)));
-                  }}
-                >
-                  Move right
-                </Button>
-                <Button
-                  variant="danger"
-                  onClick={() => {
-                    onChange(withPositions(removedAt(columns, index)));
-                  }}
-                >
-                  Delete
-                </Button>
-              </div>
+              <ColumnRowButtons
+                columns={columns}
+                index={index}
+                onChange={onChange}
+                className="flex flex-wrap gap-1 sm:col-span-3 lg:col-span-1"
+                moveVariant="text"
+              />
             </li>
           );
         })}

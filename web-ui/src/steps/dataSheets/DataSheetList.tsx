@@ -1,6 +1,7 @@
 import type { DataSheetDraft, GoalResponse } from "../../api";
 import { Button } from "../../components/Button";
 import { SectionCard } from "../../forms/SectionCard";
+import { ListRowButton } from "../../lists/ListRowButton";
 import { goalCountText, sheetLabel } from "./dataSheetDrafts";
 
 export interface DataSheetListProps {
@@ -30,19 +31,11 @@ export function DataSheetList({ sheets, goals, selected, onSelect, onAdd }: Data
             const current = index === selected;
             return (
               <li key={index}>
-                <button
-                  type="button"
-                  aria-pressed={current}
-                  onClick={() => {
+                <ListRowButton
+                  current={current}
+                  onSelect={() => {
                     onSelect(index);
                   }}
-                  className={
-                    "flex w-full flex-col items-start rounded-xl border px-3 py-2 text-left transition " +
-                    "focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-[var(--theme-accent)] " +
-                    (current
-                      ? "border-[var(--theme-primary)] bg-[var(--theme-primary-soft)]"
-                      : "border-[var(--theme-border)] bg-[var(--theme-surface)] hover:bg-[var(--theme-surface-muted)]")
-                  }
                 >
                   <span className="text-xs font-semibold text-[var(--theme-accent)]">
                     Sheet {index + 1}
@@ -53,7 +46,7 @@ export function DataSheetList({ sheets, goals, selected, onSelect, onAdd }: Data
                   <span className="text-xs text-[var(--theme-text-muted)]">
                     {goalCountText(sheet.goal_ids.length)}
                   </span>
-                </button>
+                </ListRowButton>
               </li>
             );
           })}

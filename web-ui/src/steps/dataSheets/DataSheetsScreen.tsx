@@ -1,17 +1,13 @@
-import { useEffect, useMemo, useState } from "react";
-import { ApiClient, type AppSettings, type DataSheetDraft } from "../../api";
+import { useMemo } from "react";
+import { ApiClient } from "../../api";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
 import { SectionCard } from "../../forms/SectionCard";
-import {
-  removedAt,
-  replacedAt,
-  selectionAfterRemoval,
-  swapped,
-  withPositions,
-} from "../../lists/listEdits";
+import { SelectedRowButtons } from "../../lists/SelectedRowButtons";
+import { useSelectableList } from "../../lists/useSelectableList";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
+import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { validateDataSheets } from "../../validation/clientValidators";
@@ -35,27 +31,13 @@ export function DataSheetsScreen({
   onBack,
   onComplete,
 }: StepScreenProps) {
-  const [sheets, setSheets] = useState(() => dataSheetDraftsOf(project));
-  const [selected, setSelected] = useState<number | null>(() => (sheets.length > 0 ? 0 : null));
-  const [settings, setSettings] = useState<AppSettings | null>(null);
+  const list = useSelectableList(() => dataSheetDraftsOf(project));
+  const { rows: sheets, setRows: setSheets, selected } = list;
+  // Without settings the screen offers no templates; nothing else depends on them.
+  const [settings] = useAppSettingsOnce();
   const observationForms = useMemo(() => observationFormsOf(project), [project]);
   const validation = useMemo(() => validateDataSheets(sheets), [sheets]);
   const templates = settings?.data_sheet_templates ?? [];
-
-  useEffect(() => {
-    let open = true;
-    ApiClient.readSettings().then(
-      (loaded) => {
-        if (open) setSettings(loaded);
-      },
-      () => {
-        // Without settings the screen offers no templates; nothing else depends on them.
-      },
-    );
-    return () => {
-      open = false;
-    };
-  }, []);
 
   const { status, saveImmediately, errorText } = useStepAutosave({
     draft: sheets,
@@ -74,28 +56,7 @@ export function DataSheetsScreen({
   const sheet = selected === null ? undefined : sheets[selected];
 
   function addSheet() {
-    setSheets([...sheets, newDataSheet(templates, project.goals, sheets.length)]);
-    setSelected(sheets.length);
-  }
-
-  function changeSheet(index: number, changed: DataSheetDraft) {
-    setSheets(replacedAt(sheets, index, changed));
-  }
-
-  function moveSheet(index: number, offset: -1 | 1) {
-    setSheets(withPositions(swapped(sheets, index, index + offset)));
-    setSelected(index + offset);
-  }
-
-  function duplicate(source: DataSheetDraft) {
-    setSheets([...sheets, duplicateSheet(source, sheets.length)]);
-    setSelected(sheets.length);
-  }
-
-  function deleteSheet(index: number) {
-    const remaining = withPositions(removedAt(sheets, index));
-    setSheets(remaining);
-    setSelected(selectionAfterRemoval(remaining.length, index));
+    list.append(newDataSheet(templates, project.goals, sheets.length));
   }
 
   async function saveAndContinue() {
@@ -118,7 +79,7 @@ export function DataSheetsScreen({
           sheets={sheets}
           goals={project.goals}
           selected={selected}
-          onSelect={setSelected}
+          onSelect={list.select}
           onAdd={addSheet}
         />
         {sheet !== undefined && selected !== null ? (
@@ -126,42 +87,13 @@ export function DataSheetsScreen({
             title={`Data Sheet ${selected + 1}`}
             description="Configure the sheet without copying goal language into a second owner."
             actions={
-              <>
-                <Button
-                  variant="outline"
-                  disabled={selected === 0}
-                  onClick={() => {
-                    moveSheet(selected, -1);
-                  }}
-                >
-                  Up
-                </Button>
-                <Button
-                  variant="outline"
-                  disabled={selected === sheets.length - 1}
-                  onClick={() => {
-                    moveSheet(selected, 1);
-                  }}
-                >
-                  Down
-                </Button>
-                <Button
-                  variant="outline"
-                  onClick={() => {
-                    duplicate(sheet);
-                  }}
-                >
-                  Duplicate
-                </Button>
-                <Button
-                  variant="danger"
-                  onClick={() => {
-                    deleteSheet(selected);
-                  }}
-                >
-                  Delete
-                </Button>
-              </>
+              <SelectedRowButtons
+                list={list}
+                index={selected}
+                onDuplicate={() => {
+                  list.append(duplicateSheet(sheet, sheets.length));
+                }}
+              />
             }
           >
             <DataSheetEditor
@@ -169,7 +101,7 @@ export function DataSheetsScreen({
               goals={project.goals}
               templates={templates}
               onChange={(changed) => {
-                changeSheet(selected, changed);
+                list.change(selected, changed);
               }}
             />
           </SectionCard>

@@ -9,8 +9,9 @@ import { Button } from "../../components/Button";
 import { FormField } from "../../forms/FormField";
 import { inputClassName } from "../../forms/inputClasses";
 import { SectionCard } from "../../forms/SectionCard";
+import { ColumnRowButtons } from "../../forms/ColumnRowButtons";
 import { TextInput } from "../../forms/TextInput";
-import { removedAt, replacedAt, swapped, withPositions } from "../../lists/listEdits";
+import { replacedAt } from "../../lists/listEdits";
 import { newColumn } from "./dataSheetDrafts";
 
 export interface TableColumnsCardProps {
@@ -109,34 +110,13 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
                   </select>
                 </FormField>
               </div>
-              <div className="mt-3 flex flex-wrap gap-2">
-                <Button
-                  variant="outline"
-                  disabled={index === 0}
-                  onClick={() => {
-                    onChange(withPositions(swapped(columns, index, index - 1)));
-                  }}
-                >
-                  Move left
-                </Button>
-                <Button
-                  variant="outline"
-                  disabled={index === columns.length - 1}
-                  onClick={() => {
-                    onChange(withPositions(swapped(columns, index, index + 1)));
-                  }}
-                >
-                  Move right
-                </Button>
-                <Button
-                  variant="danger"
-                  onClick={() => {
-                    onChange(withPositions(removedAt(columns, index)));
-                  }}
-                >
-                  Delete
-                </Button>
-              </div>
+              <ColumnRowButtons
+                columns={columns}
+                index={index}
+                onChange={onChange}
+                className="mt-3 flex flex-wrap gap-2"
+                moveVariant="outline"
+              />
             </li>
           );
         })}

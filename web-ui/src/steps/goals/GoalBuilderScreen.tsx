@@ -1,16 +1,11 @@
-import { useMemo, useState } from "react";
-import { ApiClient, type GoalDraft } from "../../api";
+import { useMemo } from "react";
+import { ApiClient } from "../../api";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
 import { SectionCard } from "../../forms/SectionCard";
-import {
-  removedAt,
-  replacedAt,
-  selectionAfterRemoval,
-  swapped,
-  withPositions,
-} from "../../lists/listEdits";
+import { SelectedRowButtons } from "../../lists/SelectedRowButtons";
+import { useSelectableList } from "../../lists/useSelectableList";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
@@ -29,10 +24,8 @@ export function GoalBuilderScreen({
   onBack,
   onContinue,
 }: StepScreenProps) {
-  const [goals, setGoals] = useState(() => goalDraftsOf(project));
-  const [selected, setSelected] = useState<number | null>(() =>
-    project.goals.length > 0 ? 0 : null,
-  );
+  const list = useSelectableList(() => goalDraftsOf(project));
+  const { rows: goals, setRows: setGoals, selected } = list;
   const validation = useMemo(() => validateGoals(goals), [goals]);
   const { status, saveImmediately, errorText } = useStepAutosave({
     draft: goals,
@@ -49,28 +42,7 @@ export function GoalBuilderScreen({
   const goal = selected === null ? undefined : goals[selected];
 
   function addGoal() {
-    setGoals([...goals, newGoal(project, goals.length)]);
-    setSelected(goals.length);
-  }
-
-  function changeGoal(index: number, changed: GoalDraft) {
-    setGoals(replacedAt(goals, index, changed));
-  }
-
-  function moveGoal(index: number, offset: -1 | 1) {
-    setGoals(withPositions(swapped(goals, index, index + offset)));
-    setSelected(index + offset);
-  }
-
-  function duplicate(source: GoalDraft) {
-    setGoals([...goals, duplicateGoal(source, goals.length)]);
-    setSelected(goals.length);
-  }
-
-  function deleteGoal(index: number) {
-    const remaining = withPositions(removedAt(goals, index));
-    setGoals(remaining);
-    setSelected(selectionAfterRemoval(remaining.length, index));
+    list.append(newGoal(project, goals.length));
   }
 
   async function saveAndContinue() {
@@ -93,7 +65,7 @@ export function GoalBuilderScreen({
           goals={goals}
           serviceAreas={project.service_areas}
           selected={selected}
-          onSelect={setSelected}
+          onSelect={list.select}
           onAdd={addGoal}
         />
         {goal !== undefined && selected !== null ? (
@@ -101,49 +73,20 @@ export function GoalBuilderScreen({
             title={`Goal ${selected + 1}`}
             description="Required fields may remain incomplete in a saved draft."
             actions={
-              <>
-                <Button
-                  variant="outline"
-                  disabled={selected === 0}
-                  onClick={() => {
-                    moveGoal(selected, -1);
-                  }}
-                >
-                  Up
-                </Button>
-                <Button
-                  variant="outline"
-                  disabled={selected === goals.length - 1}
-                  onClick={() => {
-                    moveGoal(selected, 1);
-                  }}
-                >
-                  Down
-                </Button>
-                <Button
-                  variant="outline"
-                  onClick={() => {
-                    duplicate(goal);
-                  }}
-                >
-                  Duplicate
-                </Button>
-                <Button
-                  variant="danger"
-                  onClick={() => {
-                    deleteGoal(selected);
-                  }}
-                >
-                  Delete
-                </Button>
-              </>
+              <SelectedRowButtons
+                list={list}
+                index={selected}
+                onDuplicate={() => {
+                  list.append(duplicateGoal(goal, goals.length));
+                }}
+              />
             }
           >
             <GoalEditor
               goal={goal}
               serviceAreas={project.service_areas}
               onChange={(changed) => {
-                changeGoal(selected, changed);
+                list.change(selected, changed);
               }}
             />
           </SectionCard>

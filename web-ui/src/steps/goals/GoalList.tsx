@@ -1,6 +1,7 @@
 import type { GoalDraft, ServiceAreaResponse } from "../../api";
 import { Button } from "../../components/Button";
 import { SectionCard } from "../../forms/SectionCard";
+import { ListRowButton } from "../../lists/ListRowButton";
 import { goalGroups } from "./goalDrafts";
 
 export interface GoalListProps {
@@ -33,19 +34,11 @@ export function GoalList({ goals, serviceAreas, selected, onSelect, onAdd }: Goa
                   const current = index === selected;
                   return (
                     <li key={index}>
-                      <button
-                        type="button"
-                        aria-pressed={current}
-                        onClick={() => {
+                      <ListRowButton
+                        current={current}
+                        onSelect={() => {
                           onSelect(index);
                         }}
-                        className={
-                          "flex w-full flex-col items-start rounded-xl border px-3 py-2 text-left transition " +
-                          "focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-[var(--theme-accent)] " +
-                          (current
-                            ? "border-[var(--theme-primary)] bg-[var(--theme-primary-soft)]"
-                            : "border-[var(--theme-border)] bg-[var(--theme-surface)] hover:bg-[var(--theme-surface-muted)]")
-                        }
                       >
                         <span className="text-xs font-semibold text-[var(--theme-accent)]">
                           Goal {index + 1}
@@ -53,7 +46,7 @@ export function GoalList({ goals, serviceAreas, selected, onSelect, onAdd }: Goa
                         <span className="w-full text-sm font-semibold break-words text-[var(--theme-text)]">
                           {goals[index]?.title || "Untitled goal"}
                         </span>
-                      </button>
+                      </ListRowButton>
                     </li>
                   );
                 })}

@@ -1,6 +1,12 @@
 import { Button } from "../../components/Button";
+import { ChecklistItemRows } from "../../forms/ChecklistItemRows";
 import { SectionCard } from "../../forms/SectionCard";
-import { TextInput } from "../../forms/TextInput";
+
+const REMOVE_BUTTON = {
+  text: "Remove",
+  variant: "text",
+  ariaLabel: (itemNumber: number) => `Remove checklist item ${itemNumber}`,
+} as const;
 
 export function ChecklistEditor({
   items,
@@ -14,29 +20,12 @@ export function ChecklistEditor({
       title="Things Staff Should Tell the Case Manager"
       description="These bullets appear in the checklist box on the observation section."
     >
-      <ul className="grid gap-2">
-        {items.map((item, index) => (
-          // Items have no identity of their own; the index is what the list saves.
-          <li key={index} className="flex items-center gap-2">
-            <TextInput
-              aria-label={`Checklist item ${index + 1}`}
-              value={item}
-              onChange={(event) => {
-                onChange(items.map((entry, at) => (at === index ? event.target.value : entry)));
-              }}
-            />
-            <Button
-              variant="text"
-              aria-label={`Remove checklist item ${index + 1}`}
-              onClick={() => {
-                onChange(items.filter((_entry, at) => at !== index));
-              }}
-            >
-              Remove
-            </Button>
-          </li>
-        ))}
-      </ul>
+      <ChecklistItemRows
+        items={items}
+        onChange={onChange}
+        className="grid gap-2"
+        removeButton={REMOVE_BUTTON}
+      />
       <Button
         variant="outline"
         className="mt-3"

@@ -1,8 +1,7 @@
 import { useState } from "react";
-import { useAutosaveController } from "../../autosave/useAutosaveController";
+import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { NoticeBox } from "../../components/NoticeBox";
 import { StepFooter } from "../../components/StepFooter";
-import { errorMessage } from "../../errors/errorMessage";
 import { SectionCard } from "../../forms/SectionCard";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
@@ -14,6 +13,7 @@ import {
   addCustomPage,
   customPagesOf,
   deleteCustomPage,
+  firstObservationForm,
   initialObservationDraft,
   newCustomPageId,
   updateCustomPage,
@@ -21,7 +21,6 @@ import {
 } from "./observationDraft";
 import { saveObservationStep } from "./saveObservationStep";
 
-const STEP_AUTOSAVE_DELAY_MS = 850;
 const SAVE_FAILED = "Observation sheets could not be saved.";
 const EMPTY_FORM_TITLE = "Observations & Notes";
 
@@ -33,13 +32,14 @@ export function ObservationSheetsScreen({
 }: StepScreenProps) {
   const [draft, setDraft] = useState<ObservationStepDraft>(() => initialObservationDraft(project));
   const [markedPageId, setMarkedPageId] = useState<string | null>(null);
-  const [error, setError] = useState("");
 
-  async function save(value: ObservationStepDraft, signal: AbortSignal) {
-    try {
-      const outcome = await saveObservationStep(project, value, signal);
-      if (signal.aborted) return;
-      const storedId = outcome.storedForm?.id;
+  const autosave = useStepAutosave({
+    draft,
+    request: async (value, signal) => (await saveObservationStep(project, value, signal)).project,
+    failureSentence: SAVE_FAILED,
+    onProjectUpdate,
+    onSaved: (answer) => {
+      const storedId = firstObservationForm(answer.data_sheets)?.id;
       // A new form takes the id the backend gave it; the draft keeps everything typed since.
       if (storedId !== undefined) {
         setDraft((current) =>
@@ -48,19 +48,7 @@ export function ObservationSheetsScreen({
             : { ...current, form: { ...current.form, id: storedId } },
         );
       }
-      setError("");
-      onProjectUpdate(outcome.project);
-    } catch (failure) {
-      if (signal.aborted) return;
-      setError(errorMessage(failure, SAVE_FAILED));
-      throw failure;
-    }
-  }
-
-  const autosave = useAutosaveController({
-    value: draft,
-    save,
-    delayMs: STEP_AUTOSAVE_DELAY_MS,
+    },
   });
 
   const customPages = customPagesOf(draft.plan);
@@ -105,7 +93,7 @@ export function ObservationSheetsScreen({
         description="Staff notes and custom pages."
         status={autosave.status}
       />
-      <NoticeBox tone="error" text={error} />
+      <NoticeBox tone="error" text={autosave.errorText} />
       <div className="grid items-start gap-6 lg:grid-cols-[21rem_minmax(0,1fr)]">
         <div className="grid gap-6">
           <SectionCard

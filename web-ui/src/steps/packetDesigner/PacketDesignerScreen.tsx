@@ -1,19 +1,14 @@
-import { useEffect, useState } from "react";
-import {
-  ApiClient,
-  type AppSettings,
-  type PacketPageDraft,
-  type PacketVersionConfig,
-} from "../../api";
+import { useState } from "react";
+import { ApiClient, type PacketPageDraft } from "../../api";
 import { copyPacketPlan } from "../../catalogue/packetPages";
-import { useAutosaveController } from "../../autosave/useAutosaveController";
+import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { NoticeBox } from "../../components/NoticeBox";
 import { StepFooter } from "../../components/StepFooter";
-import { errorMessage } from "../../errors/errorMessage";
 import { FormField } from "../../forms/FormField";
 import { inputClassName } from "../../forms/inputClasses";
 import { SectionCard } from "../../forms/SectionCard";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
+import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { useTerminology } from "../../terminology/TerminologyProvider";
 import { PacketPageRow } from "./PacketPageRow";
@@ -28,7 +23,6 @@ import {
 } from "./pagePlan";
 import { usePageDrag } from "./usePageDrag";
 
-const STEP_AUTOSAVE_DELAY_MS = 850;
 const SAVE_FAILED = "Packet builder could not be saved.";
 
 export function PacketDesignerScreen({
@@ -42,38 +36,15 @@ export function PacketDesignerScreen({
   const [selectedVersionId, setSelectedVersionId] = useState(
     () => project.packet_versions[0]?.id ?? project.packet_builder[0]?.packet_version_id ?? "",
   );
-  const [settings, setSettings] = useState<AppSettings | null>(null);
-  const [error, setError] = useState("");
+  // Without settings the signature page just stays out of the list.
+  const [settings] = useAppSettingsOnce();
 
-  useEffect(() => {
-    let open = true;
-    ApiClient.readSettings().then(
-      (loaded) => {
-        if (open) setSettings(loaded);
-      },
-      () => {
-        // Without settings the signature page just stays out of the list.
-      },
-    );
-    return () => {
-      open = false;
-    };
-  }, []);
-
-  async function save(value: PacketVersionConfig[], signal: AbortSignal) {
-    try {
-      const answer = await ApiClient.savePacketBuilder(project.id, value, signal);
-      if (signal.aborted) return;
-      setError("");
-      onProjectUpdate(answer);
-    } catch (failure) {
-      if (signal.aborted) return;
-      setError(errorMessage(failure, SAVE_FAILED));
-      throw failure;
-    }
-  }
-
-  const autosave = useAutosaveController({ value: plan, save, delayMs: STEP_AUTOSAVE_DELAY_MS });
+  const autosave = useStepAutosave({
+    draft: plan,
+    request: (draft, signal) => ApiClient.savePacketBuilder(project.id, draft, signal),
+    failureSentence: SAVE_FAILED,
+    onProjectUpdate,
+  });
 
   const shown = plan.find((config) => config.packet_version_id === selectedVersionId) ?? plan[0];
   const pages = shown?.pages ?? [];
@@ -121,7 +92,7 @@ export function PacketDesignerScreen({
         description="Choose which pages belong in each packet version, order them, and reserve asset placement slots."
         status={autosave.status}
       />
-      <NoticeBox tone="error" text={error} />
+      <NoticeBox tone="error" text={autosave.errorText} />
       <div className="grid items-start gap-6 lg:grid-cols-[23rem_minmax(0,1fr)]">
         <SectionCard
           title="Packet controls"

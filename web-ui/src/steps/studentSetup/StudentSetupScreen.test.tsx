@@ -10,7 +10,8 @@ import {
 import { DEFAULT_APP_SETTINGS } from "../../catalogue";
 import { TerminologyProvider } from "../../terminology/TerminologyProvider";
 import type { TerminologyKey } from "../../terminology/terminologyOptions";
-import { STUDENT_SETUP_AUTOSAVE_DELAY_MS, StudentSetupScreen } from "./StudentSetupScreen";
+import { STEP_AUTOSAVE_DELAY_MS } from "../../autosave/useStepAutosave";
+import { StudentSetupScreen } from "./StudentSetupScreen";
 import { projectDetail, serviceArea } from "./studentSetupFixtures";
 
 const STUDENT_KEYS = [
@@ -124,7 +125,7 @@ describe("Student Setup", () => {
     expect(
       screen.getByRole<HTMLButtonElement>("button", { name: "Save & Continue" }).disabled,
     ).toBe(true);
-    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS * 2);
+    await advance(STEP_AUTOSAVE_DELAY_MS * 2);
     expect(save).not.toHaveBeenCalled();
   });
 
@@ -134,7 +135,7 @@ describe("Student Setup", () => {
     await fillRequiredFields();
     type("First name", "Lee");
     type("Last name", "Park");
-    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS - 1);
+    await advance(STEP_AUTOSAVE_DELAY_MS - 1);
     expect(save).not.toHaveBeenCalled();
     await advance(1);
     expect(save).toHaveBeenCalledTimes(1);
@@ -157,11 +158,11 @@ describe("Student Setup", () => {
 
     // The new row's id from the answer is a change of its own, saved once more.
     expect(screen.getByText("Changes pending")).toBeTruthy();
-    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    await advance(STEP_AUTOSAVE_DELAY_MS);
     expect(save).toHaveBeenCalledTimes(2);
     expect(sentDraft(save).service_areas[0]?.id).toBe("saved-0");
     expect(screen.getByText("All changes saved")).toBeTruthy();
-    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS * 2);
+    await advance(STEP_AUTOSAVE_DELAY_MS * 2);
     expect(save).toHaveBeenCalledTimes(2);
   });
 
@@ -170,17 +171,17 @@ describe("Student Setup", () => {
     await open();
     save.mockRejectedValueOnce(new ApiError("Service area is still used by goals.", 409));
     type("Grade*", "7");
-    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    await advance(STEP_AUTOSAVE_DELAY_MS);
     expect(screen.getByRole("alert").textContent).toBe("Service area is still used by goals.");
     expect(screen.getByText("Save failed")).toBeTruthy();
 
     save.mockRejectedValueOnce(new Error(""));
     type("Grade*", "8");
-    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    await advance(STEP_AUTOSAVE_DELAY_MS);
     expect(screen.getByRole("alert").textContent).toBe("Draft could not be saved.");
 
     type("Grade*", "9");
-    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    await advance(STEP_AUTOSAVE_DELAY_MS);
     expect(screen.queryByRole("alert")).toBeNull();
     expect(screen.getByText("All changes saved")).toBeTruthy();
   });
@@ -208,7 +209,7 @@ describe("Student Setup", () => {
     ).toBe(true);
     fireEvent.click(screen.getByRole("button", { name: "Move service area 2 up" }));
     fireEvent.click(serviceAreaPanel(3).getByRole("button", { name: "Remove" }));
-    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    await advance(STEP_AUTOSAVE_DELAY_MS);
     expect(
       sentDraft(save).service_areas.map((row) => [row.id, row.name, row.setting, row.position]),
     ).toEqual([
@@ -227,9 +228,56 @@ describe("Student Setup", () => {
     fireEvent.change(serviceAreaPanel(2).getByLabelText("Minutes per week"), {
       target: { value: "45" },
     });
-    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    await advance(STEP_AUTOSAVE_DELAY_MS);
     expect(sentDraft(save).service_areas[1]).toMatchObject({ setting: "", minutes_per_week: 45 });
   });
+
+  it.each([
+    ["removed", "Remove", [[45, null]]],
+    [
+      "moved",
+      "Move service area 2 up",
+      [
+        [45, null],
+        [30, null],
+      ],
+    ],
+  ])(
+    "gives no row another row's id when one is %s while Save Draft is on its way",
+    async (_change, button, expected) => {
+      const { save } = stubBackend();
+      await open();
+      for (const [number, minutes] of [
+        [1, "30"],
+        [2, "45"],
+      ] as const) {
+        fireEvent.click(screen.getByRole("button", { name: "Add service area" }));
+        fireEvent.change(serviceAreaPanel(number).getByLabelText("Minutes per week"), {
+          target: { value: minutes },
+        });
+      }
+      let answer: () => void = () => undefined;
+      save.mockImplementationOnce(
+        (_id, draft) =>
+          new Promise((resolve) => {
+            answer = () => {
+              resolve(answerFor(draft, projectDetail()));
+            };
+          }),
+      );
+      fireEvent.click(screen.getByRole("button", { name: "Save Draft" }));
+      const panel = button === "Remove" ? serviceAreaPanel(1) : screen;
+      fireEvent.click(panel.getAllByRole("button", { name: button })[0] as HTMLElement);
+      await act(async () => {
+        answer();
+        await Promise.resolve();
+      });
+      await advance(STEP_AUTOSAVE_DELAY_MS);
+      expect(sentDraft(save).service_areas.map((row) => [row.minutes_per_week, row.id])).toEqual(
+        expected,
+      );
+    },
+  );
 
   it("labels the Special Education setting with the terminology's full title", async () => {
     stubBackend();
@@ -284,7 +332,7 @@ describe("Student Setup", () => {
     ]);
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(screen.getByRole("alert").textContent).toBe("Service area list could not be saved.");
-    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    await advance(STEP_AUTOSAVE_DELAY_MS);
     expect(sentDraft(save).service_areas[0]?.name).toBe("Speech");
   });
 
@@ -314,7 +362,7 @@ describe("Student Setup", () => {
     expect(coach.checked).toBe(true);
     fireEvent.click(screen.getByRole("checkbox", { name: "Paraeducator" }));
     fireEvent.click(coach);
-    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    await advance(STEP_AUTOSAVE_DELAY_MS);
     expect(sentDraft(save).audiences).toEqual(["paraeducator"]);
     // Only the draft's own audiences are offered beside the settings' versions.
     expect(screen.queryByRole("checkbox", { name: "Coach Version" })).toBeNull();
@@ -374,7 +422,7 @@ describe("Student Setup", () => {
     fireEvent.change(providers.getByLabelText("Provider Name"), { target: { value: "Dr. Lin" } });
     fireEvent.click(providers.getByRole("button", { name: "Close" }));
     expect(screen.getByText("1 provider(s) entered.")).toBeTruthy();
-    await advance(STUDENT_SETUP_AUTOSAVE_DELAY_MS);
+    await advance(STEP_AUTOSAVE_DELAY_MS);
     const body = sentDraft(save);
     expect(body.behavior_plan).toBe("Old plan text\nsecond line");
     expect(body.behavior_plan_sections).toMatchObject([

@@ -6,11 +6,11 @@ import {
   type StudentDraft,
   type StudentSetupDraft,
 } from "../../api";
-import { useAutosaveController } from "../../autosave/useAutosaveController";
+import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
-import { errorMessage } from "../../errors/errorMessage";
 import type { StepScreenProps } from "../../shell/stepScreenProps";
+import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { useTerminology } from "../../terminology/TerminologyProvider";
@@ -44,7 +44,6 @@ import { CUSTOM_SETTING, NAMED_SETTINGS } from "./studentSetupOptions";
 import { SupportDialog, type SupportDialogKind } from "./SupportDialog";
 import { SupportPagesCard } from "./SupportPagesCard";
 
-export const STUDENT_SETUP_AUTOSAVE_DELAY_MS = 850;
 const DRAFT_SAVE_FAILED = "Draft could not be saved.";
 const PRESETS_SAVE_FAILED = "Service area list could not be saved.";
 
@@ -64,9 +63,10 @@ export function StudentSetupScreen({
 }: StepScreenProps) {
   const { fullTitle } = useTerminology();
   const [draft, setDraft] = useState(() => studentSetupDraft(project));
-  const [settings, setSettings] = useState<AppSettings | null>(null);
+  // Without settings the defaults of the name list apply.
+  const [settings, setSettings] = useAppSettingsOnce();
   const settingsRef = useRef<AppSettings | null>(null);
-  const [error, setError] = useState("");
+  const [presetsError, setPresetsError] = useState("");
   const [namesOpenRow, setNamesOpenRow] = useState<number | null>(null);
   const [addNameRow, setAddNameRow] = useState<number | null>(null);
   const [newName, setNewName] = useState("");
@@ -79,46 +79,31 @@ export function StudentSetupScreen({
     latestValidation.current = validation;
   });
 
-  const showSettings = useCallback((next: AppSettings) => {
-    settingsRef.current = next;
-    setSettings(next);
-  }, []);
-
   useEffect(() => {
-    let open = true;
-    ApiClient.readSettings().then(
-      (loaded) => {
-        if (open) showSettings(loaded);
-      },
-      () => {
-        // A failed load is silent: the defaults of the name list apply.
-      },
-    );
-    return () => {
-      open = false;
-    };
-  }, [showSettings]);
-
-  const projectId = project.id;
-  const save = useCallback(
-    async (saved: StudentSetupDraft, signal: AbortSignal) => {
-      try {
-        const answer = await ApiClient.saveStudentSetup(projectId, saved, signal);
-        if (signal.aborted) return;
-        setError("");
-        onProjectUpdate(answer);
-        setDraft((current) => withSavedServiceAreaIds(current, answer));
-      } catch (failure) {
-        if (!signal.aborted) setError(errorMessage(failure, DRAFT_SAVE_FAILED));
-        throw failure;
-      }
+    settingsRef.current = settings;
+  });
+  const showSettings = useCallback(
+    (next: AppSettings) => {
+      settingsRef.current = next;
+      setSettings(next);
     },
-    [projectId, onProjectUpdate],
+    [setSettings],
   );
-  const { status, saveImmediately } = useAutosaveController({
-    value: draft,
-    save,
-    delayMs: STUDENT_SETUP_AUTOSAVE_DELAY_MS,
+
+  const { status, saveImmediately, errorText } = useStepAutosave({
+    draft,
+    request: (sent, signal) => ApiClient.saveStudentSetup(project.id, sent, signal),
+    failureSentence: DRAFT_SAVE_FAILED,
+    onProjectUpdate,
+    onSaved: (answer, sent) => {
+      setPresetsError("");
+      // Ids go by position, so they are taken only while the rows are still the ones that were sent.
+      setDraft((current) =>
+        current.service_areas === sent.service_areas
+          ? withSavedServiceAreaIds(current, answer)
+          : current,
+      );
+    },
   });
 
   const update: DraftUpdate = useCallback((change) => {
@@ -140,9 +125,9 @@ export function StudentSetupScreen({
       showSettings(next);
       try {
         showSettings(await ApiClient.saveSettings(next));
-        setError("");
+        setPresetsError("");
       } catch {
-        setError(PRESETS_SAVE_FAILED);
+        setPresetsError(PRESETS_SAVE_FAILED);
       }
     },
     [showSettings],
@@ -249,7 +234,7 @@ export function StudentSetupScreen({
         description="Create the student profile, service areas, and initial packet audiences that every later step will reference."
         status={status}
       />
-      <NoticeBox tone="error" text={error} />
+      <NoticeBox tone="error" text={errorText || presetsError} />
       <StudentInfoCard
         draft={draft}
         validation={validation}
