@@ -21,8 +21,8 @@ import urllib.request
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_harness import (Display, Layout, WebDriver, children_of, port_free,
-                            wait_for_drawn_page, wait_until)
+from window_harness import (Display, Layout, WebDriver, answer_save_dialog, children_of,
+                            port_free, wait_for_drawn_page, wait_until)
 
 OPTIONS = None
 API = "http://127.0.0.1:8765/api/v1"
@@ -233,29 +233,12 @@ class Journey(unittest.TestCase):
     def window_titles(self):
         return [title for title, _, _ in self.display.windows()]
 
-    def xdotool(self, *args, capture=False):
-        result = subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": self.display.name},
-                                capture_output=capture, text=True, check=not capture)
-        return result.stdout if capture else None
-
-    def save_dialog(self):
-        for title in SAVE_DIALOG_TITLES:
-            found = self.xdotool("search", "--name", f"^{title}$", capture=True).split()
-            if found:
-                return found[0]
-        return None
-
     def answer_save_dialog(self, path, picture=None):
-        """Types a full path into the desktop's save dialog and confirms it."""
-        dialog = wait_until(self.save_dialog, "the save dialog")
-        self.pause(1)  # the chooser lays out its folder view before it takes keys
-        if picture:
-            self.display.screenshot(os.path.join(self.shots, f"{picture}.png"))
-        self.xdotool("windowfocus", "--sync", dialog)
-        self.xdotool("key", "--clearmodifiers", "ctrl+a")
-        self.xdotool("type", "--delay", "20", path)
-        self.xdotool("key", "Return")
-        wait_until(lambda: self.save_dialog() is None, "the save dialog to close")
+        def before_typing():
+            self.pause(1)  # the chooser lays out its folder view before it takes keys
+            if picture:
+                self.display.screenshot(os.path.join(self.shots, f"{picture}.png"))
+        answer_save_dialog(self.display, SAVE_DIALOG_TITLES, path, before_typing)
         wait_until(lambda: os.path.exists(path), f"the saved file {path}")
 
     def readme_picture(self, source, name):

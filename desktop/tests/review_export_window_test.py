@@ -14,8 +14,8 @@ import unittest
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_harness import (Display, Layout, WebDriver, port_free, wait_for_drawn_page,
-                            wait_until)
+from window_harness import (Display, Layout, WebDriver, answer_save_dialog, port_free,
+                            wait_for_drawn_page, wait_until)
 
 OPTIONS = None
 API = "http://127.0.0.1:8765/api/v1"
@@ -115,26 +115,11 @@ class ReviewExportWindow(unittest.TestCase):
         self.display.screenshot(path)
         return path
 
-    def window_id(self, title):
-        found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"],
-                               env={**os.environ, "DISPLAY": self.display.name},
-                               capture_output=True, text=True).stdout.split()
-        return found[0] if found else None
-
-    def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": self.display.name},
-                       check=True)
-
     def answer_save_dialog(self, path):
-        """Types a full path into the desktop's save dialog and confirms it."""
-        dialog = wait_until(lambda: self.window_id(SAVE_DIALOG_TITLE), "the save dialog")
-        self.settle()
-        self.shot("save-dialog.png")
-        self.xdotool("windowfocus", "--sync", dialog)
-        self.xdotool("key", "--clearmodifiers", "ctrl+a")
-        self.xdotool("type", "--delay", "20", path)
-        self.xdotool("key", "Return")
-        wait_until(lambda: self.window_id(SAVE_DIALOG_TITLE) is None, "the dialog to close")
+        def picture():
+            self.settle()
+            self.shot("save-dialog.png")
+        answer_save_dialog(self.display, [SAVE_DIALOG_TITLE], path, picture)
 
     def test_preview_export_and_copy_in_the_window(self):
         wait_until(backend_ready, "the backend")

@@ -351,3 +351,30 @@ def close_directly(process):
     """The desktop's close request (SIGTERM); answers the exit code."""
     process.send_signal(signal.SIGTERM)
     return process.wait(timeout=WAIT_SECONDS)
+
+
+def xdotool(display, *args, capture=False):
+    result = subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": display.name},
+                            capture_output=capture, text=True, check=not capture)
+    return result.stdout if capture else None
+
+
+def window_named(display, titles):
+    """The id of a window whose title is exactly one of these, or None."""
+    for title in titles:
+        found = xdotool(display, "search", "--name", f"^{title}$", capture=True).split()
+        if found:
+            return found[0]
+    return None
+
+
+def answer_save_dialog(display, titles, path, before_typing=lambda: None):
+    """Types a full path into the desktop's own save dialog and confirms it; before_typing runs
+    once the dialog is up (the chooser lays out its folder view before it takes keys)."""
+    dialog = wait_until(lambda: window_named(display, titles), "the save dialog")
+    before_typing()
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "--clearmodifiers", "ctrl+a")
+    xdotool(display, "type", "--delay", "20", path)
+    xdotool(display, "key", "Return")
+    wait_until(lambda: window_named(display, titles) is None, "the save dialog to close")
