@@ -1,4 +1,4 @@
-// Row-list edits of the settings dialogs; each gives a new list and leaves the given one alone.
+// Row-list edits of the screens and the settings dialogs; each gives a new list and leaves the given one alone.
 
 export function replacedAt<T>(rows: readonly T[], index: number, row: T): T[] {
   return rows.map((current, at) => (at === index ? row : current));
@@ -19,9 +19,9 @@ export function swapped<T>(rows: readonly T[], index: number, other: number): T[
   return next;
 }
 
-/** Each row's `position` set to its index. */
+/** Each row's `position` set to its index; a row already in place is kept as it is. */
 export function withPositions<T extends { position: number }>(rows: readonly T[]): T[] {
-  return rows.map((row, index) => ({ ...row, position: index }));
+  return rows.map((row, index) => (row.position === index ? row : { ...row, position: index }));
 }
 
 /** The row to select after the one at `removedIndex` went: the same index, else the new last. */

@@ -1,4 +1,5 @@
 import type { AppSettings, PacketPageDraft, PacketVersionConfig, ProjectDetail } from "../../api";
+import { withPositions } from "../../lists/listEdits";
 
 export function isBlank(text: string | null | undefined): boolean {
   return !text?.trim();
@@ -46,17 +47,13 @@ export function listedIndexes(
   return pages.flatMap((page, index) => (isPageListed(page, project, settings) ? [index] : []));
 }
 
-function renumbered(pages: PacketPageDraft[]): PacketPageDraft[] {
-  return pages.map((page, position) => (page.position === position ? page : { ...page, position }));
-}
-
 /** The page at `from` taken out and put back at `to`, positions renumbered; the same list when it already stands there. */
 export function movePage(pages: PacketPageDraft[], from: number, to: number): PacketPageDraft[] {
   const moving = pages[from];
   if (!moving || from === to || to < 0 || to >= pages.length) return pages;
   const rest = pages.filter((_page, index) => index !== from);
   rest.splice(to, 0, moving);
-  return renumbered(rest);
+  return withPositions(rest);
 }
 
 /** Moves the page at `from` past its listed neighbour before (-1) or after (+1) it. */

@@ -1,4 +1,5 @@
-import type { AppSettings, PacketVersionResponse, ServiceAreaDraft } from "../../api";
+import type { AppSettings, PacketVersionResponse } from "../../api";
+import { withPositions } from "../../lists/listEdits";
 import { DEFAULT_SERVICE_AREA_NAMES } from "./studentSetupOptions";
 
 /** The names the service-area list offers: the settings' presets, else the default five. */
@@ -7,10 +8,6 @@ export function offeredServiceAreaNames(settings: AppSettings | null): string[] 
     .map((preset) => preset.name.trim())
     .filter((name) => name !== "");
   return names.length > 0 ? names : [...DEFAULT_SERVICE_AREA_NAMES];
-}
-
-function renumberedPresets(presets: readonly ServiceAreaDraft[]): ServiceAreaDraft[] {
-  return presets.map((preset, position) => ({ ...preset, position }));
 }
 
 /** The settings with one more preset of that name, unless one is already listed. */
@@ -23,13 +20,13 @@ export function withPresetAdded(settings: AppSettings, name: string): AppSetting
         ...settings.service_area_presets,
         { id: null, name: trimmed, setting: "", minutes_per_week: null, notes: "", position: 0 },
       ];
-  return { ...settings, service_area_presets: renumberedPresets(presets) };
+  return { ...settings, service_area_presets: withPositions(presets) };
 }
 
 /** The settings without any preset of that name. */
 export function withPresetDeleted(settings: AppSettings, name: string): AppSettings {
   const presets = settings.service_area_presets.filter((preset) => preset.name.trim() !== name);
-  return { ...settings, service_area_presets: renumberedPresets(presets) };
+  return { ...settings, service_area_presets: withPositions(presets) };
 }
 
 export interface AudienceOption {

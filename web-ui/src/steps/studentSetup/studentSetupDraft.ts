@@ -7,6 +7,7 @@ import type {
   StudentDraft,
   StudentSetupDraft,
 } from "../../api";
+import { removedAt, swapped, withPositions } from "../../lists/listEdits";
 import {
   DEFAULT_CONTENT_AREA,
   DEFAULT_PROVIDER_SERVICE_AREA,
@@ -108,26 +109,15 @@ export function newProvider(position: number): RelatedServiceProviderDraft {
   };
 }
 
-interface Positioned {
-  position: number;
-}
+type Positioned = { position: number };
 
-/** Every row's position becomes its index. */
-export function renumbered<T extends Positioned>(rows: readonly T[]): T[] {
-  return rows.map((row, index) => (row.position === index ? row : { ...row, position: index }));
-}
-
-/** Swaps a row with its neighbour (offset -1 or +1); out of range changes nothing. */
+/** Swaps a row with its neighbour (offset -1 or +1) and renumbers; out of range changes nothing. */
 export function movedRow<T extends Positioned>(rows: readonly T[], index: number, offset: number) {
-  const target = index + offset;
-  if (index < 0 || index >= rows.length || target < 0 || target >= rows.length) return [...rows];
-  const next = [...rows];
-  [next[index], next[target]] = [next[target] as T, next[index] as T];
-  return renumbered(next);
+  return withPositions(swapped(rows, index, index + offset));
 }
 
 export function removedRow<T extends Positioned>(rows: readonly T[], index: number): T[] {
-  return renumbered(rows.filter((_, at) => at !== index));
+  return withPositions(removedAt(rows, index));
 }
 
 /** Replaces one row and sets the position of every row to its index. */
@@ -136,7 +126,7 @@ export function changedRow<T extends Positioned>(
   index: number,
   change: Partial<T>,
 ): T[] {
-  return renumbered(rows.map((row, at) => (at === index ? { ...row, ...change } : row)));
+  return withPositions(rows.map((row, at) => (at === index ? { ...row, ...change } : row)));
 }
 
 /**
