@@ -7,6 +7,8 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
+import tempfile
 import threading
 import time
 import urllib.error
@@ -17,6 +19,8 @@ WAIT_SECONDS = 90
 POLL_SECONDS = 0.1
 BACKEND_PORT = 8765
 DRIVER_PORT = 4444
+DISPLAY_ATTEMPTS = 5
+LOG_TAIL_BYTES = 4000
 
 
 def wait_until(condition, what, timeout=WAIT_SECONDS):
@@ -33,13 +37,25 @@ class Display:
     """An Xvfb server on a display number it picks itself."""
 
     def __init__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1600x1000x24"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            self.name = ":" + numbers.readline().strip()
+        for attempt in range(DISPLAY_ATTEMPTS):
+            read_end, write_end = os.pipe()
+            with tempfile.TemporaryFile() as errors:
+                self.process = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0",
+                     "1600x1000x24"],
+                    pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=errors)
+                os.close(write_end)
+                with os.fdopen(read_end) as numbers:
+                    number = numbers.readline().strip()
+                if number:
+                    self.name = ":" + number
+                    return
+                # Servers starting side by side can trip over each other's keymap files and
+                # end before they name a display; another start gets past it.
+                self.process.wait()
+                errors.seek(0)
+                failure = errors.read().decode(errors="replace")
+        raise AssertionError(f"Xvfb did not start: {failure}")
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -187,8 +203,8 @@ def process_running(pid):
     try:
         with open(f"/proc/{pid}/stat") as file:
             return file.read().split(")")[-1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
+    except OSError:
+        return False  # gone, or reaped while its entry was read
 
 
 def processes_running(executable):
@@ -220,13 +236,22 @@ class WebDriver:
     def __init__(self, layout, display, extra_env=None):
         env = layout.environment(display)
         env.update(extra_env or {})
-        self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={DRIVER_PORT}"], env=env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.base = f"http://127.0.0.1:{DRIVER_PORT}"
-        wait_until(self._driver_ready, "WebKitWebDriver")
+        # The driver's output holds the program's own, since the driver starts it.
+        self.log_path = os.path.join(layout.root, "webdriver.log")
         capabilities = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
             "binary": layout.program, "args": ["--automation"]}}}}
-        self.session = self._call("POST", "/session", capabilities)["sessionId"]
+        with open(self.log_path, "ab") as log:
+            self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={DRIVER_PORT}"], env=env,
+                                           stdout=log, stderr=log)
+        wait_until(self._driver_ready, "WebKitWebDriver")
+        try:
+            self.session = self._call("POST", "/session", capabilities)["sessionId"]
+        except TimeoutError:
+            # The driver waits on for a program that ended at its start; its output says why.
+            with open(self.log_path, "rb") as log:
+                sys.stderr.write(log.read()[-LOG_TAIL_BYTES:].decode(errors="replace"))
+            raise
         self.program_pid = wait_until(lambda: processes_running(layout.program)[:1],
                                       "the program's process")[0]
 
