@@ -291,8 +291,10 @@ class WebDriver:
     def close_window(self):
         try:
             self.command("DELETE", "/window")
-        except AssertionError:
-            pass  # the window and the session may go at once
+        except AssertionError as answer:
+            # The window and the session may go at once; kept in the output in case the window
+            # stayed.
+            print(f"closing the window: {answer}", file=sys.stderr)
 
     def quit(self):
         try:
