@@ -12,6 +12,7 @@
 
 #include "common/app_paths.h"
 #include "models/loaded_project.h"
+#include "models/project_summary_rows.h"
 #include "schemas/dashboard_records.h"
 #include "schemas/export_records.h"
 #include "schemas/project_records.h"
@@ -103,8 +104,9 @@ std::vector<schemas::DataSheetResponse> _data_sheet_responses(const ProjectReadC
                                                               const models::LoadedProject& project);
 
 // ---- The answers
+// The answer of the project list, from the rows that it reads of each project.
 schemas::ProjectSummary _summary(const ProjectReadContext& context,
-                                 const models::LoadedProject& project);
+                                 const models::ProjectSummaryRows& project);
 schemas::ProjectDetail _detail(const ProjectReadContext& context,
                                const models::LoadedProject& project);
 
