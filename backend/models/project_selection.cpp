@@ -34,6 +34,11 @@ std::string any_contains(std::initializer_list<std::string_view> columns) {
   return condition;
 }
 
+ProjectSelection selection(std::string condition, std::function<void(SQLite::Statement&)> bind) {
+  std::string sql = "SELECT p.id FROM projects AS p WHERE " + condition;
+  return {std::move(condition), std::move(sql), std::move(bind)};
+}
+
 }  // namespace
 
 Snapshot::Snapshot(database::Connection& connection) : connection_(connection) {
@@ -56,30 +61,28 @@ void Snapshot::release() {
 }
 
 ProjectSelection single_project(std::string_view project_id) {
-  return {
-      "SELECT p.id FROM projects AS p WHERE p.id = :project_id AND p.deleted_at IS NULL",
-      [id = std::string(project_id)](SQLite::Statement& query) { query.bind(":project_id", id); }};
+  return selection(
+      "p.id = :project_id AND p.deleted_at IS NULL",
+      [id = std::string(project_id)](SQLite::Statement& query) { query.bind(":project_id", id); });
 }
 
 ProjectSelection listed_projects(const ProjectListQuery& list) {
-  std::string sql =
-      "SELECT p.id FROM projects AS p WHERE p.deleted_at IS NULL AND "
-      "(p.archived_at IS NOT NULL) = :archived";
+  std::string condition = "p.deleted_at IS NULL AND (p.archived_at IS NOT NULL) = :archived";
   if (!list.search.empty()) {
-    sql += " AND (" + any_contains({"p.name", "p.school_year"}) +
-           " OR EXISTS (SELECT 1 FROM students AS s WHERE s.project_id = p.id AND "
-           "s.deleted_at IS NULL AND (" +
-           any_contains({"s.first_name", "s.last_name", "s.initials", "s.grade", "s.school",
-                         "s.case_manager"}) +
-           ")) OR EXISTS (SELECT 1 FROM service_areas AS a WHERE a.project_id = p.id AND "
-           "a.deleted_at IS NULL AND (" +
-           any_contains({"a.name"}) + ")))";
+    condition += " AND (" + any_contains({"p.name", "p.school_year"}) +
+                 " OR EXISTS (SELECT 1 FROM students AS s WHERE s.project_id = p.id AND "
+                 "s.deleted_at IS NULL AND (" +
+                 any_contains({"s.first_name", "s.last_name", "s.initials", "s.grade", "s.school",
+                               "s.case_manager"}) +
+                 ")) OR EXISTS (SELECT 1 FROM service_areas AS a WHERE a.project_id = p.id AND "
+                 "a.deleted_at IS NULL AND (" +
+                 any_contains({"a.name"}) + ")))";
   }
-  return {std::move(sql),
-          [archived = list.archived, search = list.search](SQLite::Statement& query) {
-            query.bind(":archived", archived ? 1 : 0);
-            if (!search.empty()) query.bind(":pattern", contains_pattern(search));
-          }};
+  return selection(std::move(condition),
+                   [archived = list.archived, search = list.search](SQLite::Statement& query) {
+                     query.bind(":archived", archived ? 1 : 0);
+                     if (!search.empty()) query.bind(":pattern", contains_pattern(search));
+                   });
 }
 
 }  // namespace vellora::models::detail

@@ -29,9 +29,10 @@ class Snapshot {
   bool released_ = false;
 };
 
-// The ids of the projects to load, as a subquery over `projects AS p`, with the binding of its
-// named parameters.
+// The projects to load: a condition over `projects AS p`, the subquery of their ids that it
+// makes, and the binding of its named parameters.
 struct ProjectSelection {
+  std::string condition;
   std::string sql;
   std::function<void(SQLite::Statement&)> bind;
 };

@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "models/project_selection.h"
@@ -50,6 +52,17 @@ const auto& sheet_columns() {
 
 using SummaryIndex = detail::ProjectIndex<ProjectSummaryRows>;
 
+// The order of load_project_list, ORDER BY updated_at DESC, rowid DESC, kept in C++ so that SQLite
+// does not sort whole rows: the stored text compared byte by byte, a blob after any text.
+struct ListOrder {
+  bool blob = false;
+  std::string updated_at;
+  std::int64_t rowid = 0;
+  std::size_t read_at = 0;
+
+  auto key() const { return std::tie(blob, updated_at, rowid); }
+};
+
 // The projects with their student and at-a-glance rows, which are at most one each.
 std::vector<ProjectSummaryRows> read_projects(database::Connection& connection,
                                               const ProjectSelection& selection) {
@@ -58,16 +71,18 @@ std::vector<ProjectSummaryRows> read_projects(database::Connection& connection,
   auto prepared = connection.prepare(
       "SELECT " + detail::column_list("p", projects) + ", s.id IS NOT NULL, " +
       detail::column_list("s", students) +
-      ", g.id IS NOT NULL, g.sections_json FROM projects AS p "
+      ", g.id IS NOT NULL, g.sections_json, p.updated_at, p.rowid FROM projects AS p "
       "LEFT JOIN students AS s ON s.project_id = p.id AND s.deleted_at IS NULL "
       "LEFT JOIN at_a_glance AS g ON g.project_id = p.id AND g.deleted_at IS NULL "
-      "WHERE p.id IN (" +
-      selection.sql + ") ORDER BY p.updated_at DESC, p.rowid DESC");
+      "WHERE " +
+      selection.condition);
   SQLite::Statement& query = *prepared;
   selection.bind(query);
   const int student_flag = static_cast<int>(projects.size());
   const int glance_flag = student_flag + 1 + static_cast<int>(students.size());
+  const int order = glance_flag + 2;
   std::vector<ProjectSummaryRows> rows;
+  std::vector<ListOrder> orders;
   while (query.executeStep()) {
     ProjectSummaryRows& row = rows.emplace_back();
     detail::read_columns(query, 0, projects, row.project);
@@ -75,15 +90,26 @@ std::vector<ProjectSummaryRows> read_projects(database::Connection& connection,
       detail::read_columns(query, student_flag + 1, students, row.student.emplace());
     if (query.getColumn(glance_flag).getInt() != 0)
       row.at_a_glance.emplace().sections_json = query.getColumn(glance_flag + 1).getString();
+    const SQLite::Column updated_at = query.getColumn(order);
+    orders.push_back({.blob = updated_at.isBlob(),
+                      .updated_at = updated_at.getString(),
+                      .rowid = query.getColumn(order + 1).getInt64(),
+                      .read_at = orders.size()});
   }
-  return rows;
+  std::ranges::sort(orders,
+                    [](const ListOrder& a, const ListOrder& b) { return a.key() > b.key(); });
+  std::vector<ProjectSummaryRows> ordered;
+  ordered.reserve(rows.size());
+  for (const ListOrder& item : orders) ordered.push_back(std::move(rows[item.read_at]));
+  return ordered;
 }
 
 void read_service_areas(database::Connection& connection, const ProjectSelection& selection,
                         const SummaryIndex& index) {
   auto prepared = connection.prepare(
-      "SELECT project_id, name FROM service_areas WHERE deleted_at IS NULL AND project_id IN (" +
-      selection.sql + ") ORDER BY " + std::string(detail::mapping<ServiceArea>().order_by));
+      "SELECT a.project_id, a.name FROM service_areas AS a JOIN projects AS p ON p.id = "
+      "a.project_id WHERE a.deleted_at IS NULL AND " +
+      selection.condition + " ORDER BY a.position, a.rowid");
   SQLite::Statement& query = *prepared;
   selection.bind(query);
   while (query.executeStep()) {

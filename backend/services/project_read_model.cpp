@@ -663,29 +663,50 @@ std::optional<std::string> read_stored_theme_id(const models::Project& project) 
   return std::move(reader.text);
 }
 
-// More projects than any list holds; past it the kept ids start afresh, so memory stays bounded.
-constexpr std::size_t kMaxKeptThemeIds = 20'000;
+// More projects than any list holds; past it the kept readings start afresh, so memory stays
+// bounded.
+constexpr std::size_t kMaxKeptReadings = 20'000;
 
-// The same, kept per project with the exact settings text that it was read from: the project list
-// asks for every project's at every request, and comparing the text costs far less than reading it.
-std::optional<std::string> stored_theme_id(const models::Project& project) {
-  struct Kept {
-    std::string settings_json;
-    std::optional<std::string> theme_id;
-  };
-  static std::mutex mutex;
-  static std::unordered_map<std::string, Kept> kept;
-  {
-    std::lock_guard guard(mutex);
-    const auto found = kept.find(project.id);
-    if (found != kept.end() && found->second.settings_json == project.settings_json)
-      return found->second.theme_id;
+// A reading of one stored text of each project, kept with the exact text that it was read from:
+// the project list asks for every project's at every request, and comparing the text costs far
+// less than reading it.
+template <class Value>
+class KeptReadings {
+ public:
+  template <class Read>
+  Value get(const std::string& project_id, const std::string& text, Read read) {
+    {
+      std::lock_guard guard(mutex_);
+      const auto found = kept_.find(project_id);
+      if (found != kept_.end() && found->second.text == text) return found->second.value;
+    }
+    Value value = read();
+    std::lock_guard guard(mutex_);
+    if (kept_.size() >= kMaxKeptReadings) kept_.clear();
+    kept_.insert_or_assign(project_id, Kept{text, value});
+    return value;
   }
-  std::optional<std::string> theme_id = read_stored_theme_id(project);
-  std::lock_guard guard(mutex);
-  if (kept.size() >= kMaxKeptThemeIds) kept.clear();
-  kept.insert_or_assign(project.id, Kept{project.settings_json, theme_id});
-  return theme_id;
+
+ private:
+  struct Kept {
+    std::string text;
+    Value value;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Kept> kept_;
+};
+
+std::optional<std::string> stored_theme_id(const models::Project& project) {
+  static KeptReadings<std::optional<std::string>> kept;
+  return kept.get(project.id, project.settings_json, [&] { return read_stored_theme_id(project); });
+}
+
+bool at_a_glance_is_complete(const models::ProjectSummaryRows& project) {
+  if (!project.at_a_glance) return validate_at_a_glance({}).is_complete;
+  static KeptReadings<bool> kept;
+  return kept.get(project.project.id, project.at_a_glance->sections_json, [&] {
+    return validate_at_a_glance(_at_a_glance_response(project.at_a_glance)).is_complete;
+  });
 }
 
 }  // namespace
@@ -740,8 +761,7 @@ ProjectSummary _summary(const ProjectReadContext& context,
       validate_student_setup(checked_student_setup_of(project)).is_complete;
   // The goal step's check, counted by the read (see ProjectSummaryRows).
   const bool goals_complete = project.goal_count > 0 && project.goals_with_a_blank_field == 0;
-  const bool at_a_glance_complete =
-      validate_at_a_glance(_at_a_glance_response(project.at_a_glance)).is_complete;
+  const bool at_a_glance_complete = at_a_glance_is_complete(project);
   std::vector<DataSheetResponse> sheets;
   for (const auto& sheet : project.data_sheets) {
     std::vector<std::string> goal_ids;
