@@ -42,12 +42,8 @@ class ProjectIndex : public detail::ProjectIndex<LoadedProject> {
   }
 };
 
-// Which rows a load reads beside the projects' own.
-enum class PacketVersionRows { read, left_out };
-
 std::vector<LoadedProject> load_projects(database::Connection& connection,
-                                         const ProjectSelection& selection,
-                                         PacketVersionRows packet_versions) {
+                                         const ProjectSelection& selection) {
   Snapshot snapshot(connection);
 
   std::vector<LoadedProject> projects;
@@ -71,8 +67,7 @@ std::vector<LoadedProject> load_projects(database::Connection& connection,
   index.distribute<Goal>(connection, selection, &LoadedProject::goals);
   index.distribute<AtAGlance>(connection, selection, &LoadedProject::at_a_glance);
   index.distribute<DataSheet>(connection, selection, &LoadedProject::data_sheets);
-  if (packet_versions == PacketVersionRows::read)
-    index.distribute<PacketVersion>(connection, selection, &LoadedProject::packet_versions);
+  index.distribute<PacketVersion>(connection, selection, &LoadedProject::packet_versions);
 
   {
     auto prepared = connection.prepare(
@@ -129,15 +124,9 @@ std::optional<Export> load_export(database::Connection& connection, std::string_
 
 std::optional<LoadedProject> load_project(database::Connection& connection,
                                           std::string_view project_id) {
-  auto projects =
-      load_projects(connection, detail::single_project(project_id), PacketVersionRows::read);
+  auto projects = load_projects(connection, detail::single_project(project_id));
   if (projects.empty()) return std::nullopt;
   return std::move(projects.front());
-}
-
-std::vector<LoadedProject> load_project_list(database::Connection& connection,
-                                             const ProjectListQuery& query) {
-  return load_projects(connection, detail::listed_projects(query), PacketVersionRows::left_out);
 }
 
 }  // namespace vellora::models

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "database/connection.h"
-#include "models/loaded_project.h"
+#include "models/project_summary_rows.h"
 
 namespace vellora::models::detail {
 

@@ -52,8 +52,8 @@ const auto& sheet_columns() {
 
 using SummaryIndex = detail::ProjectIndex<ProjectSummaryRows>;
 
-// The order of load_project_list, ORDER BY updated_at DESC, rowid DESC, kept in C++ so that SQLite
-// does not sort whole rows: the stored text compared byte by byte, a blob after any text.
+// The list's order, ORDER BY updated_at DESC, rowid DESC, taken in C++ so that SQLite does not
+// sort whole rows: the stored text compared byte by byte, a blob after any text.
 struct ListOrder {
   bool blob = false;
   std::string updated_at;

@@ -12,13 +12,21 @@
 #include <string_view>
 #include <vector>
 
-#include "models/loaded_project.h"
 #include "models/table_rows.h"
 
 namespace vellora::models {
 
 // The code points of a goal's monitoring method that answer its collection schedule.
 inline constexpr std::size_t kGoalScheduleLimit = 240;
+
+struct ProjectListQuery {
+  bool archived = false;  // archived projects only, or active ones only
+  // When not empty, keeps the projects of which one of these texts contains it, letters compared
+  // without regard to case and every other character (% and _ included) taken literally: the
+  // project's name and school year; its student's first and last name, initials, grade, school
+  // and case_manager text; the name of one of its service areas. Used as given, not trimmed.
+  std::string search;
+};
 
 struct ProjectSummaryRows {
   // id, name, school_year, settings_json, archived_at and updated_at; the rest as initialised.
@@ -40,7 +48,8 @@ struct ProjectSummaryRows {
   std::vector<Sheet> data_sheets;  // in the order stored
 };
 
-// The projects that the query keeps, in the order of load_project_list.
+// The projects that the query keeps, newest update first (of two updated at the same time, the
+// one stored later first). The queries run in one savepoint, as load_project's do.
 std::vector<ProjectSummaryRows> load_project_summary_rows(database::Connection& connection,
                                                           const ProjectListQuery& query);
 // Nothing when no live project has the id.
