@@ -98,10 +98,23 @@ std::vector<ProjectSummaryRows> read_projects(database::Connection& connection,
   }
   std::ranges::sort(orders,
                     [](const ListOrder& a, const ListOrder& b) { return a.key() > b.key(); });
-  std::vector<ProjectSummaryRows> ordered;
-  ordered.reserve(rows.size());
-  for (const ListOrder& item : orders) ordered.push_back(std::move(rows[item.read_at]));
-  return ordered;
+  // Put in that order in place, one cycle of the permutation after another: a second vector of
+  // rows would be another large allocation at every request.
+  for (std::size_t start = 0; start < orders.size(); ++start) {
+    if (orders[start].read_at == start) continue;
+    ProjectSummaryRows held = std::move(rows[start]);
+    for (std::size_t at = start;;) {
+      const std::size_t from = orders[at].read_at;
+      orders[at].read_at = at;
+      if (from == start) {
+        rows[at] = std::move(held);
+        break;
+      }
+      rows[at] = std::move(rows[from]);
+      at = from;
+    }
+  }
+  return rows;
 }
 
 void read_service_areas(database::Connection& connection, const ProjectSelection& selection,

@@ -105,6 +105,7 @@ std::vector<ProjectSummary> list_projects(database::Session& session,
   const std::string service_area = trim_white_space(filters.service_area);
   const std::string theme_id = trim_white_space(filters.theme_id);
   std::vector<ProjectSummary> summaries;
+  summaries.reserve(projects.size());
   for (const auto& project : projects) {
     ProjectSummary summary = _summary(read_context(services), project);
     if (!grade.empty() && !contains_folded(summary.grade, grade)) continue;

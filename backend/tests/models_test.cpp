@@ -383,6 +383,19 @@ TEST(TextCase, LowersLettersOfEveryScriptAndKeepsOtherBytes) {
   EXPECT_EQ(text::lower_case("A\xff\xc3Z"), "a\xff\xc3z");
 }
 
+TEST_F(ModelsTest, TheListIsNewestUpdateFirstAndOfEqualTimesTheLaterStoredFirst) {
+  const int hours_after[] = {3, 1, 3, 2, 5, 1, 4};
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < std::size(hours_after); ++i) {
+    Project project{.name = "P" + std::to_string(i),
+                    .updated_at = kEarlier + std::chrono::hours{hours_after[i]}};
+    insert(connection(), project, Stamp::as_set);
+  }
+  for (const auto& row : load_project_summary_rows(connection(), ProjectListQuery{}))
+    names.push_back(row.project.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"P4", "P6", "P2", "P0", "P3", "P5", "P1"}));
+}
+
 TEST_F(ModelsTest, SearchComparesAToZWithoutCaseAndTakesWildcardsLiterally) {
   add_project("Plan 100% done");
   add_project("Plan 100 done");
