@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace vellora::database::detail {
@@ -12,6 +13,7 @@ namespace {
 // More connections than this may be open while many requests run at once; the surplus is closed
 // when returned.
 constexpr std::size_t kMaxIdleConnections = 8;
+constexpr int kPageCacheKibibytes = 8 * 1024;
 
 // SQLite's count of its own memory takes one process-wide mutex at every allocation, which
 // concurrent requests then queue on; nothing here reads the count. Only possible before SQLite
@@ -83,6 +85,10 @@ std::unique_ptr<Connection> ConnectionPool::open_connection() const {
   // Sorts and temporary tables stay in memory: SQLite's temporary files would otherwise go to
   // the system's temporary folder, outside the application's own folders.
   connection->exec("PRAGMA temp_store=MEMORY");
+  // Room for the pages that a list of a thousand projects reads (some 3 MiB), which SQLite's
+  // default of 2 MiB would read from the file again at every request; filled only as pages are
+  // read.
+  connection->exec("PRAGMA cache_size=-" + std::to_string(kPageCacheKibibytes));
   return connection;
 }
 

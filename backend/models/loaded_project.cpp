@@ -2,121 +2,22 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include <functional>
 #include <new>
-#include <unordered_map>
 #include <utility>
 
+#include "models/project_selection.h"
 #include "models/row_mapping.h"
 
 namespace vellora::models {
 namespace {
 
 using detail::mapping;
+using detail::ProjectSelection;
+using detail::Snapshot;
 
-constexpr char kLikeEscape = '\\';
-
-// The queries of one load read one state of the database, also outside a transaction: a
-// savepoint opens one when none is open. Released at the end, rolled back on a failure.
-class Snapshot {
+class ProjectIndex : public detail::ProjectIndex<LoadedProject> {
  public:
-  explicit Snapshot(database::Connection& connection) : connection_(connection) {
-    connection_.run(kOpen);
-  }
-  Snapshot(const Snapshot&) = delete;
-  Snapshot& operator=(const Snapshot&) = delete;
-  ~Snapshot() {
-    if (released_) return;
-    try {
-      connection_.run(kRollBack);
-      connection_.run(kRelease);
-    } catch (...) {
-      // The session's return to the pool rolls the connection back.
-    }
-  }
-  void release() {
-    connection_.run(kRelease);
-    released_ = true;
-  }
-
- private:
-  static inline const std::string kOpen = "SAVEPOINT load_project_rows";
-  static inline const std::string kRollBack = "ROLLBACK TO SAVEPOINT load_project_rows";
-  static inline const std::string kRelease = "RELEASE SAVEPOINT load_project_rows";
-
-  database::Connection& connection_;
-  bool released_ = false;
-};
-
-// The ids of the projects to load, as a subquery over `projects AS p` that every query of a load
-// embeds, with the binding of its named parameters.
-struct ProjectSelection {
-  std::string sql;
-  std::function<void(SQLite::Statement&)> bind;
-};
-
-ProjectSelection single_project(std::string_view project_id) {
-  return {
-      "SELECT p.id FROM projects AS p WHERE p.id = :project_id AND p.deleted_at IS NULL",
-      [id = std::string(project_id)](SQLite::Statement& query) { query.bind(":project_id", id); }};
-}
-
-// `text` as a LIKE pattern that matches every text containing it, with %, _ and the escape
-// character itself escaped so that they match only themselves.
-std::string contains_pattern(std::string_view text) {
-  std::string pattern = "%";
-  for (const char c : text) {
-    if (c == '%' || c == '_' || c == kLikeEscape) pattern += kLikeEscape;
-    pattern += c;
-  }
-  return pattern + "%";
-}
-
-// "<column> LIKE :pattern ESCAPE '\'" for each column, joined by OR. SQLite's LIKE compares the
-// letters A to Z without regard to case, which is the search's rule.
-std::string any_contains(std::initializer_list<std::string_view> columns) {
-  std::string condition;
-  for (const auto column : columns) {
-    if (!condition.empty()) condition += " OR ";
-    condition += std::string(column) + " LIKE :pattern ESCAPE '" + kLikeEscape + "'";
-  }
-  return condition;
-}
-
-ProjectSelection listed_projects(const ProjectListQuery& list) {
-  std::string sql =
-      "SELECT p.id FROM projects AS p WHERE p.deleted_at IS NULL AND "
-      "(p.archived_at IS NOT NULL) = :archived";
-  if (!list.search.empty()) {
-    sql += " AND (" + any_contains({"p.name", "p.school_year"}) +
-           " OR EXISTS (SELECT 1 FROM students AS s WHERE s.project_id = p.id AND "
-           "s.deleted_at IS NULL AND (" +
-           any_contains({"s.first_name", "s.last_name", "s.initials", "s.grade", "s.school",
-                         "s.case_manager"}) +
-           ")) OR EXISTS (SELECT 1 FROM service_areas AS a WHERE a.project_id = p.id AND "
-           "a.deleted_at IS NULL AND (" +
-           any_contains({"a.name"}) + ")))";
-  }
-  return {std::move(sql),
-          [archived = list.archived, search = list.search](SQLite::Statement& query) {
-            query.bind(":archived", archived ? 1 : 0);
-            if (!search.empty()) query.bind(":pattern", contains_pattern(search));
-          }};
-}
-
-// Hands each row to the project that it belongs to, keeping the order of the rows.
-class ProjectIndex {
- public:
-  explicit ProjectIndex(std::vector<LoadedProject>& projects) : projects_(projects) {
-    for (std::size_t index = 0; index < projects.size(); ++index) {
-      positions_.emplace(projects[index].project.id, index);
-    }
-  }
-
-  LoadedProject* find(const std::string& project_id) const {
-    const auto it = positions_.find(project_id);
-    return it == positions_.end() ? nullptr : &projects_[it->second];
-  }
+  using detail::ProjectIndex<LoadedProject>::ProjectIndex;
 
   // Reads the rows of the selected projects and hands each to the project that it belongs to as
   // it arrives, keeping the order of the rows.
@@ -139,18 +40,10 @@ class ProjectIndex {
       }
     });
   }
-
- private:
-  std::vector<LoadedProject>& projects_;
-  std::unordered_map<std::string, std::size_t> positions_;
 };
 
-// Which rows a load reads beside the projects' own.
-enum class PacketVersionRows { read, left_out };
-
 std::vector<LoadedProject> load_projects(database::Connection& connection,
-                                         const ProjectSelection& selection,
-                                         PacketVersionRows packet_versions) {
+                                         const ProjectSelection& selection) {
   Snapshot snapshot(connection);
 
   std::vector<LoadedProject> projects;
@@ -174,8 +67,7 @@ std::vector<LoadedProject> load_projects(database::Connection& connection,
   index.distribute<Goal>(connection, selection, &LoadedProject::goals);
   index.distribute<AtAGlance>(connection, selection, &LoadedProject::at_a_glance);
   index.distribute<DataSheet>(connection, selection, &LoadedProject::data_sheets);
-  if (packet_versions == PacketVersionRows::read)
-    index.distribute<PacketVersion>(connection, selection, &LoadedProject::packet_versions);
+  index.distribute<PacketVersion>(connection, selection, &LoadedProject::packet_versions);
 
   {
     auto prepared = connection.prepare(
@@ -232,14 +124,9 @@ std::optional<Export> load_export(database::Connection& connection, std::string_
 
 std::optional<LoadedProject> load_project(database::Connection& connection,
                                           std::string_view project_id) {
-  auto projects = load_projects(connection, single_project(project_id), PacketVersionRows::read);
+  auto projects = load_projects(connection, detail::single_project(project_id));
   if (projects.empty()) return std::nullopt;
   return std::move(projects.front());
-}
-
-std::vector<LoadedProject> load_project_list(database::Connection& connection,
-                                             const ProjectListQuery& query) {
-  return load_projects(connection, listed_projects(query), PacketVersionRows::left_out);
 }
 
 }  // namespace vellora::models

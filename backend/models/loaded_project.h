@@ -1,8 +1,8 @@
 #pragma once
 // A project with every row that the services read and change through it, loaded with a fixed
-// number of queries whatever its size; and the project list, loaded the same way. Export rows are
-// the one history that grows without bound, so a load leaves them out and `load_export` reads
-// the one that a request names.
+// number of queries whatever its size (the project list reads less: project_summary_rows.h). Export
+// rows are the one history that grows without bound, so a load leaves them out and `load_export`
+// reads the one that a request names.
 #include "database/connection.h"
 
 #include <optional>
@@ -40,20 +40,5 @@ std::optional<LoadedProject> load_project(database::Connection& connection,
 // The live export with the id, of a live packet version of the live project; nothing otherwise.
 std::optional<Export> load_export(database::Connection& connection, std::string_view project_id,
                                   std::string_view export_id);
-
-struct ProjectListQuery {
-  bool archived = false;  // archived projects only, or active ones only
-  // When not empty, keeps the projects of which one of these texts contains it, letters compared
-  // without regard to case and every other character (% and _ included) taken literally: the
-  // project's name and school year; its student's first and last name, initials, grade, school
-  // and case_manager text; the name of one of its service areas. Used as given, not trimmed.
-  std::string search;
-};
-
-// The projects that the query keeps, newest update first (of two updated at the same time, the
-// one stored later first). For summaries: their packet versions, each holding a page plan that a
-// summary never reads, are left out.
-std::vector<LoadedProject> load_project_list(database::Connection& connection,
-                                             const ProjectListQuery& query);
 
 }  // namespace vellora::models

@@ -3,7 +3,10 @@
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +64,38 @@ std::string select_statement() {
     sql += rows.columns[index].name;
   }
   return sql + " FROM " + std::string(rows.table);
+}
+
+// The mapping's columns of the given names, in that order, for a read of only some of them.
+template <class Row>
+std::vector<const Column<Row>*> columns_named(std::initializer_list<std::string_view> names) {
+  std::vector<const Column<Row>*> found;
+  for (const auto name : names) {
+    const auto& columns = mapping<Row>().columns;
+    const auto column = std::ranges::find(columns, name, &Column<Row>::name);
+    if (column == columns.end()) throw std::logic_error("No column " + std::string(name));
+    found.push_back(&*column);
+  }
+  return found;
+}
+
+// "<alias>.<name>" of each column, joined by commas.
+template <class Row>
+std::string column_list(std::string_view alias, const std::vector<const Column<Row>*>& columns) {
+  std::string list;
+  for (const auto* column : columns) {
+    if (!list.empty()) list += ", ";
+    list += std::string(alias) + "." + std::string(column->name);
+  }
+  return list;
+}
+
+// Reads the columns into `row` from the query's results, starting at result `first`.
+template <class Row>
+void read_columns(const SQLite::Statement& query, int first,
+                  const std::vector<const Column<Row>*>& columns, Row& row) {
+  for (std::size_t index = 0; index < columns.size(); ++index)
+    columns[index]->read(query.getColumn(first + static_cast<int>(index)), row);
 }
 
 // The current row of a query built on select_statement<Row>().

@@ -1,7 +1,9 @@
 #include "schemas/iso_dates.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace vellora::schemas {
 namespace {
@@ -11,6 +13,31 @@ constexpr int kLastYear = 9999;
 constexpr std::size_t kDateLength = 10;  // YYYY-MM-DD
 constexpr int kMicrosecondDigits = 6;
 constexpr int kMaxFractionDigits = 9;
+
+// Writes `value` as `count` decimal digits over text[pos, pos + count).
+void put_digits(std::string& text, std::size_t pos, std::size_t count, long long value) {
+  for (std::size_t i = count; i > 0; --i) {
+    text[pos + i - 1] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+// The same text for a year of any other number of digits.
+std::string format_with_printf(const std::chrono::year_month_day& date,
+                               const std::chrono::hh_mm_ss<std::chrono::microseconds>& clock) {
+  std::array<char, 48> buffer{};
+  int length = std::snprintf(
+      buffer.data(), buffer.size(), "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
+      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+      static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+      static_cast<int>(clock.seconds().count()));
+  const auto micros = clock.subseconds().count();
+  if (micros != 0) {
+    length += std::snprintf(buffer.data() + length, buffer.size() - length, ".%06lld",
+                            static_cast<long long>(micros));
+  }
+  return std::string(buffer.data(), length) + "+00:00";
+}
 
 // Reads `count` decimal digits at `pos`; advances `pos` past them.
 std::optional<int> read_digits(std::string_view text, std::size_t& pos, std::size_t count) {
@@ -114,18 +141,22 @@ std::string format_iso_date_time(DateTime time) {
   const auto day = floor<days>(time);
   const year_month_day date{day};
   const hh_mm_ss clock{time - day};
-  std::array<char, 48> buffer{};
-  int length = std::snprintf(
-      buffer.data(), buffer.size(), "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
-      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-      static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-      static_cast<int>(clock.seconds().count()));
+  const int year = static_cast<int>(date.year());
   const auto micros = clock.subseconds().count();
+  if (year < 0 || year > kLastYear) return format_with_printf(date, clock);
+  // Written digit by digit: the project list formats a time stamp for every project.
+  std::string text = "0000-00-00T00:00:00";
+  put_digits(text, 0, 4, year);
+  put_digits(text, 5, 2, static_cast<unsigned>(date.month()));
+  put_digits(text, 8, 2, static_cast<unsigned>(date.day()));
+  put_digits(text, 11, 2, clock.hours().count());
+  put_digits(text, 14, 2, clock.minutes().count());
+  put_digits(text, 17, 2, clock.seconds().count());
   if (micros != 0) {
-    length += std::snprintf(buffer.data() + length, buffer.size() - length, ".%06lld",
-                            static_cast<long long>(micros));
+    text += ".000000";
+    put_digits(text, text.size() - 6, 6, micros);
   }
-  return std::string(buffer.data(), length) + "+00:00";
+  return text + "+00:00";
 }
 
 }  // namespace vellora::schemas

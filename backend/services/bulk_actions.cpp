@@ -139,8 +139,7 @@ BulkProjectActionResponse apply_bulk_project_action(database::Session& session,
     apply_to_project(session, services, request, project_id, response);
   if (request.action != "delete" && request.action != "duplicate") {
     for (const auto& project_id : project_ids)
-      response.projects.push_back(
-          _summary(read_context(services), get_project(session, project_id)));
+      response.projects.push_back(project_summary(session, services, project_id));
   }
   return response;
 }

@@ -86,10 +86,17 @@ ProjectDetail project_detail(database::Session& session, const ProjectServices& 
   return _detail(read_context(services), get_project(session, project_id));
 }
 
+ProjectSummary project_summary(database::Session& session, const ProjectServices& services,
+                               const std::string& project_id) {
+  auto rows = models::load_project_summary_rows(session.connection(), project_id);
+  if (!rows) throw services::ApiError(404, "Project not found.");
+  return _summary(read_context(services), *rows);
+}
+
 std::vector<ProjectSummary> list_projects(database::Session& session,
                                           const ProjectServices& services,
                                           const ProjectSearchFilters& filters) {
-  const auto projects = models::load_project_list(
+  const auto projects = models::load_project_summary_rows(
       session.connection(),
       {.archived = filters.archived, .search = trim_white_space(filters.search)});
   const std::string grade = trim_white_space(filters.grade);
@@ -98,6 +105,7 @@ std::vector<ProjectSummary> list_projects(database::Session& session,
   const std::string service_area = trim_white_space(filters.service_area);
   const std::string theme_id = trim_white_space(filters.theme_id);
   std::vector<ProjectSummary> summaries;
+  summaries.reserve(projects.size());
   for (const auto& project : projects) {
     ProjectSummary summary = _summary(read_context(services), project);
     if (!grade.empty() && !contains_folded(summary.grade, grade)) continue;
@@ -149,7 +157,7 @@ ProjectSummary set_archived(database::Session& session, const ProjectServices& s
       archived ? std::optional<models::Timestamp>(loaded.project.updated_at) : std::nullopt;
   models::update(session.connection(), loaded.project);
   transaction.commit();
-  return _summary(read_context(services), get_project(session, project_id));
+  return project_summary(session, services, project_id);
 }
 
 void delete_project(database::Session& session, const std::string& project_id) {

@@ -38,6 +38,9 @@ ProjectReadContext read_context(const ProjectServices& services);
 models::LoadedProject get_project(database::Session& session, const std::string& project_id);
 schemas::ProjectDetail project_detail(database::Session& session, const ProjectServices& services,
                                       const std::string& project_id);
+// Throws services::ApiError 404 as get_project does.
+schemas::ProjectSummary project_summary(database::Session& session, const ProjectServices& services,
+                                        const std::string& project_id);
 std::vector<schemas::ProjectSummary> list_projects(database::Session& session,
                                                    const ProjectServices& services,
                                                    const schemas::ProjectSearchFilters& filters);

@@ -48,8 +48,6 @@ inline constexpr std::size_t kCaseManagerNamePartLimit = 100;
 inline constexpr std::size_t kPhoneLimit = 80;
 inline constexpr std::size_t kEmailLimit = 200;
 inline constexpr std::size_t kCaseManagerNotesLimit = 1000;
-// The limit of a goal's collection schedule.
-inline constexpr std::size_t kGoalScheduleLimit = 240;
 
 std::string cut(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return std::string(text);  // bytes bound the code points
@@ -259,8 +257,8 @@ json version_settings(const std::vector<PacketPageDraft>& pages) {
   return json{{"pages", std::move(stored_pages)}, {"asset_placements", json::array()}};
 }
 
-DataSheetResponse data_sheet_of(const AppSettings& app, const models::LoadedProject& project,
-                                const models::DataSheet& sheet) {
+DataSheetResponse data_sheet_of(const AppSettings& app, const models::DataSheet& sheet,
+                                std::vector<std::string> goal_ids) {
   const json configuration = parse_object(sheet.configuration_json, json::object());
   DataSheetResponse response;
   response.id = sheet.id;
@@ -268,7 +266,7 @@ DataSheetResponse data_sheet_of(const AppSettings& app, const models::LoadedProj
   // A type that no save would store reads as unchosen, so the step asks for one.
   if (std::ranges::find(DATA_SHEET_TYPES, sheet.sheet_type) != DATA_SHEET_TYPES.end())
     response.sheet_type = sheet.sheet_type;
-  response.goal_ids = project.goal_ids_of(sheet.id);
+  response.goal_ids = std::move(goal_ids);
   response.collection_schedule = text_or(member(configuration, "collection_schedule"));
   response.notes = text_or(member(configuration, "notes"));
   response.template_name = text_or(member(configuration, "template_name"));
@@ -290,7 +288,7 @@ std::vector<DataSheetResponse> data_sheets_of(const AppSettings& app,
                                               const models::LoadedProject& project) {
   std::vector<DataSheetResponse> sheets;
   for (const auto& sheet : project.data_sheets)
-    sheets.push_back(data_sheet_of(app, project, sheet));
+    sheets.push_back(data_sheet_of(app, sheet, project.goal_ids_of(sheet.id)));
   sort_by_position(sheets);
   return sheets;
 }
@@ -301,28 +299,35 @@ std::vector<GoalResponse> goals_of(const models::LoadedProject& project) {
   return goals;
 }
 
-std::string current_step_of(const StepValidation& student_setup, const StepValidation& goals,
-                            const StepValidation& at_a_glance, const StepValidation& data_sheets) {
-  if (!student_setup.is_complete) return "student_setup";
-  if (!goals.is_complete) return "goals";
-  if (!at_a_glance.is_complete) return "at_a_glance";
-  if (!data_sheets.is_complete) return "data_sheets";
+std::string current_step_of(bool student_setup_complete, bool goals_complete,
+                            bool at_a_glance_complete, bool data_sheets_complete) {
+  if (!student_setup_complete) return "student_setup";
+  if (!goals_complete) return "goals";
+  if (!at_a_glance_complete) return "at_a_glance";
+  if (!data_sheets_complete) return "data_sheets";
   return "complete";
+}
+
+std::string student_name_of(const std::optional<models::Student>& student) {
+  if (!student) return {};
+  return join_name_parts(student->first_name, student->last_name);
+}
+
+std::string case_manager_name_of(const std::optional<models::Student>& student) {
+  if (!student) return {};
+  std::string name =
+      join_name_parts(student->case_manager_first_name, student->case_manager_last_name);
+  return name.empty() ? student->case_manager.value_or("") : name;
 }
 
 }  // namespace
 
 std::string _student_name(const models::LoadedProject& project) {
-  if (!project.student) return {};
-  return join_name_parts(project.student->first_name, project.student->last_name);
+  return student_name_of(project.student);
 }
 
 std::string _case_manager_name(const models::LoadedProject& project) {
-  if (!project.student) return {};
-  const auto& student = *project.student;
-  std::string name =
-      join_name_parts(student.case_manager_first_name, student.case_manager_last_name);
-  return name.empty() ? student.case_manager.value_or("") : name;
+  return case_manager_name_of(project.student);
 }
 
 nlohmann::json _project_settings(const models::Project& project) {
@@ -572,15 +577,15 @@ StudentSetupDraft student_setup_of(const models::LoadedProject& project, const j
 
 // The part of the step's draft that its check reads (the student's name, grade and IEP end date,
 // the service areas' names), without the settings: a summary needs no more.
-StudentSetupDraft checked_student_setup_of(const models::LoadedProject& project) {
+StudentSetupDraft checked_student_setup_of(const models::ProjectSummaryRows& project) {
   StudentSetupDraft draft;
   if (project.student) {
-    draft.student.name = cut(_student_name(project), kStudentNameLimit);
+    draft.student.name = cut(student_name_of(project.student), kStudentNameLimit);
     draft.student.grade = cut(project.student->grade.value_or(""), kGradeLimit);
     draft.student.iep_end_date = project.student->iep_end_date;
   }
-  for (const auto& area : project.service_areas)
-    draft.service_areas.emplace_back().name = area.name;
+  for (const auto& name : project.service_area_names)
+    draft.service_areas.emplace_back().name = name;
   return draft;
 }
 
@@ -658,29 +663,50 @@ std::optional<std::string> read_stored_theme_id(const models::Project& project) 
   return std::move(reader.text);
 }
 
-// More projects than any list holds; past it the kept ids start afresh, so memory stays bounded.
-constexpr std::size_t kMaxKeptThemeIds = 20'000;
+// More projects than any list holds; past it the kept readings start afresh, so memory stays
+// bounded.
+constexpr std::size_t kMaxKeptReadings = 20'000;
 
-// The same, kept per project with the exact settings text that it was read from: the project list
-// asks for every project's at every request, and comparing the text costs far less than reading it.
-std::optional<std::string> stored_theme_id(const models::Project& project) {
-  struct Kept {
-    std::string settings_json;
-    std::optional<std::string> theme_id;
-  };
-  static std::mutex mutex;
-  static std::unordered_map<std::string, Kept> kept;
-  {
-    std::lock_guard guard(mutex);
-    const auto found = kept.find(project.id);
-    if (found != kept.end() && found->second.settings_json == project.settings_json)
-      return found->second.theme_id;
+// A reading of one stored text of each project, kept with the exact text that it was read from:
+// the project list asks for every project's at every request, and comparing the text costs far
+// less than reading it.
+template <class Value>
+class KeptReadings {
+ public:
+  template <class Read>
+  Value get(const std::string& project_id, const std::string& text, Read read) {
+    {
+      std::lock_guard guard(mutex_);
+      const auto found = kept_.find(project_id);
+      if (found != kept_.end() && found->second.text == text) return found->second.value;
+    }
+    Value value = read();
+    std::lock_guard guard(mutex_);
+    if (kept_.size() >= kMaxKeptReadings) kept_.clear();
+    kept_.insert_or_assign(project_id, Kept{text, value});
+    return value;
   }
-  std::optional<std::string> theme_id = read_stored_theme_id(project);
-  std::lock_guard guard(mutex);
-  if (kept.size() >= kMaxKeptThemeIds) kept.clear();
-  kept.insert_or_assign(project.id, Kept{project.settings_json, theme_id});
-  return theme_id;
+
+ private:
+  struct Kept {
+    std::string text;
+    Value value;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Kept> kept_;
+};
+
+std::optional<std::string> stored_theme_id(const models::Project& project) {
+  static KeptReadings<std::optional<std::string>> kept;
+  return kept.get(project.id, project.settings_json, [&] { return read_stored_theme_id(project); });
+}
+
+bool at_a_glance_is_complete(const models::ProjectSummaryRows& project) {
+  if (!project.at_a_glance) return validate_at_a_glance({}).is_complete;
+  static KeptReadings<bool> kept;
+  return kept.get(project.project.id, project.at_a_glance->sections_json, [&] {
+    return validate_at_a_glance(_at_a_glance_response(project.at_a_glance)).is_complete;
+  });
 }
 
 }  // namespace
@@ -703,7 +729,8 @@ GoalResponse _goal_response(const models::Goal& goal) {
   // monitoring method may have stored more than a schedule holds: the schedule answers the
   // first part, the method the whole.
   response.progress_monitoring_method = goal.progress_monitoring_method.value_or("");
-  response.collection_schedule = cut(response.progress_monitoring_method, kGoalScheduleLimit);
+  response.collection_schedule =
+      cut(response.progress_monitoring_method, models::kGoalScheduleLimit);
   return response;
 }
 
@@ -717,7 +744,8 @@ AtAGlanceResponse _at_a_glance_response(const std::optional<models::AtAGlance>& 
 DataSheetResponse _data_sheet_response(const ProjectReadContext& context,
                                        const models::LoadedProject& project,
                                        const models::DataSheet& sheet) {
-  return data_sheet_of(*_shared_app_settings(context.library), project, sheet);
+  return data_sheet_of(*_shared_app_settings(context.library), sheet,
+                       project.goal_ids_of(sheet.id));
 }
 
 std::vector<DataSheetResponse> _data_sheet_responses(const ProjectReadContext& context,
@@ -725,27 +753,36 @@ std::vector<DataSheetResponse> _data_sheet_responses(const ProjectReadContext& c
   return data_sheets_of(*_shared_app_settings(context.library), project);
 }
 
-ProjectSummary _summary(const ProjectReadContext& context, const models::LoadedProject& project) {
+ProjectSummary _summary(const ProjectReadContext& context,
+                        const models::ProjectSummaryRows& project) {
   const auto shared_app = _shared_app_settings(context.library);
   const AppSettings& app = *shared_app;
-  const StepValidation student_setup = validate_student_setup(checked_student_setup_of(project));
-  const StepValidation goals = validate_goals(goals_of(project));
-  const StepValidation at_a_glance =
-      validate_at_a_glance(_at_a_glance_response(project.at_a_glance));
-  const StepValidation data_sheets = validate_data_sheets(data_sheets_of(app, project));
+  const bool student_setup_complete =
+      validate_student_setup(checked_student_setup_of(project)).is_complete;
+  // The goal step's check, counted by the read (see ProjectSummaryRows).
+  const bool goals_complete = project.goal_count > 0 && project.goals_with_a_blank_field == 0;
+  const bool at_a_glance_complete = at_a_glance_is_complete(project);
+  std::vector<DataSheetResponse> sheets;
+  for (const auto& sheet : project.data_sheets) {
+    std::vector<std::string> goal_ids;
+    if (sheet.first_goal_id) goal_ids.push_back(*sheet.first_goal_id);
+    sheets.push_back(data_sheet_of(app, sheet.row, std::move(goal_ids)));
+  }
+  const bool data_sheets_complete = validate_data_sheets(sheets).is_complete;
   ProjectSummary summary;
   summary.id = project.project.id;
   summary.name = project.project.name;
-  summary.student_name = _student_name(project);
+  summary.student_name = student_name_of(project.student);
   summary.school_year = project.project.school_year.value_or("");
   summary.grade = project.student ? project.student->grade.value_or("") : "";
   summary.updated_at = project.project.updated_at;
   summary.archived = project.project.archived_at.has_value();
-  summary.case_manager = _case_manager_name(project);
-  for (const auto& area : project.service_areas) summary.service_areas.push_back(area.name);
+  summary.case_manager = case_manager_name_of(project.student);
+  summary.service_areas = project.service_area_names;
   summary.theme_id = _resolve_theme_id(context.library, stored_theme_id(project.project));
-  summary.missing_data_sheets = !data_sheets.is_complete;
-  summary.current_step = current_step_of(student_setup, goals, at_a_glance, data_sheets);
+  summary.missing_data_sheets = !data_sheets_complete;
+  summary.current_step = current_step_of(student_setup_complete, goals_complete,
+                                         at_a_glance_complete, data_sheets_complete);
   return summary;
 }
 

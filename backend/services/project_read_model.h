@@ -2,8 +2,9 @@
 // The read model: a loaded project turned into the records that the project routes answer
 // (`ProjectDetail`, `ProjectSummary`) and the views of its JSON settings, each falling back to
 // the application settings and checked against the library as it is at every call.
-// Nothing here writes to the database; the one thing kept across calls is each project's stored
-// theme id beside the exact settings text that it was read from.
+// Nothing here writes to the database; the things kept across calls are each project's stored
+// theme id and whether its at-a-glance step is complete, each beside the exact text that it was
+// read from.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "common/app_paths.h"
 #include "models/loaded_project.h"
+#include "models/project_summary_rows.h"
 #include "schemas/dashboard_records.h"
 #include "schemas/export_records.h"
 #include "schemas/project_records.h"
@@ -103,8 +105,9 @@ std::vector<schemas::DataSheetResponse> _data_sheet_responses(const ProjectReadC
                                                               const models::LoadedProject& project);
 
 // ---- The answers
+// The answer of the project list, from the rows that it reads of each project.
 schemas::ProjectSummary _summary(const ProjectReadContext& context,
-                                 const models::LoadedProject& project);
+                                 const models::ProjectSummaryRows& project);
 schemas::ProjectDetail _detail(const ProjectReadContext& context,
                                const models::LoadedProject& project);
 

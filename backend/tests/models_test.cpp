@@ -11,6 +11,7 @@
 #include "database/schema.h"
 #include "database_test_support.h"
 #include "models/loaded_project.h"
+#include "models/project_summary_rows.h"
 #include "models/row_store.h"
 #include "text/unicode_case.h"
 
@@ -240,7 +241,7 @@ TEST_F(ModelsTest, RowsWithADeletionTimeAreNeverLoaded) {
   hidden.deleted_at = kEarlier;
   update(connection(), hidden);
   EXPECT_FALSE(load_project(connection(), hidden.id));
-  const auto listed = load_project_list(connection(), {});
+  const auto listed = load_project_summary_rows(connection(), ProjectListQuery{});
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].project.id, project.id);
 }
@@ -326,16 +327,31 @@ TEST_F(ModelsTest, AWholeProjectLoadsInPositionOrderWithItsLinksAndExports) {
   EXPECT_FALSE(load_export(connection(), other.id, exports[1].id));
   EXPECT_FALSE(load_export(connection(), project.id, "missing"));
 
-  // The number of queries does not grow with the rows: the list of both projects needs no more,
-  // one fewer even, as it leaves out the packet versions.
-  std::vector<LoadedProject> listed;
-  EXPECT_EQ(statements_run(connection(), [&] { listed = load_project_list(connection(), {}); }),
-            queries - 1);
+  // The number of queries does not grow with the rows: the other project, with one goal, takes as
+  // many. Nor does the list's: its summaries of both projects take as many as the other's alone.
+  EXPECT_EQ(
+      statements_run(connection(), [&] { EXPECT_TRUE(load_project(connection(), other.id)); }),
+      queries);
+  const int one_summary = statements_run(
+      connection(), [&] { EXPECT_TRUE(load_project_summary_rows(connection(), other.id)); });
+  std::vector<ProjectSummaryRows> listed;
+  EXPECT_EQ(
+      statements_run(connection(),
+                     [&] { listed = load_project_summary_rows(connection(), ProjectListQuery{}); }),
+      one_summary);
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].project.id, other.id);  // updated last
-  EXPECT_EQ(listed[0].goals.size(), 1u);
-  EXPECT_EQ(listed[1].goals.size(), 3u);
-  EXPECT_TRUE(listed[1].packet_versions.empty());
+  EXPECT_EQ(listed[0].goal_count, 1);
+  EXPECT_EQ(listed[1].goal_count, 3);
+  EXPECT_EQ(listed[1].service_area_names, (std::vector<std::string>{"Reading", "Math"}));
+  ASSERT_TRUE(listed[1].student);
+  EXPECT_EQ(listed[1].student->first_name, "Ana");
+  ASSERT_TRUE(listed[1].at_a_glance);
+  EXPECT_EQ(listed[1].at_a_glance->sections_json, R"([{"id":"s"}])");
+  ASSERT_EQ(listed[1].data_sheets.size(), 2u);
+  EXPECT_EQ(listed[1].data_sheets[0].row.id, probe.id);
+  EXPECT_EQ(listed[1].data_sheets[0].first_goal_id, first.id);  // by position
+  EXPECT_EQ(listed[1].data_sheets[1].first_goal_id, third.id);
 }
 
 TEST_F(ModelsTest, DeletingAProjectLeavesNoRowOfItInAnyTable) {
@@ -367,6 +383,19 @@ TEST(TextCase, LowersLettersOfEveryScriptAndKeepsOtherBytes) {
   EXPECT_EQ(text::lower_case("A\xff\xc3Z"), "a\xff\xc3z");
 }
 
+TEST_F(ModelsTest, TheListIsNewestUpdateFirstAndOfEqualTimesTheLaterStoredFirst) {
+  const int hours_after[] = {3, 1, 3, 2, 5, 1, 4};
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < std::size(hours_after); ++i) {
+    Project project{.name = "P" + std::to_string(i),
+                    .updated_at = kEarlier + std::chrono::hours{hours_after[i]}};
+    insert(connection(), project, Stamp::as_set);
+  }
+  for (const auto& row : load_project_summary_rows(connection(), ProjectListQuery{}))
+    names.push_back(row.project.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"P4", "P6", "P2", "P0", "P3", "P5", "P1"}));
+}
+
 TEST_F(ModelsTest, SearchComparesAToZWithoutCaseAndTakesWildcardsLiterally) {
   add_project("Plan 100% done");
   add_project("Plan 100 done");
@@ -386,7 +415,8 @@ TEST_F(ModelsTest, SearchComparesAToZWithoutCaseAndTakesWildcardsLiterally) {
 
   const auto names = [&](std::string search, bool archived_only = false) {
     std::vector<std::string> found;
-    for (const auto& loaded : load_project_list(connection(), {archived_only, std::move(search)})) {
+    for (const auto& loaded : load_project_summary_rows(
+             connection(), ProjectListQuery{archived_only, std::move(search)})) {
       found.push_back(loaded.project.name);
     }
     std::sort(found.begin(), found.end());

@@ -5,6 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "common/app_paths.h"
+#include "database/engine.h"
+#include "database_test_support.h"
+#include "models/project_summary_rows.h"
+#include "models/row_store.h"
 #include "services/app_settings.h"
 #include "services/brand_kits.h"
 #include "services/catalogue.h"
@@ -65,11 +69,65 @@ class ProjectReadModelTest : public ::testing::Test {
 
   ProjectDetail detail() const { return _detail(context, project); }
 
+  // The project's summary as the list reads it: stored afresh, with its JSON texts as they are,
+  // and read back.
+  ProjectSummary list_summary() {
+    auto& connection = session.connection();
+    models::remove<models::Project>(connection, project.project.id);
+    models::Project row = project.project;
+    row.settings_json = "{}";
+    models::insert(connection, row, models::Stamp::as_set);
+    store_text("projects", "settings_json", row.id, project.project.settings_json);
+    if (project.student) {
+      models::Student student = *project.student;
+      student.project_id = row.id;
+      models::insert(connection, student);
+    }
+    for (models::ServiceArea area : project.service_areas) {
+      area.project_id = row.id;
+      models::insert(connection, area);
+    }
+    for (models::Goal goal : project.goals) {
+      goal.project_id = row.id;
+      models::insert(connection, goal);
+    }
+    if (project.at_a_glance) {
+      models::AtAGlance glance{.id = project.at_a_glance->id, .project_id = row.id};
+      models::insert(connection, glance);
+      store_text("at_a_glance", "sections_json", glance.id, project.at_a_glance->sections_json);
+    }
+    for (const models::DataSheet& sheet : project.data_sheets) {
+      models::DataSheet stored = sheet;
+      stored.project_id = row.id;
+      stored.configuration_json = "{}";
+      models::insert(connection, stored);
+      store_text("data_sheets", "configuration_json", sheet.id, sheet.configuration_json);
+      models::replace_goal_links(connection, sheet.id, project.goal_ids_of(sheet.id));
+    }
+    const auto rows = models::load_project_summary_rows(connection, row.id);
+    EXPECT_TRUE(rows);
+    return _summary(context, *rows);
+  }
+  // Written past the insert's check, as a hand edit may leave it.
+  void store_text(const std::string& table, const std::string& column, const std::string& id,
+                  const std::string& text) {
+    SQLite::Statement update(session.connection(),
+                             "UPDATE " + table + " SET " + column + " = ? WHERE id = ?");
+    update.bind(1, text);
+    update.bind(2, id);
+    update.exec();
+  }
+
   testing::TempDir root;
   AppPaths paths;
   LibraryFiles files{root.path() / "app-data" / "settings", root.path() / "app-data" / "templates"};
   ProjectReadContext context{files, paths};
   models::LoadedProject project;
+  struct MigratedFolder : database::testing::DatabaseFolder {
+    MigratedFolder() { migrate(); }
+  } database_folder;
+  database::Engine engine{database_folder.database_path};
+  database::Session session = engine.session();
 };
 
 DataSheetColumnDraft column(std::string id, std::string title) {
@@ -95,39 +153,39 @@ TEST_F(ProjectReadModelTest, ProjectWithoutStudentAnswersNullStudentAndTheSetupI
                 {"student.iep_end_date", "Enter the IEP end date."},
                 {"service_areas", "Add at least one named service area."}}));
   EXPECT_FALSE(answer.student_setup_validation.is_complete);
-  EXPECT_EQ(_summary(context, project).current_step, "student_setup");
+  EXPECT_EQ(list_summary().current_step, "student_setup");
   EXPECT_NO_THROW(to_json_text(answer));
 }
 
 TEST_F(ProjectReadModelTest, CurrentStepIsTheFirstIncompleteStepGoalsBeforeAtAGlance) {
   make_complete();
-  EXPECT_EQ(_summary(context, project).current_step, "complete");
-  EXPECT_FALSE(_summary(context, project).missing_data_sheets);
+  EXPECT_EQ(list_summary().current_step, "complete");
+  EXPECT_FALSE(list_summary().missing_data_sheets);
 
   auto goals = project.goals;
   auto at_a_glance = project.at_a_glance;
   project.goals.clear();
   project.goal_data_sheets.clear();
   project.at_a_glance.reset();
-  ProjectSummary summary = _summary(context, project);
+  ProjectSummary summary = list_summary();
   EXPECT_EQ(summary.current_step, "goals");
   // The sheet lost its goal: the data-sheet step is incomplete for a reason other than no sheets.
   EXPECT_TRUE(summary.missing_data_sheets);
 
   project.goals = goals;
   project.goal_data_sheets = {{"g1", "d1"}};
-  EXPECT_EQ(_summary(context, project).current_step, "at_a_glance");
+  EXPECT_EQ(list_summary().current_step, "at_a_glance");
   project.at_a_glance = at_a_glance;
   project.data_sheets.clear();
-  EXPECT_EQ(_summary(context, project).current_step, "data_sheets");
-  EXPECT_NO_THROW(to_json_text(_summary(context, project)));
+  EXPECT_EQ(list_summary().current_step, "data_sheets");
+  EXPECT_NO_THROW(to_json_text(list_summary()));
 }
 
 TEST_F(ProjectReadModelTest, SummaryFieldsUseTheDisplayNames) {
   make_complete();
   project.student->case_manager = "Stored Text";
   project.service_areas.push_back({.id = "a2", .name = "Reading", .position = 1});
-  ProjectSummary summary = _summary(context, project);
+  ProjectSummary summary = list_summary();
   EXPECT_EQ(summary.student_name, "Ada Lovelace");
   EXPECT_EQ(summary.case_manager, "Stored Text");
   EXPECT_EQ(summary.grade, "5");
@@ -135,7 +193,7 @@ TEST_F(ProjectReadModelTest, SummaryFieldsUseTheDisplayNames) {
   EXPECT_EQ(summary.theme_id, "teacher_friendly");
   EXPECT_FALSE(summary.archived);
   project.student->case_manager_last_name = "Hopper";
-  EXPECT_EQ(_summary(context, project).case_manager, "Hopper");
+  EXPECT_EQ(list_summary().case_manager, "Hopper");
 }
 
 TEST_F(ProjectReadModelTest, LongStoredValuesAreStillAnswered) {
@@ -158,8 +216,8 @@ TEST_F(ProjectReadModelTest, LongStoredValuesAreStillAnswered) {
   EXPECT_EQ(answer.student->name.size(), 200u);
   EXPECT_GT(answer.behavior_plan.size(), 10000u);
   EXPECT_NO_THROW(to_json_text(answer));
-  EXPECT_NO_THROW(to_json_text(_summary(context, project)));
-  EXPECT_EQ(_summary(context, project).case_manager.size(), 201u);
+  EXPECT_NO_THROW(to_json_text(list_summary()));
+  EXPECT_EQ(list_summary().case_manager.size(), 201u);
 }
 
 TEST_F(ProjectReadModelTest, ChecklistOfBlankItemsReadsAsTheApplicationDefault) {
@@ -343,10 +401,10 @@ TEST_F(ProjectReadModelTest, SummaryReadsTheStoredThemeIdAsTheDetailDoes) {
   };
   for (const auto& item : cases) {
     project.project.settings_json = std::string(item.settings);
-    EXPECT_EQ(_summary(context, project).theme_id, item.theme_id) << item.settings;
+    EXPECT_EQ(list_summary().theme_id, item.theme_id) << item.settings;
     EXPECT_EQ(_theme_id(context, project), item.theme_id) << item.settings;
     // Asked again with the text unchanged, as the next list would.
-    EXPECT_EQ(_summary(context, project).theme_id, item.theme_id) << item.settings;
+    EXPECT_EQ(list_summary().theme_id, item.theme_id) << item.settings;
   }
 }
 

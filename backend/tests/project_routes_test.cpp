@@ -3,6 +3,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "support/backend_process.h"
@@ -52,6 +55,46 @@ class ProjectRoutesTest : public ::testing::Test {
     projects.bind(1, project_id);
     projects.executeStep();
     return count + projects.getColumn(0).getInt();
+  }
+  // A project whose four steps are complete, saved through the step routes.
+  std::string complete_project(const std::string& name) {
+    const std::string id = create({{"name", name}})["id"];
+    const auto save = [&](const std::string& step, const json& body) {
+      const HttpAnswer answer = call("PUT", "/" + id + "/" + step, body);
+      EXPECT_EQ(answer.status, 200) << step << ": " << answer.body;
+      return answer.json();
+    };
+    const json setup =
+        save("student-setup",
+             {{"project_name", name},
+              {"school_year", "2025-2026"},
+              {"student",
+               {{"name", "Ana Lopez"},
+                {"grade", "4"},
+                {"case_manager_first_name", "Dana"},
+                {"iep_end_date", "2026-05-30"}}},
+              {"service_areas",
+               {{{"name", "Reading"}, {"position", 0}}, {{"name", "Math"}, {"position", 1}}}}});
+    json goals = json::array();
+    for (int i = 0; i < 2; ++i)
+      goals.push_back({{"title", "Goal " + std::to_string(i)},
+                       {"statement", "Reads passages."},
+                       {"data_sheet_summary", "Passages"},
+                       {"collection_schedule", "Weekly"},
+                       {"service_area_id", setup["service_areas"][i]["id"]},
+                       {"position", i}});
+    const json with_goals = save("goals", {{"goals", goals}});
+    save("at-a-glance", {{"sections",
+                          {{{"id", "strengths"},
+                            {"title", "Strengths"},
+                            {"content", "Curious"},
+                            {"position", 0}}}}});
+    save("data-sheets", {{"data_sheets",
+                          {{{"title", "Probe"},
+                            {"sheet_type", "trial_count"},
+                            {"goal_ids", {with_goals["goals"][0]["id"]}},
+                            {"columns", {{{"id", "date"}, {"title", "Date"}}}}}}}});
+    return id;
   }
 };
 
@@ -121,6 +164,195 @@ TEST_F(ProjectRoutesTest, GradeFilterKeepsEveryGradeThatContainsIt) {
   }
   EXPECT_EQ(names_listed("?grade=5"), (std::vector<std::string>{"Fifteen", "Five"}));
   EXPECT_EQ(names_listed("?grade=15"), (std::vector<std::string>{"Fifteen"}));
+}
+
+// The first step that the detail's validations find incomplete, as the list names it.
+std::string current_step_of(const json& detail) {
+  for (const auto& [field, step] : std::vector<std::pair<std::string, std::string>>{
+           {"student_setup_validation", "student_setup"},
+           {"goals_validation", "goals"},
+           {"at_a_glance_validation", "at_a_glance"},
+           {"data_sheets_validation", "data_sheets"}}) {
+    if (!detail[field]["is_complete"].get<bool>()) return step;
+  }
+  return "complete";
+}
+
+// The list reads only what its summaries and checks need; each summary must say what the
+// project's detail says, whatever the rows hold. The edits are written as a hand edit would,
+// past the routes' checks (?1 is the project's id).
+TEST_F(ProjectRoutesTest, EachListedSummaryAgreesWithTheProjectsDetail) {
+  const std::string deleted = "deleted_at = '2024-01-01 00:00:00'";
+  const std::string sheets = "data_sheets WHERE project_id = ?1";
+  const std::string links =
+      "DELETE FROM goal_data_sheets WHERE data_sheet_id IN (SELECT id FROM " + sheets + ")";
+  const struct {
+    std::string name;
+    bool complete_first;
+    std::vector<std::string> edits;
+    std::string current_step;
+    bool missing_data_sheets;
+  } cases[] = {
+      {"new", false, {}, "student_setup", true},
+      {"complete", true, {}, "complete", false},
+      {"student deleted",
+       true,
+       {"UPDATE students SET " + deleted + " WHERE project_id = ?1"},
+       "student_setup",
+       false},
+      {"name of white space",
+       true,
+       {"UPDATE students SET first_name = char(32, 9), last_name = NULL WHERE project_id = ?1"},
+       "student_setup",
+       false},
+      {"no IEP end date",
+       true,
+       {"UPDATE students SET iep_end_date = NULL WHERE project_id = ?1"},
+       "student_setup",
+       false},
+      {"areas unnamed",
+       true,
+       {"UPDATE service_areas SET name = char(10, 13) WHERE project_id = ?1"},
+       "student_setup",
+       false},
+      {"goal title of every white space",
+       true,
+       {"UPDATE goals SET title = char(32, 9, 10, 11, 12, 13) WHERE project_id = ?1 AND "
+        "position = 1"},
+       "goals",
+       false},
+      {"no data-sheet summary",
+       true,
+       {"UPDATE goals SET data_sheet_summary = NULL WHERE project_id = ?1"},
+       "goals",
+       false},
+      {"area id blank",
+       true,
+       {"UPDATE goals SET service_area_id = ' ' WHERE project_id = ?1"},
+       "goals",
+       false},
+      {"schedule past its limit",
+       true,
+       {"UPDATE goals SET progress_monitoring_method = printf('%240s', '') || 'Weekly' WHERE "
+        "project_id = ?1"},
+       "goals",
+       false},
+      {"schedule within its limit",
+       true,
+       {"UPDATE goals SET progress_monitoring_method = printf('%239s', '') || 'Weekly' WHERE "
+        "project_id = ?1"},
+       "complete",
+       false},
+      {"blank goal deleted",
+       true,
+       {"UPDATE goals SET title = '', " + deleted + " WHERE project_id = ?1 AND position = 1"},
+       "complete",
+       false},
+      {"every goal deleted",
+       true,
+       {"UPDATE goals SET " + deleted + " WHERE project_id = ?1"},
+       "goals",
+       true},
+      {"sections not JSON",
+       true,
+       {"UPDATE at_a_glance SET sections_json = 'not JSON' WHERE project_id = ?1"},
+       "at_a_glance",
+       false},
+      {"section disabled",
+       true,
+       {"UPDATE at_a_glance SET sections_json = '[{\"id\":\"s\",\"title\":\"S\",\"content\":\"C\","
+        "\"enabled\":false}]' WHERE project_id = ?1"},
+       "at_a_glance",
+       false},
+      {"section of white space",
+       true,
+       {"UPDATE at_a_glance SET sections_json = '[{\"id\":\"s\",\"title\":\"S\",\"content\":\"\\t "
+        "\"}]' WHERE project_id = ?1"},
+       "at_a_glance",
+       false},
+      {"at-a-glance deleted",
+       true,
+       {"UPDATE at_a_glance SET " + deleted + " WHERE project_id = ?1"},
+       "at_a_glance",
+       false},
+      {"sheet type unknown",
+       true,
+       {"UPDATE data_sheets SET sheet_type = 'abacus' WHERE project_id = ?1"},
+       "data_sheets",
+       true},
+      {"column untitled",
+       true,
+       {"UPDATE data_sheets SET configuration_json = '{\"columns\":[{\"id\":\"c\",\"title\":\" "
+        "\"}]}' WHERE project_id = ?1"},
+       "data_sheets",
+       true},
+      {"configuration not JSON",
+       true,
+       {"UPDATE data_sheets SET configuration_json = '{' WHERE project_id = ?1"},
+       "complete",
+       false},
+      {"observation form without goals",
+       true,
+       {"UPDATE data_sheets SET configuration_json = '{\"is_observation_form\":true}' WHERE "
+        "project_id = ?1",
+        links},
+       "complete",
+       false},
+      {"sheet without goals", true, {links}, "data_sheets", true},
+      {"sheet deleted",
+       true,
+       {"UPDATE data_sheets SET " + deleted + " WHERE project_id = ?1"},
+       "data_sheets",
+       true},
+      {"theme id given twice",
+       true,
+       {"UPDATE projects SET settings_json = '{\"theme_id\":\"field_notes\",\"theme_id\":"
+        "\"minimal\"}' WHERE id = ?1"},
+       "complete",
+       false},
+  };
+  std::map<std::string, std::string> case_of;
+  for (const auto& item : cases) {
+    const std::string id = item.complete_first
+                               ? complete_project(item.name)
+                               : create({{"name", item.name}})["id"].get<std::string>();
+    case_of[id] = item.name;
+    SQLite::Database db((backend.app_data_dir() / "data" / "vellora.sqlite3").string(),
+                        SQLite::OPEN_READWRITE);
+    for (const auto& edit : item.edits) {
+      SQLite::Statement statement(db, edit);
+      statement.bind(1, id);
+      statement.exec();
+    }
+  }
+
+  const HttpAnswer list = call("GET", "");
+  ASSERT_EQ(list.status, 200) << list.body;
+  ASSERT_EQ(list.json().size(), std::size(cases));
+  for (const json& summary : list.json()) {
+    const std::string name = case_of[summary["id"]];
+    const auto& item =
+        *std::ranges::find_if(cases, [&](const auto& entry) { return entry.name == name; });
+    const HttpAnswer read = call("GET", "/" + summary["id"].get<std::string>());
+    ASSERT_EQ(read.status, 200) << name << ": " << read.body;
+    const json detail = read.json();
+    EXPECT_EQ(summary["current_step"], current_step_of(detail)) << name;
+    EXPECT_EQ(summary["current_step"], item.current_step) << name;
+    EXPECT_EQ(summary["missing_data_sheets"], !detail["data_sheets_validation"]["is_complete"])
+        << name;
+    EXPECT_EQ(summary["missing_data_sheets"], item.missing_data_sheets) << name;
+    EXPECT_EQ(summary["name"], detail["name"]) << name;
+    EXPECT_EQ(summary["school_year"], detail["school_year"]) << name;
+    EXPECT_EQ(summary["updated_at"], detail["updated_at"]) << name;
+    EXPECT_EQ(summary["theme_id"], detail["theme_id"]) << name;
+    const json& student = detail["student"];
+    EXPECT_EQ(summary["student_name"], student.is_null() ? "" : student["name"]) << name;
+    EXPECT_EQ(summary["grade"], student.is_null() ? "" : student["grade"]) << name;
+    EXPECT_EQ(summary["case_manager"], student.is_null() ? "" : student["case_manager"]) << name;
+    json areas = json::array();
+    for (const auto& area : detail["service_areas"]) areas.push_back(area["name"]);
+    EXPECT_EQ(summary["service_areas"], areas) << name;
+  }
 }
 
 TEST_F(ProjectRoutesTest, DuplicateWithoutBodyCopiesAllButEmptyBodyTakesTheDefaults) {

@@ -9,6 +9,7 @@
 
 #include "schemas/dashboard_records.h"
 #include "schemas/export_records.h"
+#include "schemas/iso_dates.h"
 #include "schemas/library_records.h"
 #include "schemas/project_records.h"
 #include "schemas/settings_records.h"
@@ -557,6 +558,26 @@ TEST(RecordAnswer, WritesEveryFieldInDeclaredOrderWithNullsAndIsoTimes) {
   AccommodationDraft accommodation;
   accommodation.id = "";
   EXPECT_TRUE(to_json(accommodation)["id"].is_null());
+}
+
+TEST(RecordsToJson, DateTimesKeepFourDigitYearsAndMicrosecondsOnlyWhenSet) {
+  using namespace std::chrono;
+  const auto at = [](year_month_day day, microseconds since_midnight) {
+    return DateTime{sys_days{day}} + since_midnight;
+  };
+  const struct {
+    DateTime time;
+    std::string_view text;
+  } cases[] = {
+      {at(year{2026} / 9 / 1, hours{13} + minutes{5} + seconds{7} + milliseconds{250}),
+       "2026-09-01T13:05:07.250000+00:00"},
+      {at(year{1} / 1 / 1, microseconds{1}), "0001-01-01T00:00:00.000001+00:00"},
+      {at(year{9999} / 12 / 31, hours{24} - microseconds{1}), "9999-12-31T23:59:59.999999+00:00"},
+      {at(year{0} / 3 / 4, hours{5}), "0000-03-04T05:00:00+00:00"},
+      {at(year{12345} / 6 / 7, minutes{8}), "12345-06-07T00:08:00+00:00"},
+      {at(year{-44} / 3 / 15, seconds{9}), "-044-03-15T00:00:09+00:00"},
+  };
+  for (const auto& item : cases) EXPECT_EQ(format_iso_date_time(item.time), item.text);
 }
 
 TEST(RecordAnswer, TextsAreEscapedAsJsonWithUtf8KeptAsIs) {

@@ -1,0 +1,204 @@
+#include "models/project_summary_rows.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include "models/project_selection.h"
+#include "models/row_mapping.h"
+
+namespace vellora::models {
+namespace {
+
+using detail::columns_named;
+using detail::ProjectSelection;
+
+// The white space that the step checks trim: space, tab, line feed, vertical tab, form feed and
+// carriage return, all of one byte, so SQLite's trim and byte lengths count them as the checks do.
+const std::string kWhiteSpace = "char(32, 9, 10, 11, 12, 13)";
+
+std::string is_blank(std::string_view column) {
+  return "trim(coalesce(" + std::string(column) + ", ''), " + kWhiteSpace + ") = ''";
+}
+
+// The first `limit` code points are white space only: the text is blank, or at least `limit`
+// bytes of white space lead it.
+std::string is_blank_within(std::string_view column, std::size_t limit) {
+  const std::string text = "coalesce(" + std::string(column) + ", '')";
+  return "(" + is_blank(column) + " OR length(CAST(" + text + " AS BLOB)) - length(CAST(ltrim(" +
+         text + ", " + kWhiteSpace + ") AS BLOB)) >= " + std::to_string(limit) + ")";
+}
+
+const auto& project_columns() {
+  static const auto columns = columns_named<Project>(
+      {"id", "name", "school_year", "settings_json", "archived_at", "updated_at"});
+  return columns;
+}
+
+const auto& student_columns() {
+  static const auto columns =
+      columns_named<Student>({"first_name", "last_name", "grade", "iep_end_date", "case_manager",
+                              "case_manager_first_name", "case_manager_last_name"});
+  return columns;
+}
+
+const auto& sheet_columns() {
+  static const auto columns =
+      columns_named<DataSheet>({"id", "title", "sheet_type", "configuration_json"});
+  return columns;
+}
+
+using SummaryIndex = detail::ProjectIndex<ProjectSummaryRows>;
+
+// The list's order, ORDER BY updated_at DESC, rowid DESC, taken in C++ so that SQLite does not
+// sort whole rows: the stored text compared byte by byte, a blob after any text.
+struct ListOrder {
+  bool blob = false;
+  std::string updated_at;
+  std::int64_t rowid = 0;
+  std::size_t read_at = 0;
+
+  auto key() const { return std::tie(blob, updated_at, rowid); }
+};
+
+// The projects with their student and at-a-glance rows, which are at most one each.
+std::vector<ProjectSummaryRows> read_projects(database::Connection& connection,
+                                              const ProjectSelection& selection) {
+  const auto& projects = project_columns();
+  const auto& students = student_columns();
+  auto prepared = connection.prepare(
+      "SELECT " + detail::column_list("p", projects) + ", s.id IS NOT NULL, " +
+      detail::column_list("s", students) +
+      ", g.id IS NOT NULL, g.sections_json, p.updated_at, p.rowid FROM projects AS p "
+      "LEFT JOIN students AS s ON s.project_id = p.id AND s.deleted_at IS NULL "
+      "LEFT JOIN at_a_glance AS g ON g.project_id = p.id AND g.deleted_at IS NULL "
+      "WHERE " +
+      selection.condition);
+  SQLite::Statement& query = *prepared;
+  selection.bind(query);
+  const int student_flag = static_cast<int>(projects.size());
+  const int glance_flag = student_flag + 1 + static_cast<int>(students.size());
+  const int order = glance_flag + 2;
+  std::vector<ProjectSummaryRows> rows;
+  std::vector<ListOrder> orders;
+  while (query.executeStep()) {
+    ProjectSummaryRows& row = rows.emplace_back();
+    detail::read_columns(query, 0, projects, row.project);
+    if (query.getColumn(student_flag).getInt() != 0)
+      detail::read_columns(query, student_flag + 1, students, row.student.emplace());
+    if (query.getColumn(glance_flag).getInt() != 0)
+      row.at_a_glance.emplace().sections_json = query.getColumn(glance_flag + 1).getString();
+    const SQLite::Column updated_at = query.getColumn(order);
+    orders.push_back({.blob = updated_at.isBlob(),
+                      .updated_at = updated_at.getString(),
+                      .rowid = query.getColumn(order + 1).getInt64(),
+                      .read_at = orders.size()});
+  }
+  std::ranges::sort(orders,
+                    [](const ListOrder& a, const ListOrder& b) { return a.key() > b.key(); });
+  // Put in that order in place, one cycle of the permutation after another: a second vector of
+  // rows would be another large allocation at every request.
+  for (std::size_t start = 0; start < orders.size(); ++start) {
+    if (orders[start].read_at == start) continue;
+    ProjectSummaryRows held = std::move(rows[start]);
+    for (std::size_t at = start;;) {
+      const std::size_t from = orders[at].read_at;
+      orders[at].read_at = at;
+      if (from == start) {
+        rows[at] = std::move(held);
+        break;
+      }
+      rows[at] = std::move(rows[from]);
+      at = from;
+    }
+  }
+  return rows;
+}
+
+void read_service_areas(database::Connection& connection, const ProjectSelection& selection,
+                        const SummaryIndex& index) {
+  auto prepared = connection.prepare(
+      "SELECT a.project_id, a.name FROM service_areas AS a JOIN projects AS p ON p.id = "
+      "a.project_id WHERE a.deleted_at IS NULL AND " +
+      selection.condition + " ORDER BY a.position, a.rowid");
+  SQLite::Statement& query = *prepared;
+  selection.bind(query);
+  while (query.executeStep()) {
+    if (auto* owner = index.find(query.getColumn(0).getString()))
+      owner->service_area_names.push_back(query.getColumn(1).getString());
+  }
+}
+
+void count_goals(database::Connection& connection, const ProjectSelection& selection,
+                 const SummaryIndex& index) {
+  static const std::string blank_field =
+      is_blank("title") + " OR " + is_blank("statement") + " OR " + is_blank("data_sheet_summary") +
+      " OR " + is_blank("service_area_id") + " OR " +
+      is_blank_within("progress_monitoring_method", kGoalScheduleLimit);
+  auto prepared = connection.prepare("SELECT project_id, count(*), sum(" + blank_field +
+                                     ") FROM goals WHERE deleted_at IS NULL AND project_id IN (" +
+                                     selection.sql + ") GROUP BY project_id");
+  SQLite::Statement& query = *prepared;
+  selection.bind(query);
+  while (query.executeStep()) {
+    if (auto* owner = index.find(query.getColumn(0).getString())) {
+      owner->goal_count = query.getColumn(1).getInt64();
+      owner->goals_with_a_blank_field = query.getColumn(2).getInt64();
+    }
+  }
+}
+
+void read_data_sheets(database::Connection& connection, const ProjectSelection& selection,
+                      const SummaryIndex& index) {
+  const auto& sheets = sheet_columns();
+  auto prepared = connection.prepare(
+      "SELECT d.project_id, " + detail::column_list("d", sheets) +
+      ", (SELECT l.goal_id FROM goal_data_sheets AS l JOIN goals AS g ON g.id = l.goal_id "
+      "WHERE l.data_sheet_id = d.id AND g.deleted_at IS NULL AND g.project_id = d.project_id "
+      "ORDER BY g.position, g.rowid LIMIT 1) "
+      "FROM data_sheets AS d WHERE d.deleted_at IS NULL AND d.project_id IN (" +
+      selection.sql + ") ORDER BY d." + std::string(detail::mapping<DataSheet>().order_by));
+  SQLite::Statement& query = *prepared;
+  selection.bind(query);
+  const int linked = 1 + static_cast<int>(sheets.size());
+  while (query.executeStep()) {
+    auto* owner = index.find(query.getColumn(0).getString());
+    if (owner == nullptr) continue;
+    ProjectSummaryRows::Sheet& sheet = owner->data_sheets.emplace_back();
+    detail::read_columns(query, 1, sheets, sheet.row);
+    if (!query.getColumn(linked).isNull())
+      sheet.first_goal_id = query.getColumn(linked).getString();
+  }
+}
+
+std::vector<ProjectSummaryRows> load_summaries(database::Connection& connection,
+                                               const ProjectSelection& selection) {
+  detail::Snapshot snapshot(connection);
+  std::vector<ProjectSummaryRows> rows = read_projects(connection, selection);
+  if (!rows.empty()) {
+    const SummaryIndex index(rows);
+    read_service_areas(connection, selection, index);
+    count_goals(connection, selection, index);
+    read_data_sheets(connection, selection, index);
+  }
+  snapshot.release();
+  return rows;
+}
+
+}  // namespace
+
+std::vector<ProjectSummaryRows> load_project_summary_rows(database::Connection& connection,
+                                                          const ProjectListQuery& query) {
+  return load_summaries(connection, detail::listed_projects(query));
+}
+
+std::optional<ProjectSummaryRows> load_project_summary_rows(database::Connection& connection,
+                                                            std::string_view project_id) {
+  auto rows = load_summaries(connection, detail::single_project(project_id));
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+}  // namespace vellora::models
