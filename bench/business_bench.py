@@ -5,6 +5,8 @@
   business_bench.py golden BACKEND OUT        the answers of a fixed scenario, ids and times
                                               replaced by stable names, written to OUT
 
+BENCH_PARTS=saves,lists (of http, saves, exports, lists; all by default) runs only those parts.
+
 Every backend runs on 127.0.0.1 with a port of its own choosing and a fresh data folder; the
 rounds of the binaries alternate, so the machine's noise falls on both alike.
 """
@@ -31,6 +33,7 @@ LIST_SIZES = (10, 100, 200, 1000)
 PALETTE_COUNTS = (5, 200)
 if os.environ.get("BENCH_QUICK"):  # a short trial of the script itself
     ROUNDS, WRK_SECONDS, EXPORTS, LIST_SIZES = 1, 1, 20, (10, 200)
+PARTS = os.environ.get("BENCH_PARTS", "http,saves,exports,lists").split(",")
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -348,75 +351,82 @@ def load(binary, baseline):
                     print("  %-58s %-6s %s" % (name, "nginx", summary(results[(name, "nginx")])))
             sys.stdout.flush()
 
-        print("== HTTP: /health beside nginx serving the same bytes")
-        for _ in range(ROUNDS):
-            results.setdefault(("/health, 50 connections", "nginx"), []).append(
-                wrk(nginx_url, 50))
-            for subject in subjects:
-                results.setdefault(("/health, 50 connections", subject.label), []).append(
-                    wrk(subject.main.base + "/health", 50))
-        measure("/health, 8 connections", lambda s: wrk(s.main.base + "/health", 8))
-        report(["/health, 50 connections", "/health, 8 connections"])
-        for subject in subjects:
-            ratios = [a["rate"] / n["rate"] for a, n in zip(
-                results[("/health, 50 connections", subject.label)],
-                results[("/health, 50 connections", "nginx")])]
-            print("  /health at 50 connections against nginx, %-6s %.2f times (%s)" % (
-                subject.label, statistics.median(ratios), spread(ratios)))
-
-        print("== step saves and reads")
-        measure("PUT goals (20 goals), 8 clients on 8 projects",
-                lambda s: wrk("http://127.0.0.1:%d/" % s.main.port, 8, s.script))
-        measure("PUT goals (20 goals), 1 client",
-                lambda s: wrk("http://127.0.0.1:%d/" % s.main.port, 1, s.script))
-        measure("GET detail (10 areas, 30 goals, 15 sheets), 8 clients",
-                lambda s: wrk(s.main.base + "/projects/" + s.detail, 8))
-        measure("GET detail (10 areas, 30 goals, 15 sheets), 1 client",
-                lambda s: wrk(s.main.base + "/projects/" + s.detail, 1))
-        report(["PUT goals (20 goals), 8 clients on 8 projects", "PUT goals (20 goals), 1 client",
-                "GET detail (10 areas, 30 goals, 15 sheets), 8 clients",
-                "GET detail (10 areas, 30 goals, 15 sheets), 1 client"])
-        for subject in subjects:
-            eight = statistics.median(r["rate"] for r in results[
-                ("GET detail (10 areas, 30 goals, 15 sheets), 8 clients", subject.label)])
-            one = statistics.median(r["rate"] for r in results[
-                ("GET detail (10 areas, 30 goals, 15 sheets), 1 client", subject.label)])
-            print("  detail rate 8 clients / 1 client, %-6s %.2f" % (subject.label, eight / one))
-
-        print("== %d export rows of one project: memory and the detail against its twin" % EXPORTS)
-        for subject in subjects:
-            before, after = subject.add_exports(EXPORTS)
-            print("  RSS %-6s %d KiB before, %d KiB after (%+.1f KiB per export)" % (
-                subject.label, before, after, (after - before) / EXPORTS))
-            subject.twin = subject.main.json(
-                "POST", "/projects/%s/duplicate" % subject.exported)["id"]
-        measure("GET detail, exported project, 1 client",
-                lambda s: wrk(s.main.base + "/projects/" + s.exported, 1))
-        measure("GET detail, its never-exported twin, 1 client",
-                lambda s: wrk(s.main.base + "/projects/" + s.twin, 1))
-        report(["GET detail, exported project, 1 client",
-                "GET detail, its never-exported twin, 1 client"])
-        for subject in subjects:
-            ratio = [a["rate"] / b["rate"] for a, b in zip(
-                results[("GET detail, its never-exported twin, 1 client", subject.label)],
-                results[("GET detail, exported project, 1 client", subject.label)])]
-            print("  twin rate / exported rate, %-6s %.2f (%s)" % (
-                subject.label, statistics.median(ratio), spread(ratio)))
-
-        print("== the project list (1 client, median of 15 requests; 8 clients by wrk)")
-        for size in LIST_SIZES:
-            for subject in subjects:
-                subject.grow_list(size)
-            for palettes in PALETTE_COUNTS:
+        if "http" in PARTS:
+            print("== HTTP: /health beside nginx serving the same bytes")
+            for _ in range(ROUNDS):
+                results.setdefault(("/health, 50 connections", "nginx"), []).append(
+                    wrk(nginx_url, 50))
                 for subject in subjects:
-                    write_palettes(subject.lists, palettes)
-                name = "GET list, %d projects, %d palettes, 1 client" % (size, palettes)
-                measure(name, lambda s: sequential_ms(s.lists, "/projects"))
-                report([name])
-            if size == 200:
-                name = "GET list, 200 projects, 200 palettes, 8 clients"
-                measure(name, lambda s: wrk(s.lists.base + "/projects", 8))
-                report([name])
+                    results.setdefault(("/health, 50 connections", subject.label), []).append(
+                        wrk(subject.main.base + "/health", 50))
+            measure("/health, 8 connections", lambda s: wrk(s.main.base + "/health", 8))
+            report(["/health, 50 connections", "/health, 8 connections"])
+            for subject in subjects:
+                ratios = [a["rate"] / n["rate"] for a, n in zip(
+                    results[("/health, 50 connections", subject.label)],
+                    results[("/health, 50 connections", "nginx")])]
+                print("  /health at 50 connections against nginx, %-6s %.2f times (%s)" % (
+                    subject.label, statistics.median(ratios), spread(ratios)))
+
+        if "saves" in PARTS:
+            print("== step saves and reads")
+            measure("PUT goals (20 goals), 8 clients on 8 projects",
+                    lambda s: wrk("http://127.0.0.1:%d/" % s.main.port, 8, s.script))
+            measure("PUT goals (20 goals), 1 client",
+                    lambda s: wrk("http://127.0.0.1:%d/" % s.main.port, 1, s.script))
+            measure("GET detail (10 areas, 30 goals, 15 sheets), 8 clients",
+                    lambda s: wrk(s.main.base + "/projects/" + s.detail, 8))
+            measure("GET detail (10 areas, 30 goals, 15 sheets), 1 client",
+                    lambda s: wrk(s.main.base + "/projects/" + s.detail, 1))
+            report(["PUT goals (20 goals), 8 clients on 8 projects",
+                    "PUT goals (20 goals), 1 client",
+                    "GET detail (10 areas, 30 goals, 15 sheets), 8 clients",
+                    "GET detail (10 areas, 30 goals, 15 sheets), 1 client"])
+            for subject in subjects:
+                eight = statistics.median(r["rate"] for r in results[
+                    ("GET detail (10 areas, 30 goals, 15 sheets), 8 clients", subject.label)])
+                one = statistics.median(r["rate"] for r in results[
+                    ("GET detail (10 areas, 30 goals, 15 sheets), 1 client", subject.label)])
+                print("  detail rate 8 clients / 1 client, %-6s %.2f" % (
+                    subject.label, eight / one))
+
+        if "exports" in PARTS:
+            print("== %d export rows of one project: memory and the detail against its twin"
+                  % EXPORTS)
+            for subject in subjects:
+                before, after = subject.add_exports(EXPORTS)
+                print("  RSS %-6s %d KiB before, %d KiB after (%+.1f KiB per export)" % (
+                    subject.label, before, after, (after - before) / EXPORTS))
+                subject.twin = subject.main.json(
+                    "POST", "/projects/%s/duplicate" % subject.exported)["id"]
+            measure("GET detail, exported project, 1 client",
+                    lambda s: wrk(s.main.base + "/projects/" + s.exported, 1))
+            measure("GET detail, its never-exported twin, 1 client",
+                    lambda s: wrk(s.main.base + "/projects/" + s.twin, 1))
+            report(["GET detail, exported project, 1 client",
+                    "GET detail, its never-exported twin, 1 client"])
+            for subject in subjects:
+                ratio = [a["rate"] / b["rate"] for a, b in zip(
+                    results[("GET detail, its never-exported twin, 1 client", subject.label)],
+                    results[("GET detail, exported project, 1 client", subject.label)])]
+                print("  twin rate / exported rate, %-6s %.2f (%s)" % (
+                    subject.label, statistics.median(ratio), spread(ratio)))
+
+        if "lists" in PARTS:
+            print("== the project list (1 client, median of 15 requests; 8 clients by wrk)")
+            for size in LIST_SIZES:
+                for subject in subjects:
+                    subject.grow_list(size)
+                for palettes in PALETTE_COUNTS:
+                    for subject in subjects:
+                        write_palettes(subject.lists, palettes)
+                    name = "GET list, %d projects, %d palettes, 1 client" % (size, palettes)
+                    measure(name, lambda s: sequential_ms(s.lists, "/projects"))
+                    report([name])
+                if size == 200:
+                    name = "GET list, 200 projects, 200 palettes, 8 clients"
+                    measure(name, lambda s: wrk(s.lists.base + "/projects", 8))
+                    report([name])
     finally:
         for subject in subjects:
             subject.main.stop()
