@@ -66,6 +66,11 @@ void CommitQueue::run(Session& session, const Change& change) {
   if (self.failure) std::rethrow_exception(self.failure);
 }
 
+std::size_t CommitQueue::waiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_.size();
+}
+
 std::vector<CommitQueue::Waiter*> CommitQueue::take_group() {
   std::lock_guard lock(mutex_);
   const auto end = waiting_.begin() +

@@ -28,6 +28,9 @@ class CommitQueue {
   // no group is being written, this session leads the next one, on its own connection.
   void run(Session& session, const Change& change);
 
+  // How many changes wait for a group to take them, the one whose session leads included.
+  std::size_t waiting() const;
+
  private:
   struct Waiter;
 
@@ -36,7 +39,7 @@ class CommitQueue {
   void lead(Session& session) noexcept;
   std::vector<Waiter*> take_group();
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable group_ended_;
   std::deque<Waiter*> waiting_;
   bool leading_ = false;
