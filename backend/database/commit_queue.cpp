@@ -19,10 +19,20 @@ struct CommitQueue::Waiter {
 namespace {
 
 // Runs one change of a group inside a savepoint, so that its failure undoes its own writes alone
-// and it gets its exception. Answers false when the failure ended the whole transaction (as some
-// SQLite errors do), which took the group's earlier changes with it.
+// and it gets its exception. Answers false when the transaction can no longer commit: the failure
+// ended it (as some SQLite errors do), taking the group's earlier changes with it, or the change
+// ran alone, without the savepoint's cost, and its failure leaves the transaction to roll back.
 bool run_in_savepoint(Connection& connection, const CommitQueue::Change& change,
-                      std::exception_ptr& failure) {
+                      std::exception_ptr& failure, bool alone) {
+  if (alone) {
+    try {
+      change(connection);
+      return true;
+    } catch (...) {
+      failure = std::current_exception();
+      return false;
+    }
+  }
   try {
     connection.run("SAVEPOINT grouped_change");
   } catch (...) {
@@ -94,7 +104,9 @@ void CommitQueue::lead(Session& session) noexcept {
   if (!group_failure) {
     Connection& connection = session.connection();
     for (std::size_t index = 0; index < group.size(); ++index) {
-      if (run_in_savepoint(connection, group[index]->change, group[index]->failure)) continue;
+      if (run_in_savepoint(connection, group[index]->change, group[index]->failure,
+                           group.size() == 1))
+        continue;
       group_failure = group[index]->failure;
       left_for_next.assign(group.begin() + static_cast<std::ptrdiff_t>(index) + 1, group.end());
       group.resize(index + 1);

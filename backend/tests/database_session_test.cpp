@@ -335,9 +335,14 @@ TEST_F(DatabaseSessionTest, AGroupRunsItsChangesAsInSeriesAndAFailedChangeUndoes
   };
   EXPECT_EQ(description(), "2");
 
-  // The failures left no lock held and no transaction open.
+  // The failures left no lock held and no transaction open; a change written alone (without a
+  // savepoint) is undone alone too.
+  EXPECT_THROW(session_.write_in_group(
+                   inserting("p-alone", [](Connection&) { throw std::runtime_error("refused"); })),
+               std::runtime_error);
   session_.write_in_group(increment);
   EXPECT_EQ(description(), "3");
+  EXPECT_EQ(project_ids(), (std::vector<std::string>{kProject, "p-also-kept", "p-kept"}));
   EXPECT_FALSE(in_transaction(session_.connection()));
   Transaction open = session_.begin();
   EXPECT_THROW(session_.write_in_group(increment), std::logic_error);
