@@ -76,8 +76,9 @@ class Session {
   // under way: they share one write transaction and one commit, so one sync to disk. Returns once
   // the change is committed durably. The change may run on another session's connection and
   // thread while this one waits, so it works only through the connection it is handed, and
-  // starts no transaction of its own. It runs inside a savepoint of its own: when it throws, its
-  // writes alone are undone and its exception is rethrown here, the others still commit. When the
+  // starts no transaction of its own. When it throws, its writes alone are undone (it runs in a
+  // savepoint of its own when others share the transaction) and its exception is rethrown here;
+  // the others still commit. When the
   // shared transaction cannot begin or commit, every change in it fails with that
   // SQLite::Exception and none of them is stored (a deferred constraint is checked at that
   // commit). Throws std::logic_error when the session already has a transaction open.
