@@ -78,10 +78,10 @@ class Session {
   // thread while this one waits, so it works only through the connection it is handed, and
   // starts no transaction of its own. When it throws, its writes alone are undone (it runs in a
   // savepoint of its own when others share the transaction) and its exception is rethrown here;
-  // the others still commit. When the
-  // shared transaction cannot begin or commit, every change in it fails with that
-  // SQLite::Exception and none of them is stored (a deferred constraint is checked at that
-  // commit). Throws std::logic_error when the session already has a transaction open.
+  // the others still commit. When the shared transaction cannot begin or commit, every change in
+  // it fails with that SQLite::Exception and none of them is stored (a deferred constraint is
+  // checked at that commit). Throws std::logic_error when the session already has a transaction
+  // open.
   void write_in_group(const std::function<void(Connection&)>& change);
 
   // Gives the connection back (rolling back what is uncommitted); the session may be used again.
