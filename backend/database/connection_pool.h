@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "database/commit_queue.h"
 #include "database/connection.h"
 
 namespace vellora::database::detail {
@@ -41,12 +42,16 @@ class ConnectionPool {
   // Held by each write transaction of this process from its BEGIN to its end.
   std::mutex& writer_mutex() { return writer_mutex_; }
 
+  // The changes that sessions hand in to be committed together.
+  CommitQueue& commit_queue() { return commit_queue_; }
+
  private:
   std::unique_ptr<Connection> open_connection() const;
 
   std::filesystem::path database_path_;
   std::mutex mutex_;
   std::mutex writer_mutex_;
+  CommitQueue commit_queue_;
   std::vector<std::unique_ptr<Connection>> idle_;
 };
 

@@ -19,4 +19,8 @@ Session Engine::session() {
   return Session(pool_);
 }
 
+std::size_t Engine::waiting_writes() const {
+  return pool_->commit_queue().waiting();
+}
+
 }  // namespace vellora::database

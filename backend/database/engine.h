@@ -1,5 +1,6 @@
 #pragma once
 // The process's one database engine: the database file and the connections open on it.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 
@@ -24,6 +25,9 @@ class Engine {
 
   // A session for one request; it may outlive the engine.
   Session session();
+
+  // How many changes handed to Session::write_in_group wait for their group to begin.
+  std::size_t waiting_writes() const;
 
  private:
   std::shared_ptr<detail::ConnectionPool> pool_;

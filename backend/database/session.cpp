@@ -95,6 +95,15 @@ Transaction Session::begin_immediate() {
   }
 }
 
+void Session::write_in_group(const std::function<void(Connection&)>& change) {
+  if (!pool_) throw std::logic_error("The session has been moved from.");
+  // A leader's BEGIN would fail on it, failing the whole group.
+  if ((connection_ && detail::in_transaction(*connection_)) ||
+      (lease_ && lease_->writer_lock.owns_lock()))
+    throw std::logic_error("The session already has a transaction.");
+  pool_->commit_queue().run(*this, change);
+}
+
 void Session::close() noexcept {
   // The lease ends first, so no transaction touches the connection again, but the writer lock it
   // may hold is let go only after the pool has rolled the connection back.

@@ -2,6 +2,7 @@
 // The unit of work of one request: a borrowed connection and the transactions run on it.
 #include <SQLiteCpp/Database.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -70,6 +71,18 @@ class Session {
   // Takes the write lock at once, waiting for other writers, so concurrent writers run one after
   // another instead of failing.
   Transaction begin_immediate();
+
+  // Writes `change` together with the changes of other sessions that arrive while a write is
+  // under way: they share one write transaction and one commit, so one sync to disk. Returns once
+  // the change is committed durably. The change may run on another session's connection and
+  // thread while this one waits, so it works only through the connection it is handed, and
+  // starts no transaction of its own. When it throws, its writes alone are undone (it runs in a
+  // savepoint of its own when others share the transaction) and its exception is rethrown here;
+  // the others still commit. When the shared transaction cannot begin or commit, every change in
+  // it fails with that SQLite::Exception and none of them is stored (a deferred constraint is
+  // checked at that commit). Throws std::logic_error when the session already has a transaction
+  // open.
+  void write_in_group(const std::function<void(Connection&)>& change);
 
   // Gives the connection back (rolling back what is uncommitted); the session may be used again.
   void close() noexcept;

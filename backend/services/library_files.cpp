@@ -11,8 +11,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace vellora::services {
+
+// The documents seen by a read scope, if one is open.
+struct detail::ScopedDocuments {
+  const LibraryFiles* files = nullptr;
+  std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> seen;
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,30 +37,43 @@ std::mutex& writer_lock(const fs::path& file) {
   return locks[file];
 }
 
-// The documents seen by the read scope open on this thread, if any.
-struct ScopedDocuments {
-  const LibraryFiles* files = nullptr;
-  std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> seen;
-};
-thread_local ScopedDocuments scoped_documents;
+thread_local detail::ScopedDocuments own_documents;
+// Another thread's scope, while this thread does part of that thread's request.
+thread_local detail::ScopedDocuments* lent_documents = nullptr;
+
+// The documents seen by the read scope that this thread reads through.
+detail::ScopedDocuments& scoped_documents() {
+  return lent_documents != nullptr ? *lent_documents : own_documents;
+}
 
 // Forgets what this thread's scope saw of a file that it is about to rewrite.
 void forget_scoped(const LibraryFiles* files, const std::string& name) {
-  if (scoped_documents.files == files) scoped_documents.seen.erase(name);
+  if (scoped_documents().files == files) scoped_documents().seen.erase(name);
 }
 
 }  // namespace
 
 LibraryFiles::ReadScope::ReadScope(const LibraryFiles& files) {
-  if (scoped_documents.files != nullptr) return;
-  scoped_documents.files = &files;
+  detail::ScopedDocuments& documents = scoped_documents();
+  if (documents.files != nullptr) return;
+  documents.files = &files;
   outermost_ = true;
 }
 
 LibraryFiles::ReadScope::~ReadScope() {
   if (!outermost_) return;
-  scoped_documents.files = nullptr;
-  scoped_documents.seen.clear();
+  detail::ScopedDocuments& documents = scoped_documents();
+  documents.files = nullptr;
+  documents.seen.clear();
+}
+
+LibraryFiles::LentReadScope::LentReadScope() : documents_(&scoped_documents()) {}
+
+LibraryFiles::LentReadScope::Use::Use(const LentReadScope& lent)
+    : previous_(std::exchange(lent_documents, lent.documents_)) {}
+
+LibraryFiles::LentReadScope::Use::~Use() {
+  lent_documents = previous_;
 }
 
 std::string library_text(const nlohmann::json& value) {
@@ -73,13 +94,14 @@ nlohmann::json LibraryFiles::read_library(const std::string& name) const {
 }
 
 std::shared_ptr<const nlohmann::json> LibraryFiles::document(const std::string& name) const {
-  const bool scoped = scoped_documents.files == this;
+  detail::ScopedDocuments& documents = scoped_documents();
+  const bool scoped = documents.files == this;
   if (scoped) {
-    const auto found = scoped_documents.seen.find(name);
-    if (found != scoped_documents.seen.end()) return found->second;
+    const auto found = documents.seen.find(name);
+    if (found != documents.seen.end()) return found->second;
   }
   auto value = checked_document(name);
-  if (scoped) scoped_documents.seen.emplace(name, value);
+  if (scoped) documents.seen.emplace(name, value);
   return value;
 }
 

@@ -12,6 +12,10 @@
 
 namespace vellora::services {
 
+namespace detail {
+struct ScopedDocuments;
+}
+
 inline constexpr const char* kAppSettingsFile = "app-settings.json";
 inline constexpr const char* kThemesFile = "themes.json";
 inline constexpr const char* kTemplatesFile = "templates.json";
@@ -57,6 +61,29 @@ class LibraryFiles {
 
    private:
     bool outermost_ = false;
+  };
+
+  // Lends a request's read scope to part of the request that another thread does while the
+  // request's own thread waits for it (a write run by a shared commit): made on the request's
+  // thread, it carries that thread's scope; while a Use of it lives on the working thread, that
+  // thread's reads go through the request's scope instead of its own.
+  class LentReadScope {
+   public:
+    LentReadScope();
+
+    class Use {
+     public:
+      explicit Use(const LentReadScope& lent);
+      Use(const Use&) = delete;
+      Use& operator=(const Use&) = delete;
+      ~Use();
+
+     private:
+      detail::ScopedDocuments* previous_;
+    };
+
+   private:
+    detail::ScopedDocuments* documents_;
   };
 
  private:

@@ -76,7 +76,11 @@ DuplicateOptions all_parts() {
 }  // namespace
 
 models::LoadedProject get_project(database::Session& session, const std::string& project_id) {
-  auto project = models::load_project(session.connection(), project_id);
+  return get_project(session.connection(), project_id);
+}
+
+models::LoadedProject get_project(database::Connection& connection, const std::string& project_id) {
+  auto project = models::load_project(connection, project_id);
   if (!project) throw services::ApiError(404, "Project not found.");
   return std::move(*project);
 }

@@ -15,8 +15,9 @@ namespace vellora {
 struct Settings;
 }
 namespace vellora::database {
+class Connection;
 class Session;
-}
+}  // namespace vellora::database
 
 namespace vellora::services {
 
@@ -36,6 +37,7 @@ ProjectReadContext read_context(const ProjectServices& services);
 
 // Throws services::ApiError 404 "Project not found." when no live project has the id.
 models::LoadedProject get_project(database::Session& session, const std::string& project_id);
+models::LoadedProject get_project(database::Connection& connection, const std::string& project_id);
 schemas::ProjectDetail project_detail(database::Session& session, const ProjectServices& services,
                                       const std::string& project_id);
 // Throws services::ApiError 404 as get_project does.

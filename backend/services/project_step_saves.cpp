@@ -11,6 +11,7 @@
 #include "models/row_store.h"
 #include "services/api_error.h"
 #include "services/app_settings.h"
+#include "services/library_files.h"
 #include "services/logo_files.h"
 #include "services/naming_rules.h"
 #include "services/packet_templates.h"
@@ -42,20 +43,24 @@ bool still_current(database::Connection& connection, const models::LoadedProject
   return stored && stored->updated_at == loaded.project.updated_at;
 }
 
-// Runs one step save: the project loaded (404) before the write lock, so that other saves commit
-// meanwhile, and loaded again under the lock only when it changed since; `apply` refusing before
-// it writes, then the update stamp and one commit. `apply` leaves `loaded` as a load would read it
-// after its writes, so the answer is built from it instead of loading the project again.
+// Runs one step save: the project loaded (404) before the write, so that other saves commit
+// meanwhile; then, in the write shared with the saves that arrive together, loaded again only
+// when it changed since (an earlier save of the same group included), `apply` refusing before it
+// writes, and the update stamp. `apply` leaves `loaded` as a load would read it after its writes,
+// so the answer is built from it, after the commit, instead of loading the project again.
 template <class Apply>
 ProjectDetail run_save(database::Session& session, const ProjectServices& services,
                        const std::string& project_id, Apply&& apply) {
   models::LoadedProject loaded = get_project(session, project_id);
-  auto transaction = session.begin_immediate();
-  if (!still_current(session.connection(), loaded)) loaded = get_project(session, project_id);
-  apply(session.connection(), loaded);
-  _touch(loaded.project);
-  models::update(session.connection(), loaded.project);
-  transaction.commit();
+  // The write may run on another request's thread; it reads the library as this request does.
+  const LibraryFiles::LentReadScope library_view;
+  session.write_in_group([&](database::Connection& connection) {
+    const LibraryFiles::LentReadScope::Use lent(library_view);
+    if (!still_current(connection, loaded)) loaded = get_project(connection, project_id);
+    apply(connection, loaded);
+    _touch(loaded.project);
+    models::update(connection, loaded.project);
+  });
   return _detail(read_context(services), loaded);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The saves of the editing steps: each replaces its step's part of a project whole, in one
-// transaction that takes the write lock at its start, refuses before any write, stamps the
-// project and answers the project's detail as it reads after the commit.
+// The saves of the editing steps: each replaces its step's part of a project whole, written in a
+// transaction that the saves arriving together share (one commit for them all, each undone alone
+// when it refuses); it refuses before any write, stamps the project and answers the project's
+// detail as it reads after the commit.
 #include <string>
 
 #include "schemas/project_records.h"

@@ -1,13 +1,16 @@
 // Sessions over the engine: foreign-key rules on every connection, transactions, the hand-back of
-// connections, concurrent writers, and the pre-migration copy of a database with a live
-// write-ahead log.
+// connections, concurrent writers, changes written in groups that share one commit, and the
+// pre-migration copy of a database with a live write-ahead log.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <thread>
 
+#include "database/commit_queue.h"
 #include "database/engine.h"
 #include "database/schema.h"
 #include "database_test_support.h"
@@ -15,6 +18,7 @@
 namespace vellora::database {
 namespace {
 
+using testing::column_values;
 using testing::count_rows;
 using testing::DatabaseFolder;
 using testing::insert_project;
@@ -69,9 +73,56 @@ class DatabaseSessionTest : public ::testing::Test {
     return session_.connection();
   }
 
+  using Change = std::function<void(Connection&)>;
+
+  // Hands each change to write_in_group from a thread and session of its own, in the order
+  // listed, while a session holding the writer lock keeps the first group from beginning, so that
+  // they all wait and groups take them in that order. Answers how each one ended.
+  std::vector<std::string> write_together(const std::vector<Change>& changes) {
+    std::vector<std::string> outcomes(changes.size());
+    std::vector<std::thread> threads;
+    {
+      Session holder = engine_.session();
+      Transaction hold = holder.begin_immediate();
+      for (std::size_t index = 0; index < changes.size(); ++index) {
+        threads.emplace_back([&, index] {
+          Session session = engine_.session();
+          try {
+            session.write_in_group(changes[index]);
+            outcomes[index] = "committed";
+          } catch (const SQLite::Exception& error) {
+            outcomes[index] = std::string("SQLite: ") + error.what();
+          } catch (const std::exception& error) {
+            outcomes[index] = error.what();
+          }
+        });
+        while (engine_.waiting_writes() < index + 1) std::this_thread::yield();
+      }
+      hold.commit();
+    }
+    for (auto& thread : threads) thread.join();
+    return outcomes;
+  }
+
+  // A change that notes the connection it ran on, inserts a project and then does `then`.
+  Change inserting(
+      const std::string& id, Change then = [](Connection&) {}) {
+    return [this, id, then](Connection& connection) {
+      ran_on_.push_back(&connection);
+      insert_project(connection, id);
+      then(connection);
+    };
+  }
+
+  std::vector<std::string> project_ids() {
+    return column_values(session_.connection(), "SELECT id FROM projects ORDER BY id");
+  }
+
   DatabaseFolder db_;
   Engine engine_{db_.database_path};
   Session session_ = engine_.session();
+  // Written only by the session leading a group, one group at a time.
+  std::vector<Connection*> ran_on_;
 };
 
 TEST(DatabaseEngine, OpensNothingUntilASessionUsesItsConnection) {
@@ -256,6 +307,94 @@ TEST_F(DatabaseSessionTest, ConcurrentImmediateWritersAllSucceed) {
   Session session = engine_.session();
   EXPECT_EQ(session.connection().execAndGet("SELECT description FROM projects").getString(),
             std::to_string(kThreads * kIncrementsPerThread));
+}
+
+TEST_F(DatabaseSessionTest, AGroupRunsItsChangesAsInSeriesAndAFailedChangeUndoesOnlyItsOwn) {
+  insert_project(session_.connection(), kProject);
+  session_.connection().exec("UPDATE projects SET description = '0'");
+  // Read, then write: an increment that missed the one before it would show in the count.
+  const Change increment = [](Connection& connection) {
+    const int value =
+        std::stoi(connection.execAndGet("SELECT description FROM projects").getString());
+    connection.exec("UPDATE projects SET description = '" + std::to_string(value + 1) + "'");
+  };
+
+  const auto outcomes = write_together(
+      {inserting("p-kept", increment),
+       inserting("p-refused", [](Connection&) { throw std::runtime_error("refused"); }),
+       inserting("p-twice", [](Connection& connection) { insert_project(connection, "p-twice"); }),
+       inserting("p-also-kept", increment)});
+
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"committed", "refused",
+                                                "SQLite: UNIQUE constraint failed: projects.id",
+                                                "committed"}));
+  EXPECT_EQ(ran_on_, std::vector<Connection*>(4, ran_on_.at(0))) << "not one group";
+  EXPECT_EQ(project_ids(), (std::vector<std::string>{kProject, "p-also-kept", "p-kept"}));
+  const auto description = [&] {
+    return session_.connection().execAndGet("SELECT description FROM projects").getString();
+  };
+  EXPECT_EQ(description(), "2");
+
+  // The failures left no lock held and no transaction open; a change written alone (without a
+  // savepoint) is undone alone too.
+  EXPECT_THROW(session_.write_in_group(
+                   inserting("p-alone", [](Connection&) { throw std::runtime_error("refused"); })),
+               std::runtime_error);
+  session_.write_in_group(increment);
+  EXPECT_EQ(description(), "3");
+  EXPECT_EQ(project_ids(), (std::vector<std::string>{kProject, "p-also-kept", "p-kept"}));
+  EXPECT_FALSE(in_transaction(session_.connection()));
+  Transaction open = session_.begin();
+  EXPECT_THROW(session_.write_in_group(increment), std::logic_error);
+}
+
+TEST_F(DatabaseSessionTest, AFailedCommitFailsEveryChangeOfItsGroupAndStoresNone) {
+  // Checked at the commit, so one broken reference fails the whole group's commit.
+  session_.connection().exec(
+      "CREATE TABLE notes (project_id TEXT REFERENCES projects (id) DEFERRABLE INITIALLY "
+      "DEFERRED)");
+  const auto outcomes = write_together(
+      {inserting("p-first"),
+       [](Connection& connection) { connection.exec("INSERT INTO notes VALUES ('p-missing')"); },
+       inserting("p-last")});
+
+  EXPECT_EQ(outcomes, std::vector<std::string>(3, "SQLite: FOREIGN KEY constraint failed"));
+  EXPECT_EQ(project_ids(), std::vector<std::string>{});
+  EXPECT_EQ(count_rows(session_.connection(), "notes"), 0);
+  session_.write_in_group(inserting(kProject));
+  EXPECT_EQ(project_ids(), std::vector<std::string>{kProject});
+}
+
+TEST_F(DatabaseSessionTest, ATransactionLostMidGroupFailsTheChangesBeforeAndRequeuesTheRest) {
+  // As SQLite itself does on some errors (a full disk): the whole transaction rolled back.
+  const auto outcomes = write_together({inserting("p-before"),
+                                        inserting("p-lost",
+                                                  [](Connection& connection) {
+                                                    connection.exec("ROLLBACK");
+                                                    throw std::runtime_error("disk full");
+                                                  }),
+                                        inserting("p-after")});
+
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"disk full", "disk full", "committed"}));
+  EXPECT_EQ(project_ids(), std::vector<std::string>{"p-after"});
+}
+
+TEST_F(DatabaseSessionTest, ChangesBeyondOneGroupsBoundCommitInTheNextGroup) {
+  constexpr std::size_t kChanges = detail::kMostChangesPerCommit + 3;
+  // What each change sees committed, read outside its group's transaction.
+  SQLite::Database outside = db_.outside_connection();
+  std::vector<long long> committed_before;
+  std::vector<Change> changes;
+  for (std::size_t index = 0; index < kChanges; ++index)
+    changes.push_back(inserting("p-" + std::to_string(100 + index), [&](Connection&) {
+      committed_before.push_back(count_rows(outside, "projects"));
+    }));
+
+  EXPECT_EQ(write_together(changes), std::vector<std::string>(kChanges, "committed"));
+  std::vector<long long> expected(detail::kMostChangesPerCommit, 0);
+  expected.resize(kChanges, detail::kMostChangesPerCommit);
+  EXPECT_EQ(committed_before, expected);
+  EXPECT_EQ(project_ids().size(), kChanges);
 }
 
 TEST_F(DatabaseSessionTest, PreMigrationCopyHoldsTransactionsStillInTheWriteAheadLog) {

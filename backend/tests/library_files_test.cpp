@@ -64,6 +64,28 @@ TEST_F(LibraryFilesTest, HandEditsAreSeenAtTheNextRead) {
   EXPECT_EQ(files.read_library(kThemesFile), nlohmann::json::object());
 }
 
+TEST_F(LibraryFilesTest, AReadScopeKeepsWhatItSawAndLendsItToAnotherThread) {
+  const std::filesystem::path file = root / "settings" / kThemesFile;
+  write_file(file, R"({"a": 1})");
+  const LibraryFiles::ReadScope scope(files);
+  EXPECT_EQ(files.read_library(kThemesFile), (nlohmann::json{{"a", 1}}));
+  write_file(file, R"({"a": 22})");
+  EXPECT_EQ(files.read_library(kThemesFile), (nlohmann::json{{"a", 1}})) << "checked once a scope";
+
+  // Another thread reads the file as it is, unless it works under this thread's scope.
+  const LibraryFiles::LentReadScope lent;
+  std::vector<nlohmann::json> seen;
+  std::thread([&] {
+    seen.push_back(files.read_library(kThemesFile));
+    {
+      const LibraryFiles::LentReadScope::Use use(lent);
+      seen.push_back(files.read_library(kThemesFile));
+    }
+    seen.push_back(files.read_library(kThemesFile));
+  }).join();
+  EXPECT_EQ(seen, (std::vector<nlohmann::json>{{{"a", 22}}, {{"a", 1}}, {{"a", 22}}}));
+}
+
 TEST_F(LibraryFilesTest, BytesThatAreNotUtf8FailTheRead) {
   for (std::string bad : {std::string("{\"a\": \"\xFF\"}"), std::string("{\"a\": \"\xC3\"}"),
                           std::string("{\"a\": \"\xED\xA0\x80\"}")}) {

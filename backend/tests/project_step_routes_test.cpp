@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "schemas/iso_dates.h"
 #include "support/backend_process.h"
 #include "support/http_client.h"
 
@@ -341,6 +343,81 @@ TEST_F(ProjectStepRoutesTest, ConcurrentSavesAllSucceedAndTheLastSaveOfEachStays
   const std::string last = std::to_string(kSavesPerClient - 1);
   for (const auto& id : projects)
     EXPECT_EQ(read(id)["observation_checklist"], json({"client " + last}));
+}
+
+TEST_F(ProjectStepRoutesTest, ConcurrentSavesEndAsOneSeriesOfThemAndEachAnswerShowsItsPlace) {
+  constexpr int kProjects = 2;
+  constexpr int kClients = 8;
+  constexpr int kSavesPerClient = 12;
+  std::vector<std::string> ids;
+  std::vector<std::string> areas;
+  for (int project = 0; project < kProjects; ++project) {
+    ids.push_back(create());
+    const json detail =
+        save(ids.back(), "student-setup", student_setup(json::array({{{"name", "Math"}}})));
+    areas.push_back(detail["service_areas"][0]["id"]);
+  }
+  // A goals save drops every stored goal for its own new one, so a save that wrote over a stale
+  // reading of the project would leave a goal behind.
+  const auto body_of = [&](int project, const std::string& step, const std::string& tag) {
+    if (step == "goals")
+      return json{{"goals", json::array({{{"title", tag},
+                                          {"statement", "S"},
+                                          {"service_area_id", areas[project]}}})}};
+    return json{{"sections", json::array({{{"id", "s"}, {"title", tag}}})}};
+  };
+  const std::vector<std::string> steps{"goals", "at-a-glance"};
+  for (int project = 0; project < kProjects; ++project)
+    for (const auto& step : steps) save(ids[project], step, body_of(project, step, "start"));
+
+  struct Save {
+    std::string step;
+    std::string tag;
+    HttpAnswer answer;
+  };
+  std::vector<std::vector<Save>> saves(kProjects);
+  std::vector<std::vector<Save>> by_client(kClients);
+  std::vector<std::thread> clients;
+  for (int client = 0; client < kClients; ++client) {
+    clients.emplace_back([&, client] {
+      const int project = client % kProjects;
+      const std::string& step = steps[(client / kProjects) % steps.size()];
+      for (int round = 0; round < kSavesPerClient; ++round) {
+        const std::string tag = std::to_string(client) + "-" + std::to_string(round);
+        by_client[client].push_back(
+            {step, tag, call("PUT", "/" + ids[project] + "/" + step, body_of(project, step, tag))});
+      }
+    });
+  }
+  for (auto& thread : clients) thread.join();
+  for (int client = 0; client < kClients; ++client)
+    for (auto& done : by_client[client]) saves[client % kProjects].push_back(std::move(done));
+
+  const auto titles = [](const json& rows) {
+    std::vector<std::string> found;
+    for (const auto& row : rows) found.push_back(row["title"]);
+    return found;
+  };
+  for (int project = 0; project < kProjects; ++project) {
+    std::vector<std::pair<schemas::DateTime, const Save*>> series;
+    for (const auto& done : saves[project]) {
+      ASSERT_EQ(done.answer.status, 200) << done.answer.body;
+      series.emplace_back(
+          *schemas::parse_iso_date_time(done.answer.json()["updated_at"].get<std::string>()),
+          &done);
+    }
+    std::ranges::sort(series, {}, [](const auto& entry) { return entry.first; });
+    // In the order of their stamps, each answer shows the latest save of each step so far.
+    std::map<std::string, std::string> latest{{"goals", "start"}, {"at-a-glance", "start"}};
+    for (const auto& [stamp, done] : series) {
+      latest[done->step] = done->tag;
+      const json detail = done->answer.json();
+      EXPECT_EQ(titles(detail["goals"]), std::vector{latest["goals"]}) << done->tag;
+      EXPECT_EQ(titles(detail["at_a_glance"]["sections"]), std::vector{latest["at-a-glance"]})
+          << done->tag;
+    }
+    EXPECT_EQ(call("GET", "/" + ids[project]).body, series.back().second->answer.body);
+  }
 }
 
 }  // namespace
