@@ -77,7 +77,16 @@ describe("a new user's first visit", () => {
     await page.getByRole("heading", { name: "No matching projects" }).waitFor();
     await search.fill(firstName);
     await projectCards(page).first().waitFor();
+    // The list shows "Loading projects..." in place of the cards while a load runs, so a click
+    // before the cleared search's load has answered could land on no card at all.
+    const unfiltered = page.waitForResponse(
+      (answer) =>
+        answer.url().includes("/api/v1/projects?") &&
+        new URL(answer.url()).searchParams.get("search") === "",
+    );
     await search.fill("");
+    await unfiltered;
+    await projectCards(page).first().waitFor();
 
     await projectCards(page).first().getByRole("button", { name: "Archive" }).click();
     await page.getByRole("heading", { name: "Your studio is ready" }).waitFor();

@@ -49,4 +49,15 @@ source "$VELLORA_BACKEND_RESTART"
 node_modules/.bin/vite preview --logLevel warn >"$logs/page-server.log" 2>&1 &
 pids+=($!)
 
+# Both servers start in the background; on a loaded machine the browser can be up before them.
+server_start_bound_seconds=90
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+for port in 1420 8765; do
+  for _ in $(seq $((server_start_bound_seconds * 10))); do
+    listening "$port" && break
+    sleep 0.1
+  done
+  listening "$port" || { echo "nothing listens on 127.0.0.1:$port; see $logs" >&2; exit 1; }
+done
+
 "$@"
