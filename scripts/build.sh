@@ -2,7 +2,8 @@
 # Configures and builds into build/: everything, or only the targets named as arguments.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+# VELLORA_BUILD_JOBS caps the parallel compile jobs (several builds sharing one machine).
+jobs=${VELLORA_BUILD_JOBS:-$(nproc)}
 # The mascot's pictures: the page's two public files and the desktop bundle's icons.
 mascot_dir=build/mascot
 if [ ! -f "$mascot_dir/.generated" ] || [ -n "$(find tools/mascot -newer "$mascot_dir/.generated" -print -quit)" ]; then
