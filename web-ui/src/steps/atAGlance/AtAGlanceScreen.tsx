@@ -30,8 +30,8 @@ export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }
   }
 
   async function saveAndContinue() {
-    await saveImmediately();
-    if (validation.is_complete) onComplete?.();
+    const stored = await saveImmediately();
+    if (stored && validation.is_complete) onComplete?.();
   }
 
   return (

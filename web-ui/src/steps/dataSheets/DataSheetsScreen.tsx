@@ -60,8 +60,8 @@ export function DataSheetsScreen({
   }
 
   async function saveAndContinue() {
-    await saveImmediately();
-    if (validation.is_complete) onComplete?.();
+    const stored = await saveImmediately();
+    if (stored && validation.is_complete) onComplete?.();
   }
 
   return (

@@ -46,8 +46,8 @@ export function GoalBuilderScreen({
   }
 
   async function saveAndContinue() {
-    await saveImmediately();
-    if (validation.is_complete) onContinue?.();
+    const stored = await saveImmediately();
+    if (stored && validation.is_complete) onContinue?.();
   }
 
   return (

@@ -81,8 +81,7 @@ export function ObservationSheetsScreen({
   }
 
   async function continueToDesigner() {
-    await autosave.saveImmediately();
-    onComplete?.();
+    if (await autosave.saveImmediately()) onComplete?.();
   }
 
   return (

@@ -78,8 +78,7 @@ export function PacketDesignerScreen({
   });
 
   async function continueToReview() {
-    await autosave.saveImmediately();
-    onComplete?.();
+    if (await autosave.saveImmediately()) onComplete?.();
   }
 
   const studentName = project.student?.name;

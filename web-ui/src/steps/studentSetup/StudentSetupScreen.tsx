@@ -215,8 +215,8 @@ export function StudentSetupScreen({
   }
 
   async function saveAndContinue() {
-    await saveImmediately();
-    if (latestValidation.current.is_complete) onContinue?.();
+    const stored = await saveImmediately();
+    if (stored && latestValidation.current.is_complete) onContinue?.();
   }
 
   const names = useMemo(() => offeredServiceAreaNames(settings), [settings]);
