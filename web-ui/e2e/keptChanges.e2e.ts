@@ -90,6 +90,17 @@ describe("changes a teacher types are kept", () => {
     await page.getByRole("button", { name: "New project" }).waitFor();
   });
 
+  it("stores the pending edit when the desktop program asks the page to flush before closing", async () => {
+    await openStudentSetup(page);
+    await page.getByLabel("School", { exact: true }).fill("School flushed on close");
+    await page.evaluate(async () => {
+      await (
+        window as { velloraFlushPendingSaves?: () => Promise<void> }
+      ).velloraFlushPendingSaves?.();
+    });
+    expect(await storedSchool(project.id)).toBe("School flushed on close");
+  });
+
   it("stores a change made while the backend dies once it is back, with no further typing", async () => {
     await openStudentSetup(page);
     await page.getByLabel("School", { exact: true }).fill("Typed while the backend died");
