@@ -13,31 +13,20 @@ import { SaveStatusBadge } from "../status/SaveStatusBadge";
 import type { StepStatusReport } from "../status/stepStatusContext";
 import { StepFrameContext } from "../status/stepStatusContext";
 
-interface HeaderPlace {
-  /** The screen's header has begun to scroll out of view. */
-  scrolledAway: boolean;
-  /** Where the page's own top bar ends (0 when the bar stands at the side). */
-  barBottom: number;
-}
-
-// Follows the screen's header (which holds the save status) while the page scrolls. The narrow
-// layout keeps a bar across the top, and the content area starts below it.
-function useHeaderPlace(content: RefObject<HTMLDivElement | null>): HeaderPlace {
-  const [place, setPlace] = useState<HeaderPlace>({ scrolledAway: false, barBottom: 0 });
+// Whether the screen's header has gone under the status strip while the page scrolls.
+function useHeaderScrolledAway(
+  content: RefObject<HTMLDivElement | null>,
+  strip: RefObject<HTMLDivElement | null>,
+): boolean {
+  const [away, setAway] = useState(false);
   useEffect(() => {
     let frame = 0;
     const measure = () => {
       frame = 0;
-      const element = content.current;
-      const header = element?.querySelector("header");
-      if (!element || !header) return;
-      const main = element.closest("main");
-      const barBottom = main ? main.offsetTop : 0;
-      const scrolledAway = header.getBoundingClientRect().top < barBottom - 1;
-      setPlace((current) =>
-        current.scrolledAway === scrolledAway && current.barBottom === barBottom
-          ? current
-          : { scrolledAway, barBottom },
+      const header = content.current?.querySelector("header");
+      if (!header || !strip.current) return;
+      setAway(
+        header.getBoundingClientRect().top < strip.current.getBoundingClientRect().bottom - 1,
       );
     };
     const schedule = () => {
@@ -51,42 +40,66 @@ function useHeaderPlace(content: RefObject<HTMLDivElement | null>): HeaderPlace 
       window.removeEventListener("scroll", schedule);
       window.removeEventListener("resize", schedule);
     };
+  }, [content, strip]);
+  return away;
+}
+
+// Where the page's own bar across the top ends: the narrow layout keeps one, and the content area
+// starts below it; the wide layout has the bar at the side (0).
+function useTopBarBottom(content: RefObject<HTMLDivElement | null>): number {
+  const [bottom, setBottom] = useState(0);
+  useEffect(() => {
+    const measure = () => {
+      setBottom(content.current?.closest("main")?.offsetTop ?? 0);
+    };
+    measure();
+    window.addEventListener("resize", measure);
+    return () => {
+      window.removeEventListener("resize", measure);
+    };
   }, [content]);
-  return place;
+  return bottom;
 }
 
 /**
- * The frame around an open project's step screen: it names the step for the screen's saves, and
- * keeps the save status and the save error in view in a strip at the top once the screen's own
- * header has scrolled away. It also says when the backend stopped for good.
+ * The frame around an open project's step screen: it names the step for the screen's saves and
+ * shows the save status in a strip that stays at the top while the page scrolls, with the save
+ * error beside it once the screen's own error line has scrolled away. It also says when the
+ * backend stopped for good.
  */
 export function StepFrame({ saveKey, children }: { saveKey: string; children: ReactNode }) {
   const [report, setReport] = useState<StepStatusReport | null>(null);
   const stopped = useSyncExternalStore(subscribeBackendStopped, isBackendStopped);
   const link = useMemo(() => ({ saveKey, report: setReport }), [saveKey]);
   const content = useRef<HTMLDivElement>(null);
-  const { scrolledAway, barBottom } = useHeaderPlace(content);
+  const strip = useRef<HTMLDivElement>(null);
+  const scrolledAway = useHeaderScrolledAway(content, strip);
+  const barBottom = useTopBarBottom(content);
 
   const errorText = report?.errorText ?? "";
-  const stripText = errorText || (stopped ? BACKEND_STOPPED : "");
-  const showStrip = scrolledAway && (report !== null || stopped);
+  const stripText = scrolledAway ? errorText || (stopped ? BACKEND_STOPPED : "") : "";
   return (
     <StepFrameContext.Provider value={link}>
-      <div className="sticky z-20 h-0" style={{ top: barBottom }}>
-        {showStrip && (
-          <div
-            data-testid="step-status-strip"
-            className="-mx-4 flex flex-wrap items-center gap-x-4 gap-y-1 border-b border-[var(--theme-border)] bg-[var(--theme-surface)] px-4 py-2 shadow-md sm:-mx-8 sm:px-8"
-          >
-            {report && <SaveStatusBadge status={report.status} />}
-            {stripText && (
-              <p className="min-w-0 flex-1 text-sm font-medium text-[var(--theme-error)]">
-                {stripText}
-              </p>
-            )}
-          </div>
-        )}
-      </div>
+      {(report !== null || stopped) && (
+        <div
+          ref={strip}
+          data-testid="step-status-strip"
+          style={{ top: barBottom }}
+          className={
+            "sticky z-20 -mx-4 -mt-6 mb-2 flex min-h-10 flex-wrap items-center gap-x-4 gap-y-1 px-4 py-2 sm:-mx-8 sm:px-8 " +
+            (scrolledAway
+              ? "border-b border-[var(--theme-border)] bg-[var(--theme-surface)] shadow-md"
+              : "bg-[var(--theme-background)]")
+          }
+        >
+          {report && <SaveStatusBadge status={report.status} />}
+          {stripText && (
+            <p className="min-w-0 flex-1 text-sm font-medium text-[var(--theme-error)]">
+              {stripText}
+            </p>
+          )}
+        </div>
+      )}
       <div ref={content}>
         {stopped && errorText !== BACKEND_STOPPED && (
           <NoticeBox tone="error" text={BACKEND_STOPPED} className="mb-6" />
