@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "config/app_config.h"
 #include "platform/gobject_ptr.h"
 
 namespace vellora::desktop {
@@ -302,8 +303,8 @@ struct WebViewApp::State {
 
   // ---- Navigation ---------------------------------------------------------------------------
 
-  // The main frame keeps the page: no navigation away from its origin (a link, a dropped file),
-  // no new windows.
+  // The main frame keeps the page: it navigates nowhere off its origin (a link, a dropped
+  // file), and opens no new windows. The backend's own addresses still serve its downloads.
   bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
     switch (type) {
       case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
@@ -312,7 +313,9 @@ struct WebViewApp::State {
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         // Frames are held to the page's own sources by its policy, so this refuses only what
         // would leave the page.
-        if (leaves_for_network_or_disk(uri) && navigation_origin(uri) != context.page.origin) {
+        const std::string origin = navigation_origin(uri);
+        if (leaves_for_network_or_disk(uri) && origin != context.page.origin &&
+            origin != kBackendOrigin) {
           webkit_policy_decision_ignore(decision);
           return true;
         }
@@ -327,7 +330,8 @@ struct WebViewApp::State {
         const char* uri =
             webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
         if (navigation_origin(uri) == context.page.origin) return false;
-        webkit_policy_decision_ignore(decision);
+        // Whatever else reaches the main frame is saved, never shown in the page's place.
+        webkit_policy_decision_download(decision);
         return true;
       }
       default:

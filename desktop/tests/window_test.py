@@ -56,8 +56,14 @@ class DesktopCase(unittest.TestCase):
 
     def backend_children(self, pid):
         backend = os.path.join(self.layout.app_dir, "vellora-backend")
-        return [child for child in children_of(pid)
-                if process_running(child) and os.readlink(f"/proc/{child}/exe") == backend]
+        found = []
+        for child in children_of(pid):
+            try:
+                if process_running(child) and os.readlink(f"/proc/{child}/exe") == backend:
+                    found.append(child)
+            except OSError:
+                pass  # a short-lived child that ended after the listing
+        return found
 
     def wait_for_page(self, driver):
         wait_until(lambda: driver.execute("return document.readyState") == "complete",
