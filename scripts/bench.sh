@@ -46,6 +46,13 @@ cmake --build build -j"$(nproc)" --target vellora vellora-backend >/dev/null
 unshare -n python3 bench/desktop_window_bench.py --program build/desktop/vellora \
   --backend build/backend/vellora-backend --assets "$PWD/assets" --work "$work/desktop"
 
+# The program's memory idle on the dashboard, process by process, beside a bare GTK + WebKitGTK
+# window showing a static page.
+echo "== desktop memory beside a bare window (private network namespace)"
+unshare -n bash -c 'ip link set lo up; exec "$@"' memory python3 bench/page_memory_bench.py \
+  --program build/desktop/vellora --backend build/backend/vellora-backend --assets "$PWD/assets" \
+  --bare build/bench/bare_web_window --work "$work/memory"
+
 # The whole teacher's journey in the real window (the window test itself, with its built page):
 # its wall time split into the program's own deliberate waits and the rest, and the resident
 # memory of the program's process tree (web view processes, backend, its browser) at the end.
