@@ -3,7 +3,7 @@ import { ApiClient, type AtAGlanceSectionDraft } from "../../api";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { NoticeBox } from "../../components/NoticeBox";
 import { replacedAt, swapped, withPositions } from "../../lists/listEdits";
-import type { StepScreenProps } from "../../shell/stepScreenProps";
+import type { StepScreenProps } from "../../navigation/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { validateAtAGlance } from "../../validation/clientValidators";
