@@ -363,6 +363,9 @@ struct WebViewApp::State {
 
   void create_web_context() {
     web_context.reset(webkit_web_context_new());
+    // One page from memory, no navigation: a memory cache would only keep what the page let go,
+    // such as the splash animation's decoded frames after the splash.
+    webkit_web_context_set_cache_model(web_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(
         web_context.get(), std::string(kPageScheme).c_str(),
         [](WebKitURISchemeRequest* request, gpointer data) {
