@@ -29,7 +29,7 @@ if [ ! -f web-ui/dist/index.html ] || [ ! -f "$web_stamp" ] || [ web-ui/node_mod
   mv "$web_stamp.started" "$web_stamp"
 fi
 # Configured once; afterwards the build itself configures again when a CMake file changed.
-if ! grep -qsxF "VELLORA_ICON_DIR:PATH=$PWD/$mascot_dir" build/CMakeCache.txt; then
+if [ ! -f build/Makefile ] || ! grep -qsxF "VELLORA_ICON_DIR:PATH=$PWD/$mascot_dir" build/CMakeCache.txt; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORA_ICON_DIR="$PWD/$mascot_dir" >/dev/null
 fi
 cmake --build build -j"$jobs" ${1:+--target "$@"}
