@@ -1,6 +1,6 @@
 #include "services/project_read_model.h"
 
-#include "services/naming_rules.h"
+#include "service_rules/naming_rules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,13 +13,13 @@
 #include <utility>
 
 #include "common/environment.h"
+#include "service_rules/catalogue.h"
+#include "service_rules/project_validation.h"
 #include "services/app_settings.h"
 #include "services/brand_kits.h"
-#include "services/catalogue.h"
 #include "services/library_files.h"
 #include "services/packet_templates.h"
 #include "services/palettes.h"
-#include "services/project_validation.h"
 #include "services/record_lists.h"
 #include "text/utf8.h"
 
