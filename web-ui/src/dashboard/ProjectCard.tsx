@@ -41,7 +41,6 @@ export function ProjectCard({
       aria-labelledby={nameId}
       className={
         "flex flex-col gap-3 rounded-2xl border bg-[var(--theme-surface)] p-4 shadow-sm " +
-        "[contain-intrinsic-size:auto_15rem] [content-visibility:auto] " +
         (selected
           ? "border-[var(--theme-primary)] ring-2 ring-[var(--theme-primary-soft)]"
           : "border-[var(--theme-border)]")
