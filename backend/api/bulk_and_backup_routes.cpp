@@ -24,6 +24,8 @@ void add_bulk_and_backup_routes(Router& router, const std::string& projects_pref
       schemas::schema_ref<schemas::ProjectDetail>(),
       schemas::schema_ref<schemas::ProjectImportRequest>(), [services](RequestContext& context) {
         const auto request = parse_body<schemas::ProjectImportRequest>(context.request());
+        // The body's text is in the record now; a large backup is not held twice while it is read.
+        std::string().swap(context.request().body);
         return record_answer(201,
                              services::import_project_backup(context.session(), services, request));
       }));
