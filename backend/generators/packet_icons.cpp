@@ -112,12 +112,16 @@ std::string _service_area_icon_color(
     return std::string(services::MINIMAL_SERVICE_AREA_COLOR);
   schemas::TextMap<std::string> colors = schemas::default_service_area_colors();
   if (customization) {
-    // A stored value that is not a colour (saved before colours were checked) is left out.
+    // A stored value that is not a colour (saved before colours were checked) is left out; an
+    // empty one still stands for none.
+    const auto usable = [](const std::string& color) {
+      return color.empty() || text::is_css_colour(color);
+    };
     for (const auto& [key, color] : customization->service_area_colors)
-      if (text::is_css_colour(color)) colors[key] = color;
+      if (usable(color)) colors[key] = color;
     for (const auto& [alias, key] : kColorKeyAliases) {
       if (const auto found = customization->service_area_colors.find(alias);
-          found != customization->service_area_colors.end() && text::is_css_colour(found->second))
+          found != customization->service_area_colors.end() && usable(found->second))
         colors[key] = found->second;
     }
   }

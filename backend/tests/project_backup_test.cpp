@@ -14,6 +14,7 @@
 
 #include "api/body_limits.h"
 #include "schemas/export_records.h"
+#include "services/backup_reader.h"
 #include "support/backend_process.h"
 #include "support/http_client.h"
 
@@ -401,8 +402,10 @@ TEST_F(ProjectBackupTest, RefusedImportsCreateNothing) {
       {"an undeclared key in the project", edited([](json& p) { p["extra"] = 1; }), kNotValid},
       {"a required field missing", edited([](json& p) { p.erase("theme_id"); }), kNotValid},
       {"a wrong type", edited([](json& p) { p["goals"] = "many"; }), kNotValid},
-      {"a list of more values than a backup within the length limit holds",
-       edited([](json& p) { p["audiences"] = std::vector<int>(3'400'000, 0); }), kNotValid},
+      {"a list of more values than a backup within the length limit holds", edited([](json& p) {
+         p["audiences"] = std::vector<int>(services::kMaxBackupProjectValues + 1, 0);
+       }),
+       kNotValid},
       {"a million levels of nesting", R"({"project": )" + nested(1'000'000) + "}", kNotValid},
   };
   for (const auto& refused : cases) {
@@ -411,7 +414,7 @@ TEST_F(ProjectBackupTest, RefusedImportsCreateNothing) {
     EXPECT_EQ(answer.json()["detail"], refused.detail) << refused.name;
   }
 
-  const HttpAnswer too_long = import_text(std::string(20'000'001, ' '));
+  const HttpAnswer too_long = import_text(std::string(schemas::kMaxImportDataLength + 1, ' '));
   EXPECT_EQ(too_long.status, 422);
   EXPECT_EQ(too_long.json()["detail"][0]["loc"], json({"body", "data"}));
   EXPECT_EQ(project_rows(), projects_before);

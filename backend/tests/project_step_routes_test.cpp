@@ -293,17 +293,17 @@ TEST_F(ProjectStepRoutesTest, ColoursThatAreNotColoursAreRefusedWhereTheyArrive)
   };
   const std::string bad = "url(file:///etc/passwd)";
   json customized = theme;
-  customized["theme_customization"] = {{"primary_color", bad}};
+  customized["customization"] = {{"primary_color", bad}};
   json area_colour = theme;
-  area_colour["theme_customization"] = {{"service_area_colors", {{"Math", "red;x:url(y)"}}}};
+  area_colour["customization"] = {{"service_area_colors", {{"Math", "red;x:url(y)"}}}};
   json kit = theme;
   kit["brand_kit"] = {{"accent_color", "expression(1)"}};
   const std::vector<Case> cases = {
-      {"PUT", "/" + id + "/theme", customized, {"body", "theme_customization", "primary_color"}},
+      {"PUT", "/" + id + "/theme", customized, {"body", "customization", "primary_color"}},
       {"PUT",
        "/" + id + "/theme",
        area_colour,
-       {"body", "theme_customization", "service_area_colors", "Math"}},
+       {"body", "customization", "service_area_colors", "Math"}},
       {"PUT", "/" + id + "/theme", kit, {"body", "brand_kit", "accent_color"}},
       {"POST", "/brand-kits", {{"name", "Kit"}, {"primary_color", bad}}, {"body", "primary_color"}},
   };
@@ -318,10 +318,10 @@ TEST_F(ProjectStepRoutesTest, ColoursThatAreNotColoursAreRefusedWhereTheyArrive)
   EXPECT_EQ(call("GET", "/brand-kits").json(), json::array());
 
   // Colours of every form pass, and an empty one still means the default.
-  customized["theme_customization"] = {{"primary_color", "rgb(1 2 3 / 50%)"},
-                                       {"secondary_color", "#ABCDEF"},
-                                       {"accent_color", "Teal"},
-                                       {"text_color", ""}};
+  customized["customization"] = {{"primary_color", "rgb(1 2 3 / 50%)"},
+                                 {"secondary_color", "#ABCDEF"},
+                                 {"accent_color", "Teal"},
+                                 {"text_color", ""}};
   EXPECT_EQ(call("PUT", "/" + id + "/theme", customized).status, 200);
 }
 
