@@ -115,9 +115,10 @@ def main():
                       f"{(peak - before) / size_kib:>10.2f} {(after - before) / size_kib:>11.2f}")
             body = import_body(backup_text, 0)
             statuses, before, peak, after = measure(backend, body, PARALLEL_IMPORTS)
+            total_kib = PARALLEL_IMPORTS * len(body) / 1024
             print(f"{PARALLEL_IMPORTS} x {len(body) / MIB:>12.0f} MiB {','.join(map(str, statuses)):>8} "
-                  f"{(peak - before) / (len(body) / 1024):>10.2f} "
-                  f"{(after - before) / (len(body) / 1024):>11.2f}  (per body)")
+                  f"{(peak - before) / total_kib:>10.2f} {(after - before) / total_kib:>11.2f}"
+                  "  (of all four bodies)")
 
             # A foreign Host declaring a 200 MiB body: answered from its head alone.
             pid = backend.process.pid
