@@ -1,9 +1,9 @@
 // vellora-backend: the local HTTP service, or its self-test with --self-test.
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <string_view>
+#include <span>
 
+#include "command_line.h"
 #include "common/app_paths.h"
 #include "generators/pdf_renderer.h"
 #include "leftover_files.h"
@@ -15,11 +15,8 @@
 
 namespace {
 
-bool wants_self_test(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]) == "--self-test") return true;
-  return false;
-}
+// An argument that the program does not take, as command-line programs answer it.
+constexpr int kUsageErrorStatus = 2;
 
 int self_test(const vellora::Settings& settings) {
   try {
@@ -42,6 +39,25 @@ int self_test(const vellora::Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before anything else runs, so the answer reaches the terminal rather than the logs.
+  const vellora::CommandLine command = vellora::read_command_line(
+      std::span<const char* const>(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0));
+  const vellora::Settings defaults;
+  switch (command.mode) {
+    case vellora::CommandLine::Mode::help:
+      std::fputs(vellora::usage_text(defaults.app_name, defaults.app_version).c_str(), stdout);
+      return 0;
+    case vellora::CommandLine::Mode::version:
+      std::printf("vellora-backend %s\n", defaults.app_version.c_str());
+      return 0;
+    case vellora::CommandLine::Mode::refused:
+      std::fprintf(stderr, "%s\n", vellora::refusal_sentence(command.refused_argument).c_str());
+      return kUsageErrorStatus;
+    case vellora::CommandLine::Mode::server:
+    case vellora::CommandLine::Mode::self_test:
+      break;
+  }
+
   try {
     vellora::prepare_native_runtime();
     vellora::configure_frozen_stdio();
@@ -59,6 +75,6 @@ int main(int argc, char** argv) {
   }
 
   const vellora::Settings& settings = vellora::settings();
-  if (wants_self_test(argc, argv)) return self_test(settings);
+  if (command.mode == vellora::CommandLine::Mode::self_test) return self_test(settings);
   return vellora::run_server(settings, argv);
 }

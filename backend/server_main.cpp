@@ -98,6 +98,9 @@ int run_server(const Settings& settings, char** argv) {
   options.handler = [&application](api::HttpRequest& request) {
     return application.handle(request);
   };
+  options.refuse_head = [&application](const api::HttpRequest& head) {
+    return application.refuse_head(head);
+  };
   options.body_limit = [&application](const api::HttpRequest& head) {
     return application.body_limit(head);
   };

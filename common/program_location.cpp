@@ -14,14 +14,17 @@ fs::path program_dir() {
 }
 
 bool is_packaged() {
-  // A build of the development tree runs from under that tree's build folder.
+  // A build of the development tree runs from under that tree or under its build folder, which
+  // may lie anywhere else.
   static const bool packaged = [] {
     std::error_code error;
-    const fs::path source_root = fs::weakly_canonical(VELLORA_SOURCE_ROOT, error);
     const fs::path dir = fs::weakly_canonical(program_dir(), error);
-    auto [source_end, dir_it] =
-        std::mismatch(source_root.begin(), source_root.end(), dir.begin(), dir.end());
-    return source_end != source_root.end();
+    const auto runs_under = [&](const fs::path& root) {
+      const fs::path folder = fs::weakly_canonical(root, error);
+      return std::mismatch(folder.begin(), folder.end(), dir.begin(), dir.end()).first ==
+             folder.end();
+    };
+    return !runs_under(VELLORA_SOURCE_ROOT) && !runs_under(VELLORA_BUILD_ROOT);
   }();
   return packaged;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "dictionary_flag.h"
 #include "schemas/project_records.h"
 #include "services/backup_reader.h"
 
@@ -25,6 +26,11 @@ std::size_t nesting_depth(const nlohmann::json& value) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  vellora::fuzz::use_dictionary(argc, argv, "json.dict");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "api/request_body.h"
+#include "dictionary_flag.h"
 #include "schemas/dashboard_records.h"
 #include "schemas/export_records.h"
+#include "schemas/json_text.h"
 #include "schemas/library_records.h"
 #include "schemas/project_records.h"
 #include "schemas/settings_records.h"
@@ -20,11 +22,12 @@ namespace {
 
 using namespace vellora;
 
+// The body's JSON value read into T: refused, or accepted and read back the same.
 template <schemas::Record T>
-void read_body_as(const api::HttpRequest& request) {
+void read_value_as(const nlohmann::ordered_json& value) {
   T record;
   try {
-    record = api::parse_body<T>(request);
+    record = schemas::parse<T>(value, {"body"});
   } catch (const schemas::ValidationError&) {
     return;  // the 422 answer
   }
@@ -36,12 +39,28 @@ void read_body_as(const api::HttpRequest& request) {
   }
 }
 
-template <schemas::Record... Records>
+// The first record through the routes' whole path; the text is then read once for all the
+// others, which is what makes each run cheap enough to run many.
+template <schemas::Record First, schemas::Record... Others>
 void read_body_as_each(const api::HttpRequest& request) {
-  (read_body_as<Records>(request), ...);
+  try {
+    api::parse_body<First>(request);
+  } catch (const schemas::ValidationError&) {
+    // the 422 answer; the other records may still accept the value
+  }
+  auto read = schemas::read_ordered_json_text(request.body);
+  const auto* value = std::get_if<nlohmann::ordered_json>(&read);
+  if (value == nullptr) return;
+  read_value_as<First>(*value);
+  (read_value_as<Others>(*value), ...);
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  vellora::fuzz::use_dictionary(argc, argv, "json.dict");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   api::HttpRequest request;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "dictionary_flag.h"
 #include "generators/rich_text.h"
 
 namespace {
@@ -36,6 +37,11 @@ bool is_allowed_piece(const std::string& piece) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  vellora::fuzz::use_dictionary(argc, argv, "html.dict");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view html(reinterpret_cast<const char*>(data), size);

@@ -37,6 +37,11 @@ if [ -n "$missing" ]; then
 fi
 /usr/bin/python3 bench/business_bench.py load build/backend/vellora-backend ${VELLORA_BENCH_BASELINE:-}
 
+# Resident memory around the largest bodies: imports as multiples of their body, and a foreign
+# Host refused before its body is read.
+echo "== import memory"
+/usr/bin/python3 bench/import_memory_bench.py build/backend/vellora-backend
+
 # Scratch folders for the desktop benchmarks' data and screenshots.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -123,6 +123,18 @@ HttpResponse Application::handle(HttpRequest& request) const {
   return response;
 }
 
+std::optional<HttpResponse> Application::refuse_head(const HttpRequest& head) const {
+  try {
+    refuse_foreign_host(head, settings_.api_host);
+    refuse_foreign_origin(head, settings_.api_host);
+  } catch (const services::ApiError& error) {
+    HttpResponse response = detail_answer(error.status(), error.detail());
+    add_cors_headers(head, response);
+    return response;
+  }
+  return std::nullopt;
+}
+
 std::size_t Application::body_limit(const HttpRequest& head) const {
   HttpRequest probe{.method = head.method, .path = head.path};
   const auto matched = router_->match(probe);

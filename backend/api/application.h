@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -30,6 +31,9 @@ class Application {
 
   // Never throws: every failure becomes its answer.
   HttpResponse handle(HttpRequest& request) const;
+  // The refusal of a request from another site, decided from its headers alone, so that its body is
+  // never read; std::nullopt for any other request.
+  std::optional<HttpResponse> refuse_head(const HttpRequest& head) const;
   // The largest body that the route of `head` (method and path) takes.
   std::size_t body_limit(const HttpRequest& head) const;
   // Whether the route that the request names answers at once, on the I/O thread.

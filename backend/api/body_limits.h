@@ -29,12 +29,12 @@ inline constexpr std::size_t kLogoBodyLimit =
     kWorstEscapeBytes * kBase64DigitsPerGroup *
         ((services::kMaxLogoBytes + kBytesPerBase64Group - 1) / kBytesPerBase64Group) +
     kSmallBodyLimit;  // the record's other fields
-// A backup holds at most 20,000,000 characters for a whole project, so no part of one needs more;
-// this leaves room for characters of several bytes.
+// The largest part of a project that one save carries; this leaves room for characters of several
+// bytes.
 inline constexpr std::size_t kLargeBodyLimit = 32 * kMebibyte;
-// The import's `data` holds up to 20,000,000 characters; JSON-escaped that can take up to 12 bytes
-// per character (a surrogate pair of \u escapes), and all of it must reach validation to get its
-// own answer.
+// The import's `data` holds up to 64,000,000 characters. A backup written by this service is ASCII,
+// which JSON escapes to at most 2 bytes a character, so all of any such backup reaches validation
+// and gets its own answer.
 inline constexpr std::size_t kBackupBodyLimit = 256 * kMebibyte;
 
 constexpr std::size_t body_limit_bytes(BodySize size) {

@@ -6,6 +6,8 @@
 #include "services/bulk_actions.h"
 #include "services/project_backup.h"
 
+#include <utility>
+
 namespace vellora::api {
 
 void add_bulk_and_backup_routes(Router& router, const std::string& projects_prefix,
@@ -23,9 +25,11 @@ void add_bulk_and_backup_routes(Router& router, const std::string& projects_pref
       "POST", projects_prefix + "/import", true, "Import a project backup", 201,
       schemas::schema_ref<schemas::ProjectDetail>(),
       schemas::schema_ref<schemas::ProjectImportRequest>(), [services](RequestContext& context) {
-        const auto request = parse_body<schemas::ProjectImportRequest>(context.request());
-        return record_answer(201,
-                             services::import_project_backup(context.session(), services, request));
+        auto request = parse_body<schemas::ProjectImportRequest>(context.request());
+        // The body's text is in the record now; a large backup is not held twice while it is read.
+        std::string().swap(context.request().body);
+        return record_answer(
+            201, services::import_project_backup(context.session(), services, std::move(request)));
       }));
   router.add(documented_route(
       "POST", projects_prefix + "/{project_id}/backup", true, "Back a project up to a file", 201,

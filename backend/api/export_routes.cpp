@@ -4,13 +4,12 @@
 // attachment under its own name.
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 #include "api/request_body.h"
 #include "api/routes.h"
+#include "services/api_error.h"
 #include "services/export_filenames.h"
+#include "services/export_files.h"
 #include "services/packet_exports.h"
 #include "text/ascii.h"
 
@@ -86,15 +85,14 @@ HttpResponse pdf_inline(std::string pdf, std::string_view filename) {
 }
 
 HttpResponse file_attachment(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("Cannot open the export file " + path.string());
-  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) throw std::runtime_error("Cannot read the export file " + path.string());
+  // Checked again as it is opened: the file may have been replaced since it was found.
+  std::optional<std::string> bytes = services::read_export_file(path);
+  if (!bytes) throw services::ApiError(404, "Export file not found.");
   const std::string filename = path.filename().string();
   const bool is_zip = text::equals_ignoring_ascii_case(services::_filename_extension(filename),
                                                        services::ZIP_EXTENSION);
   HttpResponse response =
-      HttpResponse::bytes(200, is_zip ? kZipMediaType : kPdfMediaType, std::move(bytes));
+      HttpResponse::bytes(200, is_zip ? kZipMediaType : kPdfMediaType, std::move(*bytes));
   response.headers.emplace_back("Content-Disposition", content_disposition("attachment", filename));
   return response;
 }

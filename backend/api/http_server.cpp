@@ -2,6 +2,7 @@
 #include "text/ascii.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -33,6 +34,17 @@ constexpr std::size_t kReadBufferReserve = 64 * 1024;
 constexpr unsigned kHttp11 = 11;
 constexpr std::chrono::seconds kRefusalWriteTime{5};
 constexpr std::size_t kDrainChunk = 16 * 1024;
+constexpr std::string_view kChunked = "chunked";
+constexpr std::string_view kContinue = "100-continue";
+// Header fields that a request may carry once at most.
+constexpr std::array<std::pair<http::field, std::string_view>, 4> kSingleFields{{
+    {http::field::host, "Host"},
+    {http::field::origin, "Origin"},
+    {http::field::content_length, "Content-Length"},
+    {http::field::transfer_encoding, "Transfer-Encoding"},
+}};
+// A request body this large leaves much freed memory behind once it is handled.
+constexpr std::size_t kReturnMemoryAfterBody = 8 * 1024 * 1024;
 // More than the largest body any route takes.
 constexpr std::size_t kMaxDrainedBytes = std::size_t{1} << 30;
 
@@ -154,6 +166,22 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void on_header(beast::error_code error) {
     if (error) return on_read_failure(error);
     const auto& header = parser_->get();
+    version_ = header.version();
+    // A second Host or Origin would let one line pass the checks and the other be used; a second
+    // length or coding leaves the body's end in doubt (RFC 9112).
+    for (const auto& [field, name] : kSingleFields) {
+      if (header.count(field) > 1) {
+        return refuse(http::status::bad_request,
+                      "The request repeats its " + std::string(name) + " header.");
+      }
+    }
+    // The parser knows where a chunked body ends, and nothing else: any other coding would be read
+    // as plain bytes or its body as the next request.
+    if (const auto coding = header.find(http::field::transfer_encoding);
+        coding != header.end() && !text::equals_ignoring_ascii_case(coding->value(), kChunked)) {
+      return refuse(http::status::not_implemented,
+                    "The request's transfer coding is not supported: only chunked is.");
+    }
     auto target = split_target(header.target());
     if (!target) return refuse(http::status::bad_request, "The request target is not valid.");
 
@@ -165,6 +193,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
       request_.headers[text::ascii_lower(field.name_string())] = field.value();
     request_.local_port = local_port_;
 
+    if (options_.refuse_head) {
+      if (std::optional<HttpResponse> refusal = options_.refuse_head(request_)) {
+        if (options_.on_answered) options_.on_answered(request_, refusal->status, peer_);
+        return send_refusal(beast_response(std::move(*refusal), /*keep_alive=*/false));
+      }
+    }
+
     const std::size_t limit = options_.body_limit(request_);
     // A declared length is checked here, before any of the body is read; a chunked body is
     // counted by the parser as it arrives.
@@ -172,6 +207,23 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return refuse_too_large(limit);
     parser_->body_limit(limit);
     body_limit_ = limit;
+    if (const auto expect = header.find(http::field::expect);
+        expect != header.end() && version_ >= kHttp11 &&
+        text::equals_ignoring_ascii_case(expect->value(), kContinue)) {
+      // The client waits for this before it sends the body.
+      auto interim =
+          std::make_shared<http::response<http::empty_body>>(http::status::continue_, version_);
+      return http::async_write(
+          stream_, *interim,
+          [self = shared_from_this(), interim](beast::error_code error, std::size_t) {
+            if (error) return self->close();
+            self->read_body();
+          });
+    }
+    read_body();
+  }
+
+  void read_body() {
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code error, std::size_t) {
                        self->on_read(error);
@@ -194,7 +246,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return write(std::move(answer));
     }
     asio::post(workers_, [self = shared_from_this(), plain = std::move(request_)]() mutable {
+      const std::size_t body_bytes = plain.body.size();
       HttpResponse answer = self->options_.handler(plain);
+      if (body_bytes >= kReturnMemoryAfterBody) {
+        // The allocator keeps what a large request freed for itself; it goes back to the system.
+        std::string().swap(plain.body);
+        ::malloc_trim(0);
+      }
       if (self->options_.on_answered) self->options_.on_answered(plain, answer.status, self->peer_);
       asio::post(self->stream_.get_executor(),
                  [self, answer = std::move(answer)]() mutable { self->write(std::move(answer)); });
@@ -220,14 +278,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
     refuse(http::status::bad_request, "The request is not valid HTTP.");
   }
 
-  void write(HttpResponse answer) {
+  std::shared_ptr<http::response<http::string_body>> beast_response(HttpResponse answer,
+                                                                    bool keep_alive) const {
     auto response = std::make_shared<http::response<http::string_body>>(
         static_cast<http::status>(answer.status), version_);
     if (!answer.content_type.empty()) response->set(http::field::content_type, answer.content_type);
     for (const auto& [name, value] : answer.headers) response->set(name, value);
     response->body() = std::move(answer.body);
-    response->keep_alive(keep_alive_);
+    response->keep_alive(keep_alive);
     response->prepare_payload();
+    return response;
+  }
+
+  void write(HttpResponse answer) {
+    auto response = beast_response(std::move(answer), keep_alive_);
     http::async_write(stream_, *response,
                       [self = shared_from_this(), response](beast::error_code error, std::size_t) {
                         self->in_progress_.reset();
@@ -243,9 +307,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void refuse(http::status status, std::string_view detail) {
+    send_refusal(std::make_shared<http::response<http::string_body>>(
+        transport_refusal(status, detail, version_)));
+  }
+
+  // Answers a request whose body is not read, then closes the connection.
+  void send_refusal(std::shared_ptr<http::response<http::string_body>> response) {
     deadline_.cancel();
-    auto response = std::make_shared<http::response<http::string_body>>(
-        transport_refusal(status, detail, version_));
     stream_.expires_after(kRefusalWriteTime);
     http::async_write(stream_, *response,
                       [self = shared_from_this(), response](beast::error_code error, std::size_t) {

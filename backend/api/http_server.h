@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "api/http_types.h"
@@ -18,6 +19,9 @@ struct HttpServerOptions {
   std::uint16_t port = 0;  // 0 picks a free port (tests)
   std::size_t io_threads = 2;
   std::size_t worker_threads = 4;
+  // Asked first once a request's method, path and headers have arrived (the body not yet read): an
+  // answer refuses the request there, and its body is never held in memory. May be empty.
+  std::function<std::optional<HttpResponse>(const HttpRequest& head)> refuse_head;
   // The largest body of a request, asked once its method, path and headers have arrived (the
   // body not yet read); a larger body is answered 413. Required.
   std::function<std::size_t(const HttpRequest& head)> body_limit;

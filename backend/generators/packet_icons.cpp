@@ -13,6 +13,7 @@
 #include "generators/svg_icon_cleaning.h"
 #include "service_rules/builtin_palettes.h"
 #include "service_rules/catalogue.h"
+#include "text/css_colour.h"
 #include "text/html_escape.h"
 #include "text/unicode_case.h"
 #include "text/utf8.h"
@@ -111,10 +112,16 @@ std::string _service_area_icon_color(
     return std::string(services::MINIMAL_SERVICE_AREA_COLOR);
   schemas::TextMap<std::string> colors = schemas::default_service_area_colors();
   if (customization) {
-    for (const auto& [key, color] : customization->service_area_colors) colors[key] = color;
+    // A stored value that is not a colour (saved before colours were checked) is left out; an
+    // empty one still stands for none.
+    const auto usable = [](const std::string& color) {
+      return color.empty() || text::is_css_colour(color);
+    };
+    for (const auto& [key, color] : customization->service_area_colors)
+      if (usable(color)) colors[key] = color;
     for (const auto& [alias, key] : kColorKeyAliases) {
       if (const auto found = customization->service_area_colors.find(alias);
-          found != customization->service_area_colors.end())
+          found != customization->service_area_colors.end() && usable(found->second))
         colors[key] = found->second;
     }
   }

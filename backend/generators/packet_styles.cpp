@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "generators/css_escape.h"
 #include "service_rules/builtin_palettes.h"
+#include "text/css_colour.h"
 
 namespace vellora::generators {
 namespace {
@@ -65,12 +67,18 @@ ColorTokens color_tokens(const PacketStyleOptions& options) {
       std::string(palette.border),  std::string(palette.text),
   };
   if (const auto& custom = options.customization) {
-    tokens.primary = custom->primary_color;
-    tokens.accent = tokens.blue = tokens.teal = custom->secondary_color;
-    tokens.orange = custom->accent_color;
-    tokens.soft = custom->background_color;
-    tokens.card = custom->card_color;
-    tokens.text = custom->text_color;
+    // A stored value that is not a colour (saved before colours were checked) is left out, and
+    // the palette's own colour stays.
+    const auto lay_over = [](std::string_view colour, std::initializer_list<std::string*> tokens) {
+      if (!text::is_css_colour(colour)) return;
+      for (std::string* token : tokens) *token = colour;
+    };
+    lay_over(custom->primary_color, {&tokens.primary});
+    lay_over(custom->secondary_color, {&tokens.accent, &tokens.blue, &tokens.teal});
+    lay_over(custom->accent_color, {&tokens.orange});
+    lay_over(custom->background_color, {&tokens.soft});
+    lay_over(custom->card_color, {&tokens.card});
+    lay_over(custom->text_color, {&tokens.text});
   }
   return tokens;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "generators/file_url.h"
 
@@ -14,11 +15,62 @@ namespace {
 
 constexpr std::string_view kDataScheme = "data:";
 
+// More links than this on one path is a loop, as the system itself counts (ELOOP).
+constexpr int kMaxLinksFollowed = 40;
+
+// The path with "..", "." and symbolic links resolved, as the system would resolve it, where it
+// exists; the part that does not exist is kept as written, its dot segments applied. One pass over
+// the components, each ".." a step back, so the cost grows with the path's length
+// (std::filesystem::weakly_canonical checks every prefix again and grows with its square).
 std::optional<fs::path> resolved(const fs::path& path) {
   std::error_code error;
-  fs::path result = fs::weakly_canonical(fs::absolute(path, error), error);
+  const fs::path absolute = fs::absolute(path, error);
   if (error) return std::nullopt;
-  return result;
+  // Components still to walk, the next one last.
+  std::vector<fs::path> pending;
+  for (const fs::path& part : absolute.relative_path()) pending.push_back(part);
+  std::reverse(pending.begin(), pending.end());
+  const fs::path root = absolute.root_path();
+  std::vector<fs::path> walked;
+  std::size_t missing = 0;  // walked components at the end that do not exist
+  int links = 0;
+  const auto joined = [&] {
+    fs::path result = root;
+    for (const fs::path& part : walked) result /= part;
+    return result;
+  };
+  while (!pending.empty()) {
+    fs::path part = std::move(pending.back());
+    pending.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!walked.empty()) walked.pop_back();
+      if (missing > 0) --missing;
+      continue;
+    }
+    walked.push_back(std::move(part));
+    if (missing > 0) {
+      ++missing;
+      continue;
+    }
+    const fs::path here = joined();
+    const fs::file_status status = fs::symlink_status(here, error);
+    if (status.type() == fs::file_type::not_found) {
+      missing = 1;
+      continue;
+    }
+    if (error) return std::nullopt;
+    if (status.type() != fs::file_type::symlink) continue;
+    if (++links > kMaxLinksFollowed) return std::nullopt;
+    const fs::path target = fs::read_symlink(here, error);
+    if (error) return std::nullopt;
+    walked.pop_back();
+    if (target.is_absolute()) walked.clear();
+    const fs::path relative = target.relative_path();
+    std::vector<fs::path> parts(relative.begin(), relative.end());
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+  }
+  return joined();
 }
 
 bool is_within(const fs::path& folder, const fs::path& path) {

@@ -23,9 +23,9 @@ RecordBuilder<T>& brand_kit_fields(RecordBuilder<T>& table) {
       .field("default_fonts", &T::default_fonts, max_length(200))
       .field("heading_font", &T::heading_font, max_length(200))
       .field("body_font", &T::body_font, max_length(200))
-      .field("primary_color", &T::primary_color, max_length(kBrandColorLength))
-      .field("secondary_color", &T::secondary_color, max_length(kBrandColorLength))
-      .field("accent_color", &T::accent_color, max_length(kBrandColorLength))
+      .field("primary_color", &T::primary_color, max_length(kBrandColorLength), css_colour)
+      .field("secondary_color", &T::secondary_color, max_length(kBrandColorLength), css_colour)
+      .field("accent_color", &T::accent_color, max_length(kBrandColorLength), css_colour)
       .field("preferred_cover_style", &T::preferred_cover_style, max_length(80))
       .field("footer_text", &T::footer_text, max_length(300))
       .field("default_filename_template", &T::default_filename_template, max_length(240));

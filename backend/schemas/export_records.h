@@ -58,8 +58,10 @@ struct BackupResponse {
   bool operator==(const BackupResponse&) const = default;
 };
 
-// Characters of the backup text that an import takes.
-inline constexpr std::size_t kMaxImportDataLength = 20'000'000;
+// Characters of the backup text that an import takes: room for the backup of a project whose
+// step holds the largest body a save takes (32 MiB) with all that its backup adds (the indent,
+// every field written out), so that what a save accepts and a backup writes, the import takes.
+inline constexpr std::size_t kMaxImportDataLength = 64'000'000;
 
 struct ProjectImportRequest {
   std::string filename = "project-backup.json";

@@ -338,13 +338,14 @@ const RecordSpec& ThemeCustomization::spec() {
   using T = ThemeCustomization;
   static const RecordSpec spec =
       RecordBuilder<T>("ThemeCustomization")
-          .field("primary_color", &T::primary_color, max_length(kBrandColorLength))
-          .field("secondary_color", &T::secondary_color, max_length(kBrandColorLength))
-          .field("accent_color", &T::accent_color, max_length(kBrandColorLength))
-          .field("background_color", &T::background_color, max_length(kBrandColorLength))
-          .field("card_color", &T::card_color, max_length(kBrandColorLength))
-          .field("text_color", &T::text_color, max_length(kBrandColorLength))
-          .field("service_area_colors", &T::service_area_colors)
+          .field("primary_color", &T::primary_color, max_length(kBrandColorLength), css_colour)
+          .field("secondary_color", &T::secondary_color, max_length(kBrandColorLength), css_colour)
+          .field("accent_color", &T::accent_color, max_length(kBrandColorLength), css_colour)
+          .field("background_color", &T::background_color, max_length(kBrandColorLength),
+                 css_colour)
+          .field("card_color", &T::card_color, max_length(kBrandColorLength), css_colour)
+          .field("text_color", &T::text_color, max_length(kBrandColorLength), css_colour)
+          .field("service_area_colors", &T::service_area_colors, css_colour)
           .build();
   return spec;
 }

@@ -7,8 +7,10 @@
 #include <limits>
 
 #include "schemas/iso_dates.h"
+#include "schemas/json_text.h"
 #include "schemas/record_builder.h"
 #include "text/ascii.h"
+#include "text/css_colour.h"
 #include "text/utf8.h"
 
 namespace vellora::schemas {
@@ -20,14 +22,9 @@ constexpr std::size_t kMaxFields = 64;
 // Free JSON values are copied recursively; deeper values are refused instead of exhausting the
 // stack.
 constexpr int kMaxFreeValueDepth = 128;
-// JSON text is refused while it is read when it nests deeper than this: deep values are copied
-// recursively, and each level costs memory for one byte of text. Twice the free values' limit, so
-// a free value at its own limit inside any record still gets its located error.
-constexpr int kMaxDocumentDepth = 2 * kMaxFreeValueDepth;
-// JSON text holding more values than this (keys included) is refused while it is read: every value
-// costs up to about a hundred bytes of memory, however short its text. Legitimate bodies hold far
-// fewer (a backup takes at most 100,000 values for a whole project).
-constexpr std::size_t kMaxDocumentValues = 1'000'000;
+// Texts may nest twice as deep, so a free value at its own limit inside any record still gets its
+// located error.
+static_assert(kMaxJsonDepth >= 2 * kMaxFreeValueDepth);
 // Invariant errors list this many problems in their message; the rest are in errors().
 constexpr std::size_t kErrorsInMessage = 5;
 constexpr std::size_t kAnswerReserve = 1024;
@@ -174,52 +171,25 @@ nlohmann::json loc_of(LocPrefix prefix) {
   return loc;
 }
 
-// Thrown by the reader's callback to stop reading at once, before the value costs more.
-struct DocumentOverLimits {
-  const char* type;
-  const char* msg;
-};
-
-// Reads JSON text whole: one value, then nothing but white space, within the depth and value
-// limits. Every refusal is one error located at `prefix` (and the byte position, when the text is
-// malformed).
+// Reads JSON text whole by the rule of all outside text (json_text.h). Every refusal is one error
+// located at `prefix` (and the byte position, when the text is malformed).
 nlohmann::ordered_json read_json_document(std::string_view text, LocPrefix prefix) {
-  using Event = nlohmann::ordered_json::parse_event_t;
-  std::size_t values = 0;
-  const auto within_limits = [&values](int depth, Event event, const nlohmann::ordered_json&) {
-    if (event == Event::object_end || event == Event::array_end) return true;
-    // `depth` counts the containers around the one that starts.
-    if ((event == Event::object_start || event == Event::array_start) &&
-        depth >= kMaxDocumentDepth) {
-      throw DocumentOverLimits{"json_too_deep", "Input is nested too deeply"};
-    }
-    if (++values > kMaxDocumentValues)
-      throw DocumentOverLimits{"json_too_large", "Input holds too many values"};
-    return true;
-  };
-  nlohmann::ordered_json document;
-  try {
-    document = nlohmann::ordered_json::parse(text, within_limits);
-  } catch (const DocumentOverLimits& over) {
-    throw ValidationError({FieldError{loc_of(prefix), over.msg, over.type}});
-  } catch (const nlohmann::json::exception& error) {
-    // Malformed text is a parse error with its byte offset; a number too large for a double
-    // is the only other failure, and has none.
-    nlohmann::json loc = loc_of(prefix);
-    if (const auto* parse_error = dynamic_cast<const nlohmann::json::parse_error*>(&error)) {
-      loc.push_back(parse_error->byte);
-    }
-    throw ValidationError({FieldError{std::move(loc), "JSON decode error", "json_invalid"}});
+  auto read = read_ordered_json_text(text);
+  if (auto* document = std::get_if<nlohmann::ordered_json>(&read)) return std::move(*document);
+  const JsonTextRefusal& refusal = std::get<JsonTextRefusal>(read);
+  nlohmann::json loc = loc_of(prefix);
+  switch (refusal.kind) {
+    case JsonTextRefusal::Kind::too_deep:
+      throw ValidationError(
+          {FieldError{std::move(loc), "Input is nested too deeply", "json_too_deep"}});
+    case JsonTextRefusal::Kind::too_many_values:
+      throw ValidationError(
+          {FieldError{std::move(loc), "Input holds too many values", "json_too_large"}});
+    case JsonTextRefusal::Kind::malformed:
+      break;
   }
-  // The reader takes a NUL byte for the end of the text. A NUL is never part of a value (strings
-  // must escape it), so text that parsed and holds one has something after its value. Positions
-  // count from 1, as the reader's own errors do.
-  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-    nlohmann::json loc = loc_of(prefix);
-    loc.push_back(nul + 1);
-    throw ValidationError({FieldError{std::move(loc), "JSON decode error", "json_invalid"}});
-  }
-  return document;
+  if (refusal.byte) loc.push_back(*refusal.byte);
+  throw ValidationError({FieldError{std::move(loc), "JSON decode error", "json_invalid"}});
 }
 
 }  // namespace
@@ -276,6 +246,12 @@ void check_text(const std::string& text, const Rules& rules, Context& context) {
   if (!rules.allowed.empty() &&
       std::find(rules.allowed.begin(), rules.allowed.end(), text) == rules.allowed.end()) {
     context.fail("literal_error", allowed_values_sentence(rules.allowed));
+  }
+  if (rules.css_colour && context.incoming() && !text.empty() &&
+      !vellora::text::is_css_colour(text)) {
+    context.fail("css_colour",
+                 "Input should be a colour: a hex code, rgb(), rgba(), hsl() or hsla() of numbers, "
+                 "or a colour name");
   }
 }
 
@@ -508,6 +484,7 @@ void mark_defaults_that_break_rules(RecordSpec& spec) {
 void parse_record(const RecordSpec& spec, const nlohmann::json& value, void* out,
                   LocPrefix prefix) {
   Context context(prefix);
+  context.mark_incoming();
   parse_fields(spec, value, out, context);
   if (context.failed()) throw ValidationError(context.take_errors());
 }
@@ -517,6 +494,7 @@ void parse_record(const RecordSpec& spec, const nlohmann::ordered_json& value, v
   // The reader takes strings out of the value it walks, so it walks a copy.
   nlohmann::ordered_json copy = value;
   Context context(prefix);
+  context.mark_incoming();
   parse_fields(spec, copy, out, context);
   if (context.failed()) throw ValidationError(context.take_errors());
 }
@@ -536,6 +514,7 @@ bool try_parse_record(const RecordSpec& spec, const nlohmann::json& value, void*
 void parse_record_text(const RecordSpec& spec, std::string_view text, void* out, LocPrefix prefix) {
   nlohmann::ordered_json document = read_json_document(text, prefix);
   Context context(prefix);
+  context.mark_incoming();
   parse_fields(spec, document, out, context);
   if (context.failed()) throw ValidationError(context.take_errors());
 }

@@ -45,6 +45,9 @@ struct Rules {
   std::optional<std::size_t> max_items;
   std::span<const std::string_view> allowed;  // texts: exact, case-sensitive
   bool blank_to_null = false;                 // an empty text is read as null
+  // Texts: empty or a CSS colour. Checked on what arrives only, so that a stored value from before
+  // the rule still reads (the packet leaves it out).
+  bool css_colour = false;
 };
 
 inline const Rules kNoRules{};
@@ -78,6 +81,10 @@ class Context {
 
   // The text being written, or null when the record is only being checked.
   std::string* out() const { return out_; }
+
+  // Reading what arrives from outside (a request), as opposed to the backend's own records.
+  void mark_incoming() { incoming_ = true; }
+  bool incoming() const { return incoming_; }
   void append(std::string_view text) {
     if (out_) out_->append(text);
   }
@@ -87,6 +94,7 @@ class Context {
   std::string* out_;
   ErrorDetail detail_;
   bool failed_ = false;
+  bool incoming_ = false;
   std::vector<PathStep> path_;
   std::vector<FieldError> errors_;
 };
@@ -307,13 +315,15 @@ template <class X>
 struct ValueCodec<TextMap<X>> {
   static constexpr QueryKind query_kind = QueryKind::other;
   template <class Json>
-  static void parse(Json& in, TextMap<X>& out, const Rules&, Context& context) {
+  static void parse(Json& in, TextMap<X>& out, const Rules& rules, Context& context) {
     if (!in.is_object()) return context.fail("dict_type", "Input should be a valid dictionary");
+    Rules item_rules;
+    item_rules.css_colour = rules.css_colour;
     out.items_.clear();
     out.items_.reserve(in.size());
     for (auto it = in.begin(); it != in.end(); ++it) {
       context.push(std::string_view(it.key()));
-      ValueCodec<X>::parse(it.value(), out.items_.emplace_back(it.key(), X{}).second, kNoRules,
+      ValueCodec<X>::parse(it.value(), out.items_.emplace_back(it.key(), X{}).second, item_rules,
                            context);
       context.pop();
     }
@@ -434,6 +444,7 @@ struct OneOfOption {
   std::span<const std::string_view> values;
 };
 struct BlankToNullOption {};
+struct CssColourOption {};
 
 inline void apply_option(FieldSpec& f, RequiredOption) {
   f.required = true;
@@ -457,6 +468,9 @@ inline void apply_option(FieldSpec& f, OneOfOption o) {
 }
 inline void apply_option(FieldSpec& f, BlankToNullOption) {
   f.rules.blank_to_null = true;
+}
+inline void apply_option(FieldSpec& f, CssColourOption) {
+  f.rules.css_colour = true;
 }
 
 // Adds a field with the rules and flags of `options`.
@@ -486,6 +500,8 @@ class RecordSpec {
 
 inline constexpr detail::RequiredOption required{};
 inline constexpr detail::BlankToNullOption blank_to_null{};
+// A text that goes into a stylesheet as a colour; the rule also holds for a map's values.
+inline constexpr detail::CssColourOption css_colour{};
 constexpr detail::MaxLengthOption max_length(std::size_t n) {
   return {n};
 }

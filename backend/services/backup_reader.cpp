@@ -1,5 +1,7 @@
 #include "services/backup_reader.h"
 
+#include "schemas/json_text.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,7 +139,7 @@ class BackupScanner {
 
 BackupRead read_backup_text(std::string_view text) {
   BackupScanner scanner;
-  if (!json::sax_parse(text, &scanner)) return {BackupRead::Outcome::not_json, {}};
+  if (!schemas::sax_read_json_text(text, scanner)) return {BackupRead::Outcome::not_json, {}};
   return std::move(scanner).result();
 }
 

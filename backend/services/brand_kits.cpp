@@ -138,7 +138,7 @@ BrandKits::BrandKits(const LibraryFiles& library, AppPaths paths)
     : library_(library), paths_(std::move(paths)) {}
 
 std::vector<BrandKitLibraryItem> BrandKits::list_brand_kits() const {
-  return read_kits(library_.read_library(kBrandKitsFile)).items;
+  return read_kits(*library_.document(kBrandKitsFile)).items;
 }
 
 BrandKitLibraryItem BrandKits::create_brand_kit(const BrandKitLibraryDraft& draft) const {

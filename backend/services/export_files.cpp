@@ -1,8 +1,12 @@
 #include "services/export_files.h"
 
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -55,7 +59,50 @@ std::string read_whole_source(zip_source_t* source) {
   return bytes;
 }
 
+// Closes a file descriptor when it goes.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
+
+std::optional<std::string> read_export_file(const fs::path& path) {
+  // No blocking open of a FIFO put in the file's place: fstat below refuses it.
+  const OpenFile file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) {
+    if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) return std::nullopt;
+    throw std::system_error(errno, std::generic_category(),
+                            "Cannot open the export file " + path.string());
+  }
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0)
+    throw std::system_error(errno, std::generic_category(),
+                            "Cannot read the export file " + path.string());
+  if (!S_ISREG(status.st_mode)) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0)
+      throw std::system_error(errno, std::generic_category(),
+                              "Cannot read the export file " + path.string());
+    if (got == 0) break;  // shortened while read
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
 
 fs::path write_export_file(const fs::path& folder, std::string_view name,
                            std::string_view content) {

@@ -2,6 +2,7 @@
 // Writing an export into its folder under a free name: never over an existing file, never a
 // partial file under the final name, never one name for two exports that run at once.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,11 @@ namespace vellora::services {
 // Throws std::filesystem::filesystem_error; nothing is left behind after a failure.
 std::filesystem::path write_export_file(const std::filesystem::path& folder, std::string_view name,
                                         std::string_view content);
+
+// The bytes of a stored export: only a regular file, opened without following a symbolic link in
+// its place (a link put in the export folder would serve whatever it names). std::nullopt when no
+// such file is there; throws std::runtime_error when it cannot be read.
+std::optional<std::string> read_export_file(const std::filesystem::path& path);
 
 // Removes a written export again unless kept: for a failure after the file was written.
 class WrittenExport {

@@ -1,6 +1,7 @@
 #include "services/library_files.h"
 
 #include "common/file_writes.h"
+#include "schemas/json_text.h"
 #include "text/utf8.h"
 
 #include <sys/stat.h>
@@ -9,7 +10,6 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -89,10 +89,6 @@ fs::path LibraryFiles::library_file(const std::string& name) const {
   return folder / name;
 }
 
-nlohmann::json LibraryFiles::read_library(const std::string& name) const {
-  return *document(name);
-}
-
 std::shared_ptr<const nlohmann::json> LibraryFiles::document(const std::string& name) const {
   detail::ScopedDocuments& documents = scoped_documents();
   const bool scoped = documents.files == this;
@@ -139,24 +135,50 @@ const fs::path& LibraryFiles::folder_of(const std::string& name) const {
 
 nlohmann::json LibraryFiles::read_file(const fs::path& file) const {
   std::error_code error;
-  if (!fs::exists(file, error)) return nlohmann::json::object();
+  const fs::file_status status = fs::status(file, error);
+  if (fs::is_regular_file(status)) {
+    // Read below.
+  } else if (status.type() == fs::file_type::not_found) {
+    return nlohmann::json::object();
+  } else {
+    // A folder or a device in the file's place is a file that cannot be read, not a damaged one.
+    throw std::runtime_error("Cannot read library file " + file.string());
+  }
+  const auto size = fs::file_size(file, error);
+  if (error) throw std::runtime_error("Cannot read library file " + file.string());
+  // Beyond the limits that every outside text keeps, a file reads as damaged, without being read.
+  if (size > kMaxLibraryFileBytes) return nlohmann::json::object();
+  std::string text(size, '\0');
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot read library file " + file.string());
-  std::ostringstream content;
-  content << in.rdbuf();
-  const std::string text = content.str();
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  if (!in || static_cast<std::uintmax_t>(in.gcount()) != size)
+    throw std::runtime_error("Cannot read library file " + file.string());
   if (!text::count_code_points(text))
     throw std::runtime_error("Library file is not valid UTF-8: " + file.string());
   if (text.starts_with(kByteOrderMark)) return nlohmann::json::object();
-  nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!value.is_object()) return nlohmann::json::object();
-  return value;
+  auto read = schemas::read_json_text(text);
+  auto* value = std::get_if<nlohmann::json>(&read);
+  if (value == nullptr || !value->is_object()) return nlohmann::json::object();
+  return std::move(*value);
 }
+
+namespace {
+
+// A document that would read back as damaged is not written: the next change would replace it
+// with an empty one.
+std::string checked_library_text(const nlohmann::json& value, const fs::path& file) {
+  std::string text = library_text(value);
+  if (text.size() > kMaxLibraryFileBytes)
+    throw std::runtime_error("Library document too large to be read back: " + file.string());
+  return text;
+}
+
+}  // namespace
 
 void LibraryFiles::write_library(const std::string& name, const nlohmann::json& value) const {
   const fs::path file = library_file(name);
   std::lock_guard guard(writer_lock(file));
-  write_file_atomically(file, library_text(value));
+  write_file_atomically(file, checked_library_text(value, file));
   forget_scoped(this, name);
 }
 
@@ -166,9 +188,10 @@ void LibraryFiles::modify_library(const std::string& name,
   std::lock_guard guard(writer_lock(file));
   // Changed over the file as it is now, not as this thread's scope first saw it.
   forget_scoped(this, name);
-  nlohmann::json document = read_library(name);
+  // A fresh read of its own, not a copy of the shared one.
+  nlohmann::json document = read_file(file);
   change(document);
-  write_file_atomically(file, library_text(document));
+  write_file_atomically(file, checked_library_text(document, file));
   forget_scoped(this, name);
 }
 

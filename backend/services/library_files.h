@@ -1,6 +1,7 @@
 #pragma once
 // The four JSON library documents kept outside the database: where each lies, how it is read,
 // and how it is rewritten whole.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,6 +22,10 @@ inline constexpr const char* kThemesFile = "themes.json";
 inline constexpr const char* kTemplatesFile = "templates.json";
 inline constexpr const char* kBrandKitsFile = "brand-kits.json";
 
+// The largest library file read: as large as the largest request body, which the application
+// settings may fill. A larger file reads as damaged, and no document that large is written.
+inline constexpr std::uintmax_t kMaxLibraryFileBytes = std::uintmax_t{32} * 1024 * 1024;
+
 class LibraryFiles {
  public:
   LibraryFiles(std::filesystem::path settings_dir, std::filesystem::path templates_dir);
@@ -29,11 +34,11 @@ class LibraryFiles {
   std::filesystem::path library_file(const std::string& name) const;
 
   // The top-level object, or an empty object for a missing file, text that is not JSON (an empty
-  // file and a byte-order mark included) or a top-level value that is not an object. Throws
-  // std::runtime_error when the file cannot be read or its bytes are not valid UTF-8.
-  nlohmann::json read_library(const std::string& name) const;
-
-  // The same document, shared: read from the file only when the file changed since the last read
+  // file, a byte-order mark, text after the value, nesting or size beyond the limits of every
+  // outside text included) or a top-level value that is not an object. Throws std::runtime_error
+  // when the file cannot be read (a folder in its place included) or its bytes are not valid UTF-8.
+  //
+  // Shared, never copied: read from the file only when the file changed since the last read
   // (its size, modification time or inode differ, checked at every call), since people may edit
   // these files by hand. The same pointer comes back while the file is unchanged, so views derived
   // from a document may be kept beside it.

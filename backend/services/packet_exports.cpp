@@ -470,9 +470,11 @@ fs::path get_export_path(database::Session& session, const ProjectServices& serv
     get_project(session, project_id);  // 404 "Project not found." first, as before
     throw services::ApiError(404, "Export not found.");
   }
-  const fs::path path = resolved(export_file_path(services, *row));
+  // Made absolute without resolving links: a link in the file's place is not the export.
+  const fs::path path = fs::absolute(export_file_path(services, *row)).lexically_normal();
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) throw services::ApiError(404, "Export file not found.");
+  if (!fs::is_regular_file(fs::symlink_status(path, error)))
+    throw services::ApiError(404, "Export file not found.");
   return path;
 }
 

@@ -251,13 +251,19 @@ BackupResponse create_project_backup(database::Session& session, const ProjectSe
 }
 
 ProjectDetail import_project_backup(database::Session& session, const ProjectServices& services,
-                                    const ProjectImportRequest& request) {
-  const ProjectDetail backup = read_backup(request.data);
-  auto transaction = session.begin_immediate();
-  const std::string name = _unique_imported_project_name(session, backup.name);
-  const std::string project_id =
-      insert_imported_project(session.connection(), services, backup, name, request.filename);
-  transaction.commit();
+                                    ProjectImportRequest request) {
+  std::string project_id;
+  {
+    // Each copy of a large backup goes as soon as the next one is made, so an import holds at
+    // most about three at once.
+    ProjectDetail backup = read_backup(request.data);
+    std::string().swap(request.data);
+    auto transaction = session.begin_immediate();
+    const std::string name = _unique_imported_project_name(session, backup.name);
+    project_id =
+        insert_imported_project(session.connection(), services, backup, name, request.filename);
+    transaction.commit();
+  }
   return project_detail(session, services, project_id);
 }
 

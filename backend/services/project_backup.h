@@ -27,7 +27,7 @@ schemas::BackupResponse create_project_backup(database::Session& session,
 // (services::ApiError 422 with one of three sentences) creates nothing.
 schemas::ProjectDetail import_project_backup(database::Session& session,
                                              const ProjectServices& services,
-                                             const schemas::ProjectImportRequest& request);
+                                             schemas::ProjectImportRequest request);
 
 // The trimmed name (or "Imported Project"), else with " (Imported)", else " (Imported) 2", 3 and
 // so on: the first that no project has, archived ones included, compared exactly.

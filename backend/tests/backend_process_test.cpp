@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <filesystem>
 #include <functional>
@@ -323,6 +324,46 @@ TEST(BackendSelfTest, RendersItsPdfWithoutTouchingTheDatabase) {
   EXPECT_EQ(backend.stdout_text(), "backend sidecar self-test passed: " + pdf.string() + "\n");
   EXPECT_TRUE(read_file(pdf).starts_with("%PDF"));
   EXPECT_FALSE(std::filesystem::exists(backend.app_data_dir() / "data" / "vellora.sqlite3"));
+}
+
+TEST(BackendCommandLine, AnswersHelpAndVersionAndRefusesOtherArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string stdout_starts;
+    std::string stderr_text;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, 0, "vellora-backend 1.2.1: the local HTTP service of RiVu Vellora.\n", ""},
+      {{"-h"}, 0, "vellora-backend 1.2.1: ", ""},
+      {{"--version"}, 0, "vellora-backend 1.2.1\n", ""},
+      {{"--self-test", "--help"}, 0, "vellora-backend 1.2.1: ", ""},
+      {{"--port=1"},
+       2,
+       "",
+       "vellora-backend does not take the argument \"--port=1\"; vellora-backend --help lists "
+       "the ones it takes.\n"},
+      {{"--help", "serve"}, 2, "", ""},
+  };
+  for (const Case& c : cases) {
+    BackendProcess backend({.args = c.args, .wait_until_serving = false});
+    const std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(backend.wait_for_exit(), c.status) << shown;
+    EXPECT_TRUE(backend.stdout_text().starts_with(c.stdout_starts)) << shown;
+    if (c.status == 0) {
+      EXPECT_EQ(backend.stderr_text(), c.stderr_text) << shown;
+    } else {
+      EXPECT_EQ(backend.stdout_text(), "") << shown;
+      // One sentence on one line.
+      const std::string error = backend.stderr_text();
+      EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << shown << error;
+      if (!c.stderr_text.empty()) {
+        EXPECT_EQ(error, c.stderr_text) << shown;
+      }
+    }
+    // Nothing was started: no data folder made, no port bound.
+    EXPECT_FALSE(std::filesystem::exists(backend.app_data_dir() / "data")) << shown;
+  }
 }
 
 TEST(BackendSelfTest, FailsClearlyWithoutItsFontOrItsBrowser) {

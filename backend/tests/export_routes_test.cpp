@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -142,9 +144,24 @@ TEST_F(ExportRoutesTest, PdfExportStoresTheFileAndItsRowAndDownloadsAsAnAttachme
             "filename*=UTF-8''Ana%20L%C3%B3pez%20-%20Base%20Packet%20-%202026-2027.pdf");
   EXPECT_EQ(got.body, bytes);
 
-  // A file removed by hand leaves its row; its download then answers 404.
+  // A file removed by hand leaves its row; its download then answers 404, and so does anything
+  // but a regular file in its place: a link is not followed.
   fs::remove(file);
   expect_refusal(download(first), 404, "Export file not found.");
+  const fs::path outside = backend.root() / "outside.txt";
+  write_file(outside, "not an export");
+  const std::vector<std::pair<std::string, std::function<void()>>> replacements = {
+      {"a link to a file outside", [&] { fs::create_symlink(outside, file); }},
+      {"a link to the system's password file", [&] { fs::create_symlink("/etc/passwd", file); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a folder", [&] { fs::create_directory(file); }},
+  };
+  for (const auto& [what, replace] : replacements) {
+    SCOPED_TRACE(what);
+    replace();
+    expect_refusal(download(first), 404, "Export file not found.");
+    fs::remove(file);
+  }
   expect_refusal(
       http_get(backend.port(), kPrefix + ("/" + id + "/exports/no-such-export/download")), 404,
       "Export not found.");

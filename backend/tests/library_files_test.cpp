@@ -22,7 +22,7 @@ class LibraryFilesTest : public ::testing::Test {
 };
 
 TEST_F(LibraryFilesTest, ReadingCreatesTheFolderButNoFile) {
-  EXPECT_EQ(files.read_library(kTemplatesFile), nlohmann::json::object());
+  EXPECT_EQ(*files.document(kTemplatesFile), nlohmann::json::object());
   EXPECT_TRUE(std::filesystem::is_directory(root / "templates"));
   EXPECT_FALSE(std::filesystem::exists(root / "templates" / kTemplatesFile));
   EXPECT_EQ(files.library_file(kThemesFile), root / "settings" / kThemesFile);
@@ -30,14 +30,18 @@ TEST_F(LibraryFilesTest, ReadingCreatesTheFolderButNoFile) {
 
 TEST_F(LibraryFilesTest, UnusableContentReadsAsAnEmptyObject) {
   const std::vector<std::string> contents = {
-      "", "\xEF\xBB\xBF{\"a\": 1}", "[]", "\"text\"", "42", "null", "{\"a\": ", "not json"};
+      "", "\xEF\xBB\xBF{\"a\": 1}", "[]", "\"text\"", "42", "null", "{\"a\": ", "not json",
+      // Nothing but white space may follow the value; the reader would stop at a NUL.
+      std::string("{\"a\": 1}\0garbage", 17), "{\"a\": 1} garbage",
+      // Beyond the nesting that any body may have.
+      "{\"a\": " + std::string(300, '[') + std::string(300, ']') + "}"};
   for (const auto& content : contents) {
     write_file(root / "settings" / kThemesFile, content);
-    EXPECT_EQ(files.read_library(kThemesFile), nlohmann::json::object()) << content;
+    EXPECT_EQ(*files.document(kThemesFile), nlohmann::json::object()) << content;
     EXPECT_EQ(read_file(root / "settings" / kThemesFile), content) << "left as it is";
   }
   write_file(root / "settings" / kThemesFile, R"({"themes": [1]})");
-  EXPECT_EQ(files.read_library(kThemesFile), (nlohmann::json{{"themes", {1}}}));
+  EXPECT_EQ(*files.document(kThemesFile), (nlohmann::json{{"themes", {1}}}));
 }
 
 TEST_F(LibraryFilesTest, HandEditsAreSeenAtTheNextRead) {
@@ -51,37 +55,37 @@ TEST_F(LibraryFilesTest, HandEditsAreSeenAtTheNextRead) {
   const auto stamp = fs::last_write_time(file);
   { std::ofstream(file, std::ios::binary | std::ios::trunc) << R"({"a": 2})"; }
   fs::last_write_time(file, stamp + std::chrono::seconds(1));
-  EXPECT_EQ(files.read_library(kThemesFile), (nlohmann::json{{"a", 2}}));
+  EXPECT_EQ(*files.document(kThemesFile), (nlohmann::json{{"a", 2}}));
 
   // Same size and time, replaced by another file: only the inode tells.
   const auto edited = fs::last_write_time(file);
   write_file(root / "settings" / "replacement", R"({"a": 3})");
   fs::last_write_time(root / "settings" / "replacement", edited);
   fs::rename(root / "settings" / "replacement", file);
-  EXPECT_EQ(files.read_library(kThemesFile), (nlohmann::json{{"a", 3}}));
+  EXPECT_EQ(*files.document(kThemesFile), (nlohmann::json{{"a", 3}}));
 
   fs::remove(file);
-  EXPECT_EQ(files.read_library(kThemesFile), nlohmann::json::object());
+  EXPECT_EQ(*files.document(kThemesFile), nlohmann::json::object());
 }
 
 TEST_F(LibraryFilesTest, AReadScopeKeepsWhatItSawAndLendsItToAnotherThread) {
   const std::filesystem::path file = root / "settings" / kThemesFile;
   write_file(file, R"({"a": 1})");
   const LibraryFiles::ReadScope scope(files);
-  EXPECT_EQ(files.read_library(kThemesFile), (nlohmann::json{{"a", 1}}));
+  EXPECT_EQ(*files.document(kThemesFile), (nlohmann::json{{"a", 1}}));
   write_file(file, R"({"a": 22})");
-  EXPECT_EQ(files.read_library(kThemesFile), (nlohmann::json{{"a", 1}})) << "checked once a scope";
+  EXPECT_EQ(*files.document(kThemesFile), (nlohmann::json{{"a", 1}})) << "checked once a scope";
 
   // Another thread reads the file as it is, unless it works under this thread's scope.
   const LibraryFiles::LentReadScope lent;
   std::vector<nlohmann::json> seen;
   std::thread([&] {
-    seen.push_back(files.read_library(kThemesFile));
+    seen.push_back(*files.document(kThemesFile));
     {
       const LibraryFiles::LentReadScope::Use use(lent);
-      seen.push_back(files.read_library(kThemesFile));
+      seen.push_back(*files.document(kThemesFile));
     }
-    seen.push_back(files.read_library(kThemesFile));
+    seen.push_back(*files.document(kThemesFile));
   }).join();
   EXPECT_EQ(seen, (std::vector<nlohmann::json>{{{"a", 22}}, {{"a", 1}}, {{"a", 22}}}));
 }
@@ -90,7 +94,7 @@ TEST_F(LibraryFilesTest, BytesThatAreNotUtf8FailTheRead) {
   for (std::string bad : {std::string("{\"a\": \"\xFF\"}"), std::string("{\"a\": \"\xC3\"}"),
                           std::string("{\"a\": \"\xED\xA0\x80\"}")}) {
     write_file(root / "settings" / kAppSettingsFile, bad);
-    EXPECT_THROW(files.read_library(kAppSettingsFile), std::runtime_error);
+    EXPECT_THROW(*files.document(kAppSettingsFile), std::runtime_error);
   }
 }
 
@@ -112,7 +116,7 @@ TEST_F(LibraryFilesTest, WritesTheExactDocumentFormat) {
       "  \"zeta\": []\n"
       "}";
   EXPECT_EQ(read_file(root / "settings" / kBrandKitsFile), expected);
-  EXPECT_EQ(files.read_library(kBrandKitsFile), value);
+  EXPECT_EQ(*files.document(kBrandKitsFile), value);
   // Nothing but the document is left in the folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "settings"), {}), 1);
 }
@@ -131,7 +135,7 @@ TEST_F(LibraryFilesTest, ConcurrentChangesOfOneFileAllSurvive) {
     });
   }
   for (auto& writer : writers) writer.join();
-  EXPECT_EQ(files.read_library(kThemesFile)["items"].size(), kWriters * kChangesEach);
+  EXPECT_EQ((*files.document(kThemesFile))["items"].size(), kWriters * kChangesEach);
 }
 
 }  // namespace

@@ -305,7 +305,8 @@ TEST_F(PacketDocumentTest, UserColoursStayOneValueInTheStylesheetAndStyleAttribu
     const std::string html = document_with(item.colour);
     for (const std::string& mark : structure)
       EXPECT_EQ(count(html, mark), count(plain, mark)) << mark;
-    EXPECT_EQ(count(html, item.written), places);
+    // Not a colour: left out of the packet, escaped or not.
+    EXPECT_EQ(count(html, item.written), 0u);
   }
 
   // Ordinary colours of every CSS form pass as they are.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "generators/packet_icons.h"
 #include "generators/packet_styles.h"
 #include "generators/pdf_renderer.h"
 #include "pdf_tools.h"
@@ -180,7 +181,8 @@ TEST(PacketStylesTest, ValuesCannotEndTheStyleElementOrTheirString) {
       .watermark_src = "C:\\Brand Kits\\logo \"v2\"<x>\nnext\r.png",
   };
   const auto values = values_of(options);
-  EXPECT_EQ(values.at("PRIMARY"), "#000\\3c /style>\\3c script>");
+  // Not a colour: left out, the palette's own colour stays.
+  EXPECT_EQ(values.at("PRIMARY"), values_of({.theme_id = "teacher_friendly"}).at("PRIMARY"));
   EXPECT_EQ(values.at("WATERMARK_SRC"), "C:/Brand Kits/logo \\22 v2\\22 \\3c x>\\a next\\d .png");
 
   const std::string stylesheet = _packet_styles(options);
@@ -200,6 +202,43 @@ TEST(PacketStylesTest, ValuesCannotEndTheStyleElementOrTheirString) {
                                 .watermark_src = "brand-kits/kit_1/watermark logo.png"});
   EXPECT_EQ(plain.at("PRIMARY"), "#101010");
   EXPECT_EQ(plain.at("WATERMARK_SRC"), "brand-kits/kit_1/watermark logo.png");
+}
+
+TEST(PacketStylesTest, OnlyColoursOfAStoredCustomizationReachTheStylesheet) {
+  const auto palette = values_of({.theme_id = "teacher_friendly"});
+  const std::vector<std::string> not_colours = {
+      "url(file:///etc/passwd)",
+      "red; background: url(x)",
+      "rgb(1, 2, url(x))",
+      "expression(alert(1))",
+      "#12345g",
+      "var(--x)",
+      "red blue",
+      "image-set(\"a.png\" 1x)",
+      "rgb(1 2 3 4 5)",
+      "\\75 rl(x)",
+  };
+  for (const std::string& value : not_colours) {
+    schemas::ThemeCustomization customization = sample_customization();
+    customization.primary_color = value;
+    customization.service_area_colors["Math"] = value;
+    const auto values = values_of({.theme_id = "teacher_friendly", .customization = customization});
+    EXPECT_EQ(values.at("PRIMARY"), palette.at("PRIMARY")) << value;
+    EXPECT_EQ(values.at("ACCENT"), "#202020") << value;
+    EXPECT_EQ(_service_area_icon_color("Math", customization, "teacher_friendly"),
+              _service_area_icon_color("Math", std::nullopt, "teacher_friendly"))
+        << value;
+  }
+  const std::vector<std::string> colours = {
+      "#ABC",   "#0f2d55cc",  "rgb(1 2 3 / 50%)", "rgba(1, 2, 3, .5)", "hsl(120deg 50% 40%)",
+      " Teal ", "transparent"};
+  for (const std::string& value : colours) {
+    schemas::ThemeCustomization customization = sample_customization();
+    customization.primary_color = value;
+    EXPECT_EQ(
+        values_of({.theme_id = "teacher_friendly", .customization = customization}).at("PRIMARY"),
+        value);
+  }
 }
 
 class PacketStylesRenderTest : public ::testing::Test {

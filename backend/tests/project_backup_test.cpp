@@ -12,6 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/body_limits.h"
+#include "schemas/export_records.h"
+#include "services/backup_reader.h"
 #include "support/backend_process.h"
 #include "support/http_client.h"
 
@@ -399,8 +402,10 @@ TEST_F(ProjectBackupTest, RefusedImportsCreateNothing) {
       {"an undeclared key in the project", edited([](json& p) { p["extra"] = 1; }), kNotValid},
       {"a required field missing", edited([](json& p) { p.erase("theme_id"); }), kNotValid},
       {"a wrong type", edited([](json& p) { p["goals"] = "many"; }), kNotValid},
-      {"a list of more values than a backup within the length limit holds",
-       edited([](json& p) { p["audiences"] = std::vector<int>(3'400'000, 0); }), kNotValid},
+      {"a list of more values than a backup within the length limit holds", edited([](json& p) {
+         p["audiences"] = std::vector<int>(services::kMaxBackupProjectValues + 1, 0);
+       }),
+       kNotValid},
       {"a million levels of nesting", R"({"project": )" + nested(1'000'000) + "}", kNotValid},
   };
   for (const auto& refused : cases) {
@@ -409,7 +414,7 @@ TEST_F(ProjectBackupTest, RefusedImportsCreateNothing) {
     EXPECT_EQ(answer.json()["detail"], refused.detail) << refused.name;
   }
 
-  const HttpAnswer too_long = import_text(std::string(20'000'001, ' '));
+  const HttpAnswer too_long = import_text(std::string(schemas::kMaxImportDataLength + 1, ' '));
   EXPECT_EQ(too_long.status, 422);
   EXPECT_EQ(too_long.json()["detail"][0]["loc"], json({"body", "data"}));
   EXPECT_EQ(project_rows(), projects_before);
@@ -492,6 +497,36 @@ TEST_F(ProjectBackupTest, WhatTheSavesAcceptSurvivesBackupAndImport) {
     ASSERT_EQ(imported.status, 201) << imported.body.substr(0, 500);
     EXPECT_EQ(comparable(imported.json()), comparable(source));
   }
+}
+
+TEST_F(ProjectBackupTest, ASaveAtTheLargestBodyLimitSurvivesBackupAndImport) {
+  const std::string id = expect_answer(call("POST", "", json{{"name", "Largest"}}), 201)["id"];
+  const json setup = save(id, "student-setup",
+                          {{"student", {{"name", "Bo"}}}, {"service_areas", {{{"name", "Math"}}}}});
+  // One goal whose statement fills the largest body a save takes.
+  json body = {{"goals",
+                {{{"title", "G"},
+                  {"statement", ""},
+                  {"service_area_id", setup["service_areas"][0]["id"]}}}}};
+  const std::size_t room = api::kLargeBodyLimit - body.dump().size();
+  body["goals"][0]["statement"] = std::string(room, 'x');
+  ASSERT_EQ(body.dump().size(), api::kLargeBodyLimit);
+  save(id, "goals", body);
+  const json source = read(id);
+
+  const std::string text = read_text(backup(id)["absolute_path"].get<std::string>());
+  EXPECT_GT(text.size(), api::kLargeBodyLimit);
+  EXPECT_LT(text.size(), schemas::kMaxImportDataLength);
+  const HttpAnswer imported = import_text(text);
+  ASSERT_EQ(imported.status, 201) << imported.body.substr(0, 500);
+  EXPECT_EQ(comparable(imported.json()), comparable(source));
+
+  // One character beyond the import's limit gets the field error, and nothing is created.
+  const HttpAnswer over =
+      import_text(text + std::string(schemas::kMaxImportDataLength + 1 - text.size(), ' '));
+  EXPECT_EQ(over.status, 422);
+  EXPECT_EQ(over.json()["detail"][0]["loc"], json({"body", "data"}));
+  EXPECT_EQ(call("GET", "").json().size(), 2u);
 }
 
 TEST_F(ProjectBackupTest, KeysBesideTheProjectAreOnlyScanned) {

@@ -280,6 +280,51 @@ TEST_F(ProjectStepRoutesTest, RefusalsChangeNothing) {
   }
 }
 
+TEST_F(ProjectStepRoutesTest, ColoursThatAreNotColoursAreRefusedWhereTheyArrive) {
+  const std::string id = create();
+  const json before = read(id);
+  const json theme = {{"theme_id", "teacher_friendly"},
+                      {"packet_template_id", "modern_professional"}};
+  struct Case {
+    std::string method;
+    std::string path;
+    json body;
+    json loc;
+  };
+  const std::string bad = "url(file:///etc/passwd)";
+  json customized = theme;
+  customized["customization"] = {{"primary_color", bad}};
+  json area_colour = theme;
+  area_colour["customization"] = {{"service_area_colors", {{"Math", "red;x:url(y)"}}}};
+  json kit = theme;
+  kit["brand_kit"] = {{"accent_color", "expression(1)"}};
+  const std::vector<Case> cases = {
+      {"PUT", "/" + id + "/theme", customized, {"body", "customization", "primary_color"}},
+      {"PUT",
+       "/" + id + "/theme",
+       area_colour,
+       {"body", "customization", "service_area_colors", "Math"}},
+      {"PUT", "/" + id + "/theme", kit, {"body", "brand_kit", "accent_color"}},
+      {"POST", "/brand-kits", {{"name", "Kit"}, {"primary_color", bad}}, {"body", "primary_color"}},
+  };
+  for (const Case& c : cases) {
+    const HttpAnswer answer = call(c.method, c.path, c.body);
+    ASSERT_EQ(answer.status, 422) << c.path << ": " << answer.body;
+    ASSERT_EQ(answer.json()["detail"].size(), 1u) << answer.body;
+    EXPECT_EQ(answer.json()["detail"][0]["loc"], c.loc);
+    EXPECT_EQ(answer.json()["detail"][0]["type"], "css_colour");
+  }
+  EXPECT_EQ(read(id), before);
+  EXPECT_EQ(call("GET", "/brand-kits").json(), json::array());
+
+  // Colours of every form pass, and an empty one still means the default.
+  customized["customization"] = {{"primary_color", "rgb(1 2 3 / 50%)"},
+                                 {"secondary_color", "#ABCDEF"},
+                                 {"accent_color", "Teal"},
+                                 {"text_color", ""}};
+  EXPECT_EQ(call("PUT", "/" + id + "/theme", customized).status, 200);
+}
+
 TEST_F(ProjectStepRoutesTest, ListsSavedWholeDeleteTheMissingRows) {
   const std::string id = create();
   json detail = save(id, "student-setup",

@@ -4,6 +4,7 @@
 
 #include <boost/asio.hpp>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -136,6 +137,97 @@ TEST(RequestRefusals, OtherSitesCannotChangeDataNorReachTheServiceUnderTheirOwnN
   }
   EXPECT_EQ(http_send_raw(backend.port(), "GET /api/v1/projects HTTP/1.1\r\n\r\n").status, 403);
   EXPECT_EQ(project_count(backend), 3u);
+}
+
+TEST(RequestRefusals, RepeatedHeadersAndUnknownCodingsAreRefusedBeforeTheirBody) {
+  BackendProcess backend;
+  const std::string own = "127.0.0.1:" + std::to_string(backend.port());
+  const std::string create = "POST /api/v1/projects HTTP/1.1\r\n";
+  const std::string body = R"({"name": "Framed"})";
+  const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  struct Case {
+    std::string what;
+    std::string head;  // everything but the blank line and the body
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"two Host lines, foreign first",
+       create + "Host: evil.example\r\nHost: " + own + "\r\n" + length, 400},
+      {"two Host lines, own first", create + "Host: " + own + "\r\nHost: evil.example\r\n" + length,
+       400},
+      {"two Origin lines",
+       create + "Host: " + own +
+           "\r\nOrigin: http://evil.example\r\nOrigin: vellora://localhost\r\n" + length,
+       400},
+      {"two Content-Length lines", create + "Host: " + own + "\r\n" + length + length, 400},
+      {"two Transfer-Encoding lines",
+       create + "Host: " + own + "\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n",
+       400},
+      {"a coding before chunked",
+       create + "Host: " + own + "\r\nTransfer-Encoding: gzip, chunked\r\n", 501},
+      {"a coding that is not chunked",
+       create + "Host: " + own + "\r\nTransfer-Encoding: xchunked\r\n", 501},
+  };
+  for (const Case& c : cases) {
+    const HttpAnswer answer = http_send_raw(backend.port(), c.head + "\r\n" + body);
+    EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body;
+    EXPECT_EQ(answer.header("connection"), "close") << c.what;
+  }
+  EXPECT_EQ(project_count(backend), 0u);
+
+  // A plain chunked body still works.
+  std::ostringstream chunked;
+  chunked << create << "Host: " << own << "\r\nTransfer-Encoding: Chunked\r\n\r\n"
+          << std::hex << body.size() << "\r\n"
+          << body << "\r\n0\r\n\r\n";
+  EXPECT_EQ(http_send_raw(backend.port(), chunked.str()).status, 201);
+}
+
+TEST(RequestRefusals, AForeignHostOrOriginIsRefusedBeforeAnyOfTheBodyIsRead) {
+  BackendProcess backend;
+  const std::string own = "127.0.0.1:" + std::to_string(backend.port());
+  // Only the head is sent: an answer that waited for the body would never come.
+  const std::string huge = "Content-Length: " + std::to_string(api::kBackupBodyLimit) + "\r\n\r\n";
+  const std::string import = "POST /api/v1/projects/import HTTP/1.1\r\n";
+  const HttpAnswer host = http_send_raw(backend.port(), import + "Host: evil.example\r\n" + huge);
+  EXPECT_EQ(host.status, 403);
+  EXPECT_EQ(host.json()["detail"], "The request's Host is not this service's own address.");
+  const HttpAnswer origin = http_send_raw(
+      backend.port(), import + "Host: " + own + "\r\nOrigin: http://evil.example\r\n" + huge);
+  EXPECT_EQ(origin.status, 403);
+  EXPECT_EQ(origin.json()["detail"], "Requests from this web page's origin may not change data.");
+}
+
+TEST(RequestRefusals, AClientThatExpectsContinueIsAnsweredBeforeItSendsTheBody) {
+  BackendProcess backend;
+  const std::string own = "127.0.0.1:" + std::to_string(backend.port());
+  const std::string body = R"({"name": "Asked first"})";
+  struct Case {
+    std::size_t declared;
+    std::string first_line;
+  };
+  const std::vector<Case> cases = {
+      {body.size(), "HTTP/1.1 100 Continue"},
+      {api::kSmallBodyLimit + 1, "HTTP/1.1 413 "},
+  };
+  for (const Case& c : cases) {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket socket(io);
+    socket.connect({boost::asio::ip::make_address("127.0.0.1"), backend.port()});
+    const std::string head =
+        "POST /api/v1/projects HTTP/1.1\r\nHost: " + own +
+        "\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(c.declared) + "\r\n\r\n";
+    boost::asio::write(socket, boost::asio::buffer(head));
+    std::string reply;
+    boost::asio::read_until(socket, boost::asio::dynamic_buffer(reply), "\r\n\r\n");
+    EXPECT_TRUE(reply.starts_with(c.first_line)) << reply;
+    if (c.declared != body.size()) continue;
+    boost::asio::write(socket, boost::asio::buffer(body));
+    reply.erase(0, reply.find("\r\n\r\n") + 4);
+    boost::asio::read_until(socket, boost::asio::dynamic_buffer(reply), "\r\n\r\n");
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 201 ")) << reply;
+  }
+  EXPECT_EQ(project_count(backend), 1u);
 }
 
 TEST(RequestRefusals, TheServiceListensOnAHostNameAndSaysPlainlyWhenItCannotListen) {

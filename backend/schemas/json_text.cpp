@@ -1,0 +1,162 @@
+#include "schemas/json_text.h"
+
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vellora::schemas {
+namespace {
+
+// Objects up to this many keys find a repeated key by looking through them; larger ones keep an
+// index, so that an object of many keys is not built in quadratic time.
+constexpr std::size_t kKeysScannedWithoutIndex = 16;
+
+// Builds the value from the reader's events within the limits; the first limit broken stops the
+// reading at once, before the value costs more.
+template <class Json>
+class LimitedBuilder {
+ public:
+  using number_integer_t = typename Json::number_integer_t;
+  using number_unsigned_t = typename Json::number_unsigned_t;
+  using number_float_t = typename Json::number_float_t;
+  using string_t = typename Json::string_t;
+  using binary_t = typename Json::binary_t;
+
+  bool null() { return scalar(Json(nullptr)); }
+  bool boolean(bool value) { return scalar(Json(value)); }
+  bool number_integer(number_integer_t value) { return scalar(Json(value)); }
+  bool number_unsigned(number_unsigned_t value) { return scalar(Json(value)); }
+  bool number_float(number_float_t value, const string_t&) { return scalar(Json(value)); }
+  bool string(string_t& value) { return scalar(Json(std::move(value))); }
+  bool binary(binary_t&) { return scalar(Json(nullptr)); }  // text never holds binary values
+
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool start_array(std::size_t) { return open(Json::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  bool key(string_t& key) {
+    if (!count_value()) return false;
+    pending_ = &slot_for(frames_.back(), std::move(key));
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+    refusal_ = JsonTextRefusal{};
+    // A number too large for a double is the one failure without a position.
+    if (const auto* parse_error = dynamic_cast<const nlohmann::detail::parse_error*>(&error))
+      refusal_.byte = parse_error->byte;
+    return false;
+  }
+
+  const JsonTextRefusal& refusal() const { return refusal_; }
+  Json take() && { return std::move(root_); }
+
+ private:
+  struct Frame {
+    Json* container;
+    // Built once an object has more keys than are scanned: key -> place in the object.
+    std::unordered_map<std::string, std::size_t> index;
+  };
+
+  bool count_value() {
+    if (++values_ <= kMaxJsonValues) return true;
+    refusal_ = {JsonTextRefusal::Kind::too_many_values, std::nullopt};
+    return false;
+  }
+
+  // Where the value of `key` goes in the innermost object: its earlier place when repeated.
+  Json& slot_for(Frame& frame, string_t key) {
+    Json& object = *frame.container;
+    if constexpr (std::is_same_v<Json, nlohmann::ordered_json>) {
+      using Items = typename Json::object_t::Container;
+      // Walked as the list it is: the ordered map's own lookups look through every key.
+      Items& items = object.template get_ref<typename Json::object_t&>();
+      if (items.size() < kKeysScannedWithoutIndex) {
+        for (auto& item : items)
+          if (item.first == key) return item.second;
+      } else {
+        if (frame.index.empty()) {
+          for (std::size_t i = 0; i < items.size(); ++i) frame.index.emplace(items[i].first, i);
+        }
+        const auto [found, added] = frame.index.emplace(key, items.size());
+        if (!added) return items[found->second].second;
+      }
+      items.emplace_back(std::move(key), Json());
+      return items.back().second;
+    } else {
+      return object[std::move(key)];
+    }
+  }
+
+  Json* place(Json value) {
+    if (frames_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Json& container = *frames_.back().container;
+    if (container.is_array()) {
+      container.push_back(std::move(value));
+      return &container.back();
+    }
+    *pending_ = std::move(value);
+    return pending_;
+  }
+
+  bool scalar(Json value) {
+    if (!count_value()) return false;
+    place(std::move(value));
+    return true;
+  }
+
+  bool open(Json container) {
+    if (frames_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+      refusal_ = {JsonTextRefusal::Kind::too_deep, std::nullopt};
+      return false;
+    }
+    if (!count_value()) return false;
+    // The pointer stays valid: a container only grows while it is the innermost one.
+    frames_.push_back(Frame{place(std::move(container)), {}});
+    return true;
+  }
+
+  bool close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  Json root_;
+  std::vector<Frame> frames_;
+  Json* pending_ = nullptr;
+  std::size_t values_ = 0;
+  JsonTextRefusal refusal_;
+};
+
+template <class Json>
+std::variant<Json, JsonTextRefusal> read_limited(std::string_view text) {
+  LimitedBuilder<Json> builder;
+  if (!Json::sax_parse(text, &builder)) return builder.refusal();
+  if (const auto nul = nul_position(text)) return JsonTextRefusal{{}, *nul};
+  return std::move(builder).take();
+}
+
+}  // namespace
+
+std::optional<std::size_t> nul_position(std::string_view text) {
+  const std::size_t nul = text.find('\0');
+  if (nul == std::string_view::npos) return std::nullopt;
+  return nul + 1;
+}
+
+std::variant<nlohmann::json, JsonTextRefusal> read_json_text(std::string_view text) {
+  return read_limited<nlohmann::json>(text);
+}
+
+std::variant<nlohmann::ordered_json, JsonTextRefusal> read_ordered_json_text(
+    std::string_view text) {
+  return read_limited<nlohmann::ordered_json>(text);
+}
+
+}  // namespace vellora::schemas
