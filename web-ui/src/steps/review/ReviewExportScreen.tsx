@@ -14,7 +14,7 @@ import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
 import { errorMessage } from "../../errors/errorMessage";
 import { SectionCard } from "../../forms/SectionCard";
-import type { StepScreenProps } from "../../shell/stepScreenProps";
+import type { StepScreenProps } from "../../navigation/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { formatFileSize } from "./fileSize";
