@@ -127,7 +127,6 @@ int run_server(const Settings& settings, char** argv) {
   StopSignals stop_signals;
   std::thread stopper([&] { stop_when_signalled(stop_signals, server, server_log); });
   server_log->info("Serving HTTP on http://{}:{}", settings.api_host, server.bound_port());
-  generators::warm_up_renderer_in_background();
   if (development) restart_when_program_changes(argv);
   server.run();
   stop_signals.cancel();

@@ -1,7 +1,8 @@
 // Packet exports timed side by side in one run: the sample project's PDF through HTTP (the
 // template preview) next to the raw render of the same HTML in this process and next to
-// WeasyPrint on that HTML; a stored project's PDF export through HTTP; a ZIP of five versions;
-// and exports per second with four concurrent clients. All renders are warm.
+// WeasyPrint on that HTML; a stored project's PDF export through HTTP, the first one (which
+// starts the browser) and warm ones; a ZIP of five versions beside one of its PDFs alone; and
+// exports per second with four concurrent clients.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -120,6 +121,12 @@ int main() {
   const fs::path fonts_dir = settings.paths.builtin_assets_dir() / "fonts";
   generators::configure_renderer({.fonts_dir = fonts_dir, .temp_root = settings.paths.temp_dir});
 
+  // The backend starts its browser at the first render: that export pays for the launch.
+  const std::string project = testing::make_complete_project(call);
+  const auto first_start = Clock::now();
+  expect_status(call("POST", "/" + project + "/exports/pdf", json::object()), 201, "first export");
+  const double first_export = milliseconds_since(first_start);
+
   const double http_preview = median_ms(kRenders, [&] {
     expect_status(call("POST", "/template-library/preview", json::object()), 200, "preview");
   });
@@ -135,7 +142,6 @@ int main() {
                            generators::write_fontconfig_file(root / "weasyprint-fonts", fonts_dir));
   generators::shutdown_renderer();
 
-  const std::string project = testing::make_complete_project(call);
   const double http_export = median_ms(kRenders, [&] {
     expect_status(call("POST", "/" + project + "/exports/pdf", json::object()), 201, "export");
   });
@@ -146,6 +152,9 @@ int main() {
   const double zip_export = median_ms(kZipExports, [&] {
     expect_status(call("POST", "/" + five + "/exports/pdf", json{{"export_mode", "zip_archive"}}),
                   201, "zip export");
+  });
+  const double one_of_five = median_ms(kZipExports, [&] {
+    expect_status(call("POST", "/" + five + "/exports/pdf", json::object()), 201, "export");
   });
 
   const auto start = Clock::now();
@@ -160,6 +169,7 @@ int main() {
   const double exports_per_second =
       kClients * kExportsPerClient / (milliseconds_since(start) / 1e3);
 
+  std::printf("  first PDF export through HTTP (starts the browser):  %7.1f ms\n", first_export);
   std::printf("  sample project PDF through HTTP (template preview): %7.1f ms (median of %d)\n",
               http_preview, kRenders);
   std::printf("  raw render of the same HTML in process:             %7.1f ms  HTTP / raw = %.2f\n",
@@ -175,6 +185,8 @@ int main() {
               http_export, kRenders);
   std::printf("  ZIP export of five versions through HTTP:           %7.1f ms (median of %d)\n",
               zip_export, kZipExports);
+  std::printf("  one PDF export of the same project:                 %7.1f ms  ZIP / one = %.2f\n",
+              one_of_five, zip_export / one_of_five);
   std::printf("  PDF exports with %d concurrent clients:              %7.1f exports/s\n", kClients,
               exports_per_second);
   return 0;

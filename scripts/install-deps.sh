@@ -11,8 +11,13 @@ APT_PACKAGES=(
   # backend libraries
   libboost1.81-dev libboost-url1.81-dev nlohmann-json3-dev libsqlite3-dev libsqlitecpp-dev sqlite3
   libzip-dev libssl-dev libgumbo-dev libspdlog-dev libfmt-dev
+  # hyphenation of long words in narrow packet boxes: the library and its US English patterns
+  libhyphen-dev hyphen-en-us
   # PDF renderer and packet fonts
   chromium-headless-shell chromium fonts-liberation fontconfig
+  # the renderer's fallback fonts for text the packet fonts lack: DejaVu (Arabic, Hebrew, Cyrillic,
+  # Greek, Vietnamese), Lohit (Devanagari), Noto CJK (Chinese, Japanese, Korean), colour emoji
+  fonts-dejavu-core fonts-lohit-deva fonts-noto-cjk fonts-noto-color-emoji
   # mascot frames, animation and icons of the web page and the desktop bundle
   librsvg2-bin webp icoutils icnsutils
   # desktop program: window, web view, embedded assets

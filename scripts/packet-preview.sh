@@ -18,5 +18,5 @@ fi
 if [[ ! -f build/CMakeCache.txt ]]; then
   cmake -S . -B build >/dev/null
 fi
-cmake --build build -j"$(nproc)" --target packet_preview >/dev/null
+cmake --build build -j"${VELLORA_BUILD_JOBS:-$(nproc)}" --target packet_preview >/dev/null
 build/tools/packet-preview/packet_preview --out "$out_dir" "$@"

@@ -5,6 +5,7 @@
 
 #include "common/environment.h"
 #include "generators/file_url.h"
+#include "generators/hyphenation.h"
 #include "generators/packet_document_parts.h"
 #include "generators/packet_icons.h"
 #include "generators/packet_styles.h"
@@ -155,7 +156,7 @@ std::string interior_page(const PacketContext& context, std::string_view content
 std::string meta_cell(std::string_view label, std::string_view value, bool wide) {
   return std::string(wide ? "<td class=\"meta-box\" colspan=\"2\">" : "<td class=\"meta-box\">") +
          "<p class=\"meta-label\">" + std::string(label) + "</p><p class=\"meta-value\">" +
-         html_escape(value) + "</p></td>";
+         html_with_hyphenation(value) + "</p></td>";
 }
 
 std::string cover_meta_table(const PacketContext& context) {
@@ -234,7 +235,7 @@ std::string cover_page(const PacketContext& context) {
     const std::string& name = context.service_names[index];
     chips += "<div class=\"service-chip\"><span class=\"chip-dot\">" +
              _service_icon_img(name, "service-icon-img cover-service-icon", kWhiteIcon) +
-             "</span><span>" + html_escape(name) + "</span></div>";
+             "</span><span>" + html_with_hyphenation(name) + "</span></div>";
   }
 
   return "<section class=\"page cover\"><div class=\"cover-card\">"
@@ -310,7 +311,8 @@ std::string services_page(const PacketContext& context) {
   std::string grid = "<div class=\"service-area-grid\">";
   for (const ServiceAreaGroup& group : context.groups) {
     grid += "<div class=\"service-area-card\">" + mini_dot(context, group.first->name) +
-            "<span class=\"service-area-name\">" + html_escape(group.first->name) + "</span></div>";
+            "<span class=\"service-area-name\">" + html_with_hyphenation(group.first->name) +
+            "</span></div>";
   }
   grid += "</div>";
   std::vector<std::vector<std::string>> rows;

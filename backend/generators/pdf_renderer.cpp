@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -198,11 +199,16 @@ class PageCrashed : public std::runtime_error {
 
 class Renderer {
  public:
-  // The log registry is made first so that it outlives this object at exit, when an unfinished
-  // warm-up may still log.
+  // The log registry is made first so that it outlives this object at exit, when the idle watch
+  // may still log.
   Renderer() { spdlog::default_logger(); }
   ~Renderer() {
-    if (warm_up_.joinable()) warm_up_.join();
+    {
+      std::lock_guard lock(mutex_);
+      ending_ = true;
+    }
+    idle_changed_.notify_all();
+    if (idle_watch_.joinable()) idle_watch_.join();
   }
 
   void configure(RendererOptions options) {
@@ -212,26 +218,16 @@ class Renderer {
       log_to(kFontsLogChannel, spdlog::level::warn,
              "The packet fonts folder is missing: " + options.fonts_dir.string());
     }
-    std::lock_guard lock(mutex_);
-    const bool same_browser = options.fonts_dir == options_.fonts_dir &&
-                              options.temp_root == options_.temp_root &&
-                              options.browser == options_.browser;
-    options_ = std::move(options);
-    if (!same_browser) browser_.reset();
-  }
-
-  void warm_up() {
-    std::lock_guard lock(warm_up_mutex_);
-    if (warm_up_.joinable()) return;
-    warm_up_ = std::thread([this] {
-      try {
-        std::shared_ptr<HeadlessBrowser> browser = running_browser();
-        TabLease lease(std::move(browser), std::chrono::steady_clock::now() + render_timeout());
-      } catch (const std::exception& error) {
-        log_to(kMainLogChannel, spdlog::level::err,
-               std::string("The PDF renderer did not warm up: ") + error.what());
-      }
-    });
+    std::shared_ptr<HeadlessBrowser> replaced;
+    {
+      std::lock_guard lock(mutex_);
+      const bool same_browser = options.fonts_dir == options_.fonts_dir &&
+                                options.temp_root == options_.temp_root &&
+                                options.browser == options_.browser;
+      options_ = std::move(options);
+      if (!same_browser) replaced = std::move(browser_);
+    }
+    idle_changed_.notify_all();
   }
 
   bool available() noexcept {
@@ -268,6 +264,7 @@ class Renderer {
   std::string render(const PdfRenderRequest& request) {
     restrict_log_channels();
     prepare_native_runtime();
+    const RenderInProgress in_progress(*this);
     const std::chrono::milliseconds limit = render_timeout();
     // A browser found dead before the page reached it is replaced once; nothing was lost.
     for (int attempt = 0;; ++attempt) {
@@ -293,6 +290,51 @@ class Renderer {
   }
 
  private:
+  // Marks a render as running, so that the idle watch leaves its browser alone; its end starts
+  // the idle time again.
+  class RenderInProgress {
+   public:
+    explicit RenderInProgress(Renderer& renderer) : renderer_(renderer) {
+      std::lock_guard lock(renderer_.mutex_);
+      ++renderer_.renders_running_;
+    }
+    RenderInProgress(const RenderInProgress&) = delete;
+    RenderInProgress& operator=(const RenderInProgress&) = delete;
+    ~RenderInProgress() {
+      {
+        std::lock_guard lock(renderer_.mutex_);
+        --renderer_.renders_running_;
+        renderer_.last_render_end_ = std::chrono::steady_clock::now();
+      }
+      renderer_.idle_changed_.notify_all();
+    }
+
+   private:
+    Renderer& renderer_;
+  };
+
+  // Runs from the first browser start to the end of the program: ends the browser once it has
+  // been idle for the configured time.
+  void watch_idle_browser() {
+    std::unique_lock lock(mutex_);
+    while (!ending_) {
+      if (!browser_ || renders_running_ > 0) {
+        idle_changed_.wait(lock);
+        continue;
+      }
+      const auto idle_end = last_render_end_ + options_.idle_shutdown;
+      if (std::chrono::steady_clock::now() < idle_end) {
+        idle_changed_.wait_until(lock, idle_end);
+        continue;
+      }
+      std::shared_ptr<HeadlessBrowser> idle = std::move(browser_);
+      // Closing the browser takes a moment; renders may start a new one meanwhile.
+      lock.unlock();
+      idle.reset();
+      lock.lock();
+    }
+  }
+
   std::chrono::milliseconds render_timeout() {
     std::lock_guard lock(mutex_);
     return options_.render_timeout;
@@ -313,6 +355,9 @@ class Renderer {
       browser_ = std::make_shared<HeadlessBrowser>(
           launcher_, HeadlessBrowser::Setup{*binary, options_.fonts_dir, options_.temp_root},
           std::chrono::steady_clock::now() + kBrowserStartLimit);
+      last_render_end_ = std::chrono::steady_clock::now();
+      if (!idle_watch_.joinable()) idle_watch_ = std::thread([this] { watch_idle_browser(); });
+      idle_changed_.notify_all();
     } catch (const std::exception& error) {
       log_to(kMainLogChannel, spdlog::level::err,
              std::string("The PDF renderer's browser did not start: ") + error.what());
@@ -418,8 +463,11 @@ class Renderer {
   std::shared_ptr<HeadlessBrowser> browser_;
   std::function<void()> before_print_;
   std::atomic<std::uint64_t> page_count_{0};
-  std::mutex warm_up_mutex_;
-  std::thread warm_up_;
+  int renders_running_ = 0;
+  std::chrono::steady_clock::time_point last_render_end_{};
+  bool ending_ = false;
+  std::condition_variable idle_changed_;
+  std::thread idle_watch_;
 };
 
 Renderer& renderer() {
@@ -435,10 +483,6 @@ void remove_abandoned_renderer_folders(const fs::path& temp_root) {
 
 void configure_renderer(RendererOptions options) {
   renderer().configure(std::move(options));
-}
-
-void warm_up_renderer_in_background() {
-  renderer().warm_up();
 }
 
 std::string render_pdf(const PdfRenderRequest& request) {

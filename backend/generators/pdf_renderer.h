@@ -1,6 +1,7 @@
 #pragma once
-// HTML to PDF: one headless browser kept warm and driven over the DevTools protocol. Pages run
-// no script of their own and load only data: URIs and files inside the folders they may use.
+// HTML to PDF: one headless browser driven over the DevTools protocol, started by the first
+// render and ended after a while without renders. Pages run no script of their own and load only
+// data: URIs and files inside the folders they may use.
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -26,6 +27,10 @@ class RendererUnavailable : public std::runtime_error {
   using runtime_error::runtime_error;
 };
 
+// An idle browser holds about 180 MiB; a launch costs well under a second, so a few quiet
+// minutes are worth giving back.
+inline constexpr std::chrono::minutes kDefaultIdleShutdown{5};
+
 struct RendererOptions {
   // Fonts the pages find by family name, beside the system's.
   std::filesystem::path fonts_dir{};
@@ -34,6 +39,8 @@ struct RendererOptions {
   // Limit of one render, from the moment a running browser takes it to the finished PDF (starting
   // the browser has a limit of its own).
   std::chrono::milliseconds render_timeout{60000};
+  // A browser that has rendered nothing for this long is ended; the next render starts another.
+  std::chrono::milliseconds idle_shutdown{kDefaultIdleShutdown};
   // The browser program. Empty: VELLORA_PDF_BROWSER when set, else chromium-headless-shell or
   // chromium in the renderer-native folder beside the program, else the system's.
   std::filesystem::path browser{};
@@ -42,9 +49,6 @@ struct RendererOptions {
 // Sets the options, once at start-up after logging is set up; the next render starts the
 // browser with them (a running browser with other folders is ended).
 void configure_renderer(RendererOptions options);
-
-// Starts the browser once on a background thread so that the first render finds it warm.
-void warm_up_renderer_in_background();
 
 // The complete PDF file. Throws RendererUnavailable when the browser cannot be started and
 // std::runtime_error for a failed render (timed out, browser ended, page crashed).

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +47,8 @@ constexpr std::string_view kPageCountSource = "deterministic_packet_builder";
 constexpr std::string_view kGeneratedExportsFolder = "generated-exports";
 constexpr std::string_view kTemplatePreviewVersionName = "Staff Packet";
 constexpr std::string_view kTemplatePreviewPunchMode = "one_sided";
+// A ZIP's packets render at most this many at once: the renderer's pool of tabs.
+constexpr std::size_t kSideBySideRenders = 4;
 
 const ExportRequest& or_defaults(const std::optional<ExportRequest>& request) {
   static const ExportRequest kDefaults;
@@ -207,10 +213,10 @@ std::string render_html(const ProjectServices& services, std::string html) {
   }
 }
 
-std::string render_packet_pdf_bytes(const ProjectServices& services, const ExportSubject& subject,
-                                    const models::PacketVersion& version) {
+std::string packet_html(const ProjectServices& services, const ExportSubject& subject,
+                        const models::PacketVersion& version) {
   const PacketVersionConfig config = _packet_config(read_context(services), version);
-  const std::string html = generators::_build_packet_html(
+  return generators::_build_packet_html(
       get_app_settings(services.library),
       {.detail = subject.detail,
        .theme_id = subject.options.theme_id,
@@ -224,7 +230,40 @@ std::string render_packet_pdf_bytes(const ProjectServices& services, const Expor
        .three_hole_punch_mode = subject.options.three_hole_punch_mode,
        .show_page_numbers = subject.options.show_page_numbers,
        .base_folder = services.settings.paths.app_data_dir});
-  return render_html(services, html);
+}
+
+std::string render_packet_pdf_bytes(const ProjectServices& services, const ExportSubject& subject,
+                                    const models::PacketVersion& version) {
+  return render_html(services, packet_html(services, subject, version));
+}
+
+// The PDFs of several documents, rendered side by side on the renderer's tabs; the first failure
+// is thrown once every render has ended.
+std::vector<std::string> render_side_by_side(const ProjectServices& services,
+                                             std::vector<std::string> documents) {
+  std::vector<std::string> pdfs(documents.size());
+  if (documents.empty()) return pdfs;
+  std::vector<std::exception_ptr> failures(documents.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t index = next++; index < documents.size(); index = next++) {
+      try {
+        pdfs[index] = render_html(services, std::move(documents[index]));
+      } catch (...) {
+        failures[index] = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    const std::size_t helpers = std::min(documents.size(), kSideBySideRenders) - 1;
+    for (std::size_t helper = 0; helper < helpers; ++helper) workers.emplace_back(work);
+    work();
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  return pdfs;
 }
 
 // ---- Files and rows
@@ -358,13 +397,19 @@ ExportResponse generate_zip_export(database::Session& session, const ProjectServ
   const std::string& name_template = subject.options.filename_template;
   const bool append_version = !trim_white_space(name_template).empty();
 
+  // The documents are built here, one after the other (they read the library through this
+  // request's services); only their renders run side by side.
+  std::vector<std::string> documents;
+  for (const VersionToRender& version : versions)
+    documents.push_back(packet_html(services, subject, version.version));
+  std::vector<std::string> pdfs = render_side_by_side(services, std::move(documents));
+
   std::vector<ArchiveEntry> entries;
   std::set<std::string> taken;
-  for (const VersionToRender& version : versions) {
+  for (std::size_t index = 0; index < versions.size(); ++index) {
     const std::string name = _render_export_filename(
-        name_template, subject.detail, version.version.name, PDF_EXTENSION, append_version);
-    entries.push_back({unique_entry_name(taken, name),
-                       render_packet_pdf_bytes(services, subject, version.version)});
+        name_template, subject.detail, versions[index].version.name, PDF_EXTENSION, append_version);
+    entries.push_back({unique_entry_name(taken, name), std::move(pdfs[index])});
   }
   const std::string archive = build_zip_archive(entries);
   const std::string file_name = _render_export_filename(name_template, subject.detail,

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -289,6 +290,36 @@ TEST_F(ExportRoutesTest, RequestOptionsChooseThePaletteTemplateAndFolder) {
   metadata = metadata_of(defaults["id"]);
   EXPECT_EQ(metadata["theme_id"], "teacher_friendly");
   EXPECT_EQ(metadata["packet_template_id"], "modern_professional");
+}
+
+// Whether a PDF browser (a process on the DevTools pipe) runs below the process `ancestor`.
+bool browser_runs_below(pid_t ancestor) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream cmdline(entry.path() / "cmdline");
+    const std::string arguments((std::istreambuf_iterator<char>(cmdline)), {});
+    if (arguments.find("--remote-debugging-pipe") == std::string::npos) continue;
+    for (pid_t pid = std::stoi(name); pid > 1;) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string ignored, state;
+      pid_t parent = 0;
+      stat >> ignored;
+      stat.ignore(std::numeric_limits<std::streamsize>::max(), ')');
+      if (!(stat >> state >> parent)) break;
+      if (parent == ancestor) return true;
+      pid = parent;
+    }
+  }
+  return false;
+}
+
+TEST_F(ExportRoutesTest, TheBrowserStartsAtTheFirstRender) {
+  ASSERT_EQ(http_get(backend.port(), "/api/v1/health").status, 200);
+  const std::string id = make_complete_project(caller());
+  EXPECT_FALSE(browser_runs_below(backend.pid())) << "a browser runs before any render";
+  ASSERT_EQ(call("POST", "/" + id + "/exports/preview").status, 200);
+  EXPECT_TRUE(browser_runs_below(backend.pid()));
 }
 
 TEST_F(ExportRoutesTest, PreviewsAnswerInlinePdfsAndStoreNothing) {

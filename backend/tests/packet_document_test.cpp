@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "generators/hyphenation.h"
 #include "generators/packet_document.h"
 #include "generators/packet_document_parts.h"
 #include "generators/pdf_renderer.h"
@@ -725,8 +726,9 @@ TEST_F(PacketDocumentTest, CoverDetailsFollowTheTemplate) {
     EXPECT_NE(cover.find(item.table_open + "aria-label=\"Student packet details\">"),
               std::string::npos)
         << item.template_id;
-    EXPECT_NE(cover.find("<p class=\"meta-value\">" + item.case_manager + "</p>"),
-              std::string::npos)
+    EXPECT_NE(
+        cover.find("<p class=\"meta-value\">" + html_with_hyphenation(item.case_manager) + "</p>"),
+        std::string::npos)
         << item.template_id;
     const bool two_rows = item.template_id == "modern_professional";
     EXPECT_EQ(count(cover, "<td class=\"meta-spacer\"></td>"), two_rows ? 2u : 0u);

@@ -1,8 +1,11 @@
 // The printed layout of a packet with long, real-sized content, under every template through the
 // real renderer: data-collection and observation pages take the sheets their class gives them,
 // no sheet but the last holds only a sliver, the sheet colour reaches every margin, every sheet
-// after the cover carries the watermark, and no service-area word is broken in the middle. One
-// test renders the packets once and runs every check on each.
+// after the cover carries the watermark, and no service-area word is broken in the middle. The
+// edge-content project shows the rest: a data page whose notes take it onto a second sheet keeps
+// its table clear of the notes heading, every script and the emoji print in embedded fonts,
+// right-to-left notes run right to left, long words break with a hyphen, and a very wide logo
+// keeps a readable height. The packets are rendered once for all the checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "generators/packet_document.h"
 #include "generators/packet_styles.h"
 #include "generators/pdf_renderer.h"
+#include "packet_edge_project.h"
 #include "packet_stress_project.h"
 #include "pdf_tools.h"
 #include "services/app_settings.h"
@@ -51,7 +56,22 @@ struct Render {
   std::string html;
   fs::path pdf;
   fs::path blank_pdf;  // the same document holding one empty interior page
+  // The same document with the data tables' rules in a marker colour; empty: not rendered.
+  fs::path marked_pdf{};
 };
+
+// Drawn nowhere else in a packet: the rules of data tables in the marked render.
+constexpr std::uint32_t kMarkerColour = 0xff00ff;
+constexpr int kMarkerTolerance = 60;
+
+// `html` with the rules of its data-collection and observation tables in the marker colour.
+std::string marked_tables_document(const std::string& html) {
+  const std::size_t head_end = html.find("</head>");
+  return html.substr(0, head_end) +
+         "<style>.data-collection-table :is(th, td), .observations-table :is(th, td) "
+         "{ border-color: #ff00ff !important; }</style>" +
+         html.substr(head_end);
+}
 
 // `html` with its body holding one empty interior page instead of the packet's pages.
 std::string blank_page_document(const std::string& html) {
@@ -130,23 +150,35 @@ class PacketPrintLayoutTest : public ::testing::Test {
     configured.paths.app_data_dir = root_->path();
     init_settings(configured);
     test_samples::write_badge_logos(root_->path(), test_samples::kStressBrandFolder);
+    test_samples::write_wide_logo(root_->path());
     configure_renderer({.fonts_dir = fs::path(VELLORA_SOURCE_ROOT) / "assets" / "fonts",
                         .temp_root = root_->path() / "renderer"});
     const services::LibraryFiles files(root_->path() / "settings", root_->path() / "templates");
     renders_ = new std::vector<Render>;
+    edge_renders_ = new std::vector<Render>;
+    const auto packet = [&](const std::string& id, const schemas::ProjectDetail& detail,
+                            const std::string& stem) {
+      return Render{id,
+                    _build_packet_html(services::get_app_settings(files),
+                                       {.detail = detail,
+                                        .theme_id = std::string(kTheme),
+                                        .packet_template_id = id,
+                                        .packet_version_name = "Staff Packet",
+                                        .packet_config = detail.packet_builder.front(),
+                                        .base_folder = root_->path()}),
+                    root_->path() / (stem + ".pdf"), root_->path() / (stem + "-blank.pdf")};
+    };
     for (const auto& builtin : services::PACKET_TEMPLATE_OPTIONS) {
       const std::string id(builtin.id);
-      const auto detail = test_samples::packet_stress_project(id, std::string(kTheme));
-      renders_->push_back({id,
-                           _build_packet_html(services::get_app_settings(files),
-                                              {.detail = detail,
-                                               .theme_id = std::string(kTheme),
-                                               .packet_template_id = id,
-                                               .packet_version_name = "Staff Packet",
-                                               .packet_config = detail.packet_builder.front(),
-                                               .base_folder = root_->path()}),
-                           root_->path() / (id + ".pdf"), root_->path() / (id + "-blank.pdf")});
+      renders_->push_back(
+          packet(id, test_samples::packet_stress_project(id, std::string(kTheme)), id));
+      edge_renders_->push_back(
+          packet(id, test_samples::packet_edge_project(id, std::string(kTheme)), id + "-edge"));
+      edge_renders_->back().marked_pdf = root_->path() / (id + "-edge-marked.pdf");
     }
+    std::vector<const Render*> all;
+    for (const auto* list : {renders_, edge_renders_})
+      for (const Render& render : *list) all.push_back(&render);
     std::mutex lock;
     std::size_t next = 0;
     const auto render_to = [](const std::string& html, const fs::path& pdf) {
@@ -161,13 +193,15 @@ class PacketPrintLayoutTest : public ::testing::Test {
           std::size_t index;
           {
             const std::lock_guard guard(lock);
-            if (next == renders_->size()) return;
+            if (next == all.size()) return;
             index = next++;
           }
-          const Render& render = (*renders_)[index];
+          const Render& render = *all[index];
           try {
             render_to(render.html, render.pdf);
             render_to(blank_page_document(render.html), render.blank_pdf);
+            if (!render.marked_pdf.empty())
+              render_to(marked_tables_document(render.html), render.marked_pdf);
           } catch (const std::exception& error) {
             const std::lock_guard guard(lock);
             failures_.push_back(render.template_id + ": " + error.what());
@@ -180,6 +214,7 @@ class PacketPrintLayoutTest : public ::testing::Test {
   }
 
   static void TearDownTestSuite() {
+    delete edge_renders_;
     delete renders_;
     delete root_;
   }
@@ -191,6 +226,7 @@ class PacketPrintLayoutTest : public ::testing::Test {
 
   static inline vellora::testing::TempDir* root_ = nullptr;
   static inline std::vector<Render>* renders_ = nullptr;
+  static inline std::vector<Render>* edge_renders_ = nullptr;
   static inline std::vector<std::string> failures_;
 };
 
@@ -198,7 +234,9 @@ class PacketPrintLayoutTest : public ::testing::Test {
 std::uint32_t sheet_colour(const Render& render) {
   if (render.template_id == "modern_professional") return hex_colour("#eef3f7");
   if (render.template_id == "district_branding") return hex_colour("#ffffff");
-  const auto detail = test_samples::packet_stress_project(render.template_id, std::string(kTheme));
+  schemas::TemplatePreviewRequest sample;
+  sample.base_template_id = render.template_id;
+  const auto detail = services::_sample_template_project_detail(sample, std::string(kTheme));
   for (const auto& [name, value] : _packet_style_values(
            {.theme_id = std::string(kTheme), .customization = detail.theme_customization})) {
     if (name == "SOFT") return hex_colour(value);
@@ -284,10 +322,11 @@ void check_watermark_on_every_sheet(const Render& render, std::size_t sheets) {
 
 // Chips, service-area cards and table cells break a word only where it cannot fit on its own
 // line, so no service-area word is printed split across two lines without a hyphen.
-void check_words_whole(const Render& render) {
-  const std::vector<std::string> words = {
-      "comprehension", "communication", "independence", "behavioral", "occupational",
-      "vocational",    "technology",    "expression",   "emotional",  "transition"};
+void check_words_whole(const Render& render,
+                       const std::vector<std::string>& words = {
+                           "comprehension", "communication", "independence", "behavioral",
+                           "occupational", "vocational", "technology", "expression", "emotional",
+                           "transition"}) {
   const std::string text = lower(test_support::run_pdf_tool("pdftotext", render.pdf));
   for (const std::string& word : words) {
     for (std::size_t split = 2; split + 2 <= word.size(); ++split) {
@@ -306,6 +345,226 @@ TEST_F(PacketPrintLayoutTest, StressPacketPrintsCleanlyUnderEveryTemplate) {
     check_sheet_colour_at_margins(render, images);
     check_watermark_on_every_sheet(render, pages.size());
     check_words_whole(render);
+  }
+}
+
+// Text taller than this is a template's decorative type (giant initials, year marks), drawn
+// behind the content on purpose.
+constexpr double kDecorativeTypePoints = 40;
+// Word boxes may touch (tight line heights, accents); sharing more than this part of the smaller
+// one is text printed over text.
+constexpr double kOverlapFraction = 0.3;
+constexpr double kReadableLogoInches = 0.25;
+constexpr int kEdgeImageDpi = 72;
+// A few pixels of anti-aliasing at the heading's edges are not a table.
+constexpr int kStrayPixels = 3;
+// The least share of a word's box that its glyphs cover (a full stop alone covers more).
+constexpr double kLeastInk = 0.04;
+
+// Every word on its sheet, and no two words printed over each other.
+void check_words_apart(const std::vector<test_support::PageWords>& pages) {
+  for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
+    std::vector<test_support::WordBox> words;
+    for (const auto& word : pages[sheet].words) {
+      EXPECT_TRUE(word.x_min >= 0 && word.y_min >= 0 && word.x_max <= pages[sheet].width &&
+                  word.y_max <= pages[sheet].height)
+          << "sheet " << sheet + 1 << ": \"" << word.text << "\" runs off the sheet";
+      // A printed soft hyphen comes out as a word of its own, drawn at its line's end.
+      if (word.y_max - word.y_min < kDecorativeTypePoints && word.text != "\xC2\xAD")
+        words.push_back(word);
+    }
+    // Boxes are taken by their middle half: the fallback fonts (CJK, emoji) report boxes far
+    // taller than their glyphs.
+    const auto top = [](const test_support::WordBox& w) {
+      return w.y_min + (w.y_max - w.y_min) / 4;
+    };
+    const auto bottom = [](const test_support::WordBox& w) {
+      return w.y_max - (w.y_max - w.y_min) / 4;
+    };
+    const auto area = [&](const test_support::WordBox& w) {
+      return (w.x_max - w.x_min) * (bottom(w) - top(w));
+    };
+    for (std::size_t a = 0; a < words.size(); ++a) {
+      for (std::size_t b = a + 1; b < words.size(); ++b) {
+        const double width =
+            std::min(words[a].x_max, words[b].x_max) - std::max(words[a].x_min, words[b].x_min);
+        const double height =
+            std::min(bottom(words[a]), bottom(words[b])) - std::max(top(words[a]), top(words[b]));
+        if (width <= 0 || height <= 0) continue;
+        EXPECT_LT(width * height, kOverlapFraction * std::min(area(words[a]), area(words[b])))
+            << "sheet " << sheet + 1 << ": \"" << words[a].text << "\" over \"" << words[b].text
+            << "\"";
+      }
+    }
+  }
+}
+
+// On every sheet that shows a data page's "Notes / Observations" heading, the table above it
+// has ended: no table rule crosses the heading's band (the marked render draws them in the
+// marker colour), and a page whose table ran onto this sheet shows the table's repeated header
+// above the heading.
+void check_notes_heading_clear(const Render& render,
+                               const std::vector<test_support::PageWords>& pages) {
+  const auto marked = test_support::page_images(render.marked_pdf, kEdgeImageDpi);
+  ASSERT_EQ(marked.size(), pages.size());
+  int headings = 0, continued = 0;
+  for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
+    const auto& words = pages[sheet].words;
+    for (std::size_t at = 0; at + 2 < words.size(); ++at) {
+      if (words[at].text != "NOTES" || words[at + 1].text != "/" ||
+          words[at + 2].text != "OBSERVATIONS")
+        continue;
+      ++headings;
+      const auto& first = words[at];
+      const double scale = kEdgeImageDpi / kPointsPerInch;
+      int marker = 0;
+      for (int y = static_cast<int>(first.y_min * scale);
+           y <= static_cast<int>(first.y_max * scale); ++y)
+        for (int x = 0; x < marked[sheet].width; ++x)
+          if (colour_distance(marked[sheet].pixel(x, y), kMarkerColour) < kMarkerTolerance)
+            ++marker;
+      EXPECT_LE(marker, kStrayPixels)
+          << "sheet " << sheet + 1 << ": the table's rules run through the notes heading";
+      // A sheet that does not start its page carries the table's repeated head above the heading.
+      if (page_text(pages[sheet]).find("Collection Schedule:") == std::string::npos) {
+        ++continued;
+        const auto head = std::find_if(words.begin(), words.end(),
+                                       [](const auto& word) { return word.text == "PASSAGE"; });
+        ASSERT_NE(head, words.end()) << "sheet " << sheet + 1 << ": no repeated table header";
+        EXPECT_LT(head->y_max, first.y_min);
+      }
+    }
+  }
+  EXPECT_GT(headings, 0);
+  EXPECT_GT(continued, 0) << "the fixture needs a data page on two sheets";
+}
+
+// Every font is embedded and maps its glyphs to text, and the notes in every script come back
+// out of the PDF as their text.
+void check_fonts_embedded_and_mapped(const Render& render) {
+  std::istringstream lines(test_support::run_pdf_tool("pdffonts", render.pdf));
+  std::string line;
+  int listed = 0;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("name ") || line.starts_with("-----") || line.empty()) continue;
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; split >> field;) fields.push_back(field);
+    ASSERT_GE(fields.size(), 6u) << line;
+    ++listed;
+    // ... emb sub uni object generation
+    EXPECT_EQ(fields[fields.size() - 5], "yes") << "not embedded: " << line;
+    EXPECT_EQ(fields[fields.size() - 3], "yes") << "glyphs not mapped to text: " << line;
+  }
+  EXPECT_GT(listed, 0);
+  const std::string text = test_support::run_pdf_tool("pdftotext", render.pdf);
+  for (const char* piece :
+       {"每次练习后记录提示级别", "練習のあとに記録します", "연습", "يرجى تسجيل", "שלום", "Добрый",
+        "Καλημέρα", "नमस्ते", "Chúc một ngày tốt lành", "\xF0\x9F\x8C\x9F"})
+    EXPECT_NE(text.find(piece), std::string::npos) << "missing from the text: " << piece;
+}
+
+bool is_ascii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The share of a word's box that is drawn on, against the blank sheet.
+double ink_in(const test_support::WordBox& word, const test_support::PageImage& sheet,
+              const test_support::PageImage& blank) {
+  const double scale = kEdgeImageDpi / kPointsPerInch;
+  int inked = 0, all = 0;
+  for (int y = static_cast<int>(word.y_min * scale); y < static_cast<int>(word.y_max * scale); ++y)
+    for (int x = static_cast<int>(word.x_min * scale); x < static_cast<int>(word.x_max * scale);
+         ++x, ++all)
+      if (colour_distance(sheet.pixel(x, y), blank.pixel(x, y)) > kInkThreshold) ++inked;
+  return all == 0 ? 0 : static_cast<double>(inked) / all;
+}
+
+// Every word beyond ASCII (the notes in other scripts, the emoji) is drawn: a missing font
+// would leave its box blank.
+void check_every_script_drawn(const std::vector<test_support::PageWords>& pages,
+                              const std::vector<test_support::PageImage>& images,
+                              const test_support::PageImage& blank) {
+  int words = 0;
+  for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
+    for (const auto& word : pages[sheet].words) {
+      if (is_ascii(word.text) || word.y_max - word.y_min >= kDecorativeTypePoints) continue;
+      ++words;
+      EXPECT_GT(ink_in(word, images[sheet], blank), kLeastInk)
+          << "sheet " << sheet + 1 << ": \"" << word.text << "\" is not drawn";
+    }
+  }
+  EXPECT_GT(words, 0);
+}
+
+// The Arabic note runs right to left: it stands at the right of its box, and the word carrying
+// the full stop, its last, stands left of all the others.
+void check_right_to_left(const std::vector<test_support::PageWords>& pages) {
+  const auto is_arabic = [](const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte >= 0xD8 && byte <= 0xDB;  // lead bytes of U+0600 to U+06FF
+    });
+  };
+  int notes = 0;
+  for (const auto& page : pages) {
+    std::vector<const test_support::WordBox*> arabic;
+    for (const auto& word : page.words)
+      if (is_arabic(word.text)) arabic.push_back(&word);
+    if (arabic.empty()) continue;
+    ++notes;
+    const auto last = std::find_if(arabic.begin(), arabic.end(), [](const auto* word) {
+      return word->text.find('.') != std::string::npos;
+    });
+    ASSERT_NE(last, arabic.end());
+    for (const auto* word : arabic) {
+      if (word != *last) {
+        EXPECT_GT(word->x_min, (*last)->x_min) << word->text;
+      }
+    }
+    EXPECT_GT(arabic.front()->x_max, page.width / 2) << "the note is not set from the right";
+  }
+  EXPECT_EQ(notes, 1);
+}
+
+// Each wide logo on the cover prints with its shorter side readable.
+void check_logo_readable(const Render& render) {
+  std::istringstream lines(test_support::run_pdf_tool("pdfimages -list", render.pdf));
+  std::string line;
+  int logos = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string page, number, type, width, height, colour, components, bits, encoding, interp,
+        object, id, x_ppi, y_ppi;
+    if (!(fields >> page >> number >> type >> width >> height >> colour >> components >> bits >>
+          encoding >> interp >> object >> id >> x_ppi >> y_ppi))
+      continue;
+    if (page != "1" || width != std::to_string(test_samples::kWideLogoWidth)) continue;
+    ++logos;
+    EXPECT_GE(test_samples::kWideLogoHeight / std::stod(y_ppi), kReadableLogoInches)
+        << "a hairline logo: " << line;
+  }
+  // The ledger's cover shows no logo.
+  if (render.template_id != "editorial_ledger") {
+    EXPECT_GT(logos, 0);
+  }
+}
+
+TEST_F(PacketPrintLayoutTest, EdgeContentPrintsWholeUnderEveryTemplate) {
+  for (const Render& render : *edge_renders_) {
+    SCOPED_TRACE(render.template_id);
+    const auto pages = test_support::word_boxes(render.pdf);
+    const auto images = test_support::page_images(render.pdf, kEdgeImageDpi);
+    const auto blank = test_support::page_images(render.blank_pdf, kEdgeImageDpi).at(0);
+    ASSERT_EQ(images.size(), pages.size());
+    check_words_apart(pages);
+    check_notes_heading_clear(render, pages);
+    check_fonts_embedded_and_mapped(render);
+    check_every_script_drawn(pages, images, blank);
+    check_right_to_left(pages);
+    check_words_whole(render, {"communication", "featherstonehaugh"});
+    check_logo_readable(render);
   }
 }
 

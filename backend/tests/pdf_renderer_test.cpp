@@ -270,6 +270,29 @@ TEST_F(PdfRendererTest, BrowserKilledBetweenRendersIsReplaced) {
   EXPECT_NE(testing::browser_pid(), first);
 }
 
+TEST_F(PdfRendererTest, BrowserStartsAtTheFirstRenderAndEndsAfterAnIdleSpell) {
+  constexpr auto kShortIdleSpell = std::chrono::milliseconds(500);
+  RendererOptions idle_soon = options();
+  idle_soon.idle_shutdown = kShortIdleSpell;
+  configure_renderer(idle_soon);
+  EXPECT_EQ(testing::browser_pid(), std::nullopt) << "started before any render";
+
+  ASSERT_TRUE(simple_render().starts_with("%PDF"));
+  const std::optional<pid_t> first = testing::browser_pid();
+  ASSERT_TRUE(first.has_value());
+  // Renders in a row keep it: each one starts the idle spell again.
+  ASSERT_TRUE(simple_render().starts_with("%PDF"));
+  EXPECT_EQ(testing::browser_pid(), first);
+
+  EXPECT_TRUE(vellora::testing::wait_until([] { return !testing::browser_pid(); }));
+  EXPECT_TRUE(vellora::testing::wait_until([&] { return ::kill(*first, 0) != 0; }))
+      << "the idle browser's process is still running";
+
+  ASSERT_TRUE(simple_render().starts_with("%PDF"));
+  EXPECT_TRUE(testing::browser_pid().has_value());
+  EXPECT_NE(testing::browser_pid(), first);
+}
+
 TEST_F(PdfRendererTest, BrowserKilledDuringARenderFailsOnlyThatRender) {
   ASSERT_TRUE(simple_render().starts_with("%PDF"));
   testing::set_before_print_hook([] { ::kill(testing::browser_pid().value(), SIGKILL); });

@@ -1,6 +1,7 @@
 // Developer preview of the packet templates: renders the template-preview sample project with
 // each built-in template in a few variants (plain, brand kit with logo and watermark, three-hole
-// punch one-sided and two-sided, and the long-content stress project of the tests) into
+// punch one-sided and two-sided, the long-content stress project of the tests, and the tests'
+// edge-content project: every script, long words, a very wide logo) into
 // <out>/<template>/<variant>.{html,pdf} and page images <variant>-N.png. Everything runs in a fresh
 // temporary data folder; no user data is read.
 //
@@ -27,6 +28,7 @@
 #include "generators/packet_document.h"
 #include "generators/pdf_renderer.h"
 #include "generators/private_temp_dir.h"
+#include "packet_edge_project.h"
 #include "packet_stress_project.h"
 #include "services/app_settings.h"
 #include "services/library_files.h"
@@ -47,18 +49,24 @@ constexpr std::string_view kPageImageResolution = "60";
 constexpr std::string_view kPacketVersionName = "Staff Packet";
 constexpr std::string_view kBrandKitFolder = "brand-kits/sample_brand";
 
+// The project a variant renders.
+enum class Content { sample, stress, edge };
+
 struct Variant {
   std::string_view name;
   bool brand_kit;
   bool three_hole_punch;
   std::string_view punch_mode;
-  bool stress_content = false;  // the long-content project instead of the sample
+  Content content = Content::sample;
 };
 
 constexpr Variant kVariants[] = {
-    {"plain", false, false, "one_sided"},          {"brand", true, false, "one_sided"},
-    {"punch-one-sided", false, true, "one_sided"}, {"punch-two-sided", false, true, "two_sided"},
-    {"stress", true, false, "one_sided", true},
+    {"plain", false, false, "one_sided"},
+    {"brand", true, false, "one_sided"},
+    {"punch-one-sided", false, true, "one_sided"},
+    {"punch-two-sided", false, true, "two_sided"},
+    {"stress", true, false, "one_sided", Content::stress},
+    {"edge", true, false, "one_sided", Content::edge},
 };
 
 struct Options {
@@ -152,6 +160,7 @@ void configure_temporary_settings(const fs::path& data_root) {
   paths.ensure();
   test_samples::write_badge_logos(paths.app_data_dir, kBrandKitFolder);
   test_samples::write_badge_logos(paths.app_data_dir, test_samples::kStressBrandFolder);
+  test_samples::write_wide_logo(paths.app_data_dir);
   generators::configure_renderer(
       {.fonts_dir = paths.builtin_assets_dir() / "fonts", .temp_root = paths.temp_dir});
 }
@@ -168,9 +177,12 @@ std::optional<std::string> render_job(const services::LibraryFiles& library, con
   }
   const std::string theme_id = services::_resolve_theme_id(library, preview.theme_id);
   schemas::ProjectDetail detail =
-      job.variant->stress_content ? test_samples::packet_stress_project(job.template_id, theme_id)
-                                  : services::_sample_template_project_detail(preview, theme_id);
-  if (job.variant->brand_kit && !job.variant->stress_content) {
+      job.variant->content == Content::stress
+          ? test_samples::packet_stress_project(job.template_id, theme_id)
+      : job.variant->content == Content::edge
+          ? test_samples::packet_edge_project(job.template_id, theme_id)
+          : services::_sample_template_project_detail(preview, theme_id);
+  if (job.variant->brand_kit && job.variant->content == Content::sample) {
     detail.brand_kit.logo_relative_path = std::string(kBrandKitFolder) + "/cover-logo.png";
     detail.brand_kit.watermark_logo_relative_path =
         std::string(kBrandKitFolder) + "/watermark-logo.png";

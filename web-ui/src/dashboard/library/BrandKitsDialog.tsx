@@ -1,4 +1,4 @@
-import { useId } from "react";
+import { useId, useState } from "react";
 import type { LogoKind } from "../../api";
 import { FONT_CHOICES } from "../../catalogue";
 import { Button } from "../../components/Button";
@@ -8,6 +8,7 @@ import { TextInput } from "../../forms/TextInput";
 import { ChoiceButton, choiceFrameClasses } from "./ChoiceButton";
 import { DefaultBadge } from "./DefaultBadge";
 import { LibraryDialog } from "./LibraryDialog";
+import { imageFileSize, logoShapeWarning } from "./logoShape";
 import type { TemplateLibraryController } from "./useTemplateLibrary";
 
 const LOGO_TYPES = "image/png,image/jpeg,image/svg+xml";
@@ -57,12 +58,14 @@ function LogoInput({
   currentText,
   hint,
   onChoose,
+  warning = "",
 }: {
   id: string;
   label: string;
   currentText: string;
   hint: string;
   onChoose: (file: File) => void;
+  warning?: string;
 }) {
   return (
     <FormField label={label} htmlFor={id}>
@@ -80,6 +83,11 @@ function LogoInput({
       />
       {currentText && <p className="text-xs text-[var(--theme-text-muted)]">{currentText}</p>}
       {hint && <p className="text-xs text-[var(--theme-text-muted)]">{hint}</p>}
+      {warning && (
+        <p role="status" className="text-xs font-semibold text-amber-900">
+          {warning}
+        </p>
+      )}
     </FormField>
   );
 }
@@ -90,6 +98,14 @@ export function BrandKitsDialog({ controller }: { controller: TemplateLibraryCon
   const { draft, selectedKit } = kits;
   const list = controller.library.brandKits;
   const upload = (kind: LogoKind) => (file: File) => void kits.uploadLogo(file, kind);
+  const [coverShapeWarning, setCoverShapeWarning] = useState("");
+  const chooseCoverLogo = (file: File) => {
+    setCoverShapeWarning("");
+    void imageFileSize(file).then((size) => {
+      setCoverShapeWarning(size ? logoShapeWarning(size.width, size.height) : "");
+    });
+    upload("cover")(file);
+  };
 
   const textField = (
     field: "name" | "district_name" | "school_name" | "footer_text",
@@ -206,7 +222,8 @@ export function BrandKitsDialog({ controller }: { controller: TemplateLibraryCon
             label="Cover logo"
             currentText={draft.logo_filename ? `Current cover logo: ${draft.logo_filename}` : ""}
             hint={selectedKit ? "" : "Uploading will save this Brand Kit first."}
-            onChoose={upload("cover")}
+            onChoose={chooseCoverLogo}
+            warning={coverShapeWarning}
           />
           <LogoInput
             id={`${idPrefix}-watermark-logo`}

@@ -114,6 +114,36 @@ describe("the Brand Kits dialog", () => {
     expect(kitsDialog().getByText("Current cover logo: logo.png")).toBeTruthy();
   });
 
+  it.each([
+    ["says", 300, 4000, true],
+    ["says nothing", 400, 400, false],
+  ] as const)(
+    "%s when the chosen cover logo's shape prints too small (%s x %s)",
+    async (_case, width, height, warns) => {
+      // jsdom decodes no images: the chosen file reports the given size.
+      URL.createObjectURL = vi.fn(() => "blob:logo");
+      URL.revokeObjectURL = vi.fn();
+      vi.stubGlobal(
+        "Image",
+        class {
+          naturalWidth = width;
+          naturalHeight = height;
+          onload: (() => void) | null = null;
+          set src(_url: string) {
+            queueMicrotask(() => this.onload?.());
+          }
+        },
+      );
+      await renderLibrary({ brandKits: [brandKit("brand_000000000001")] });
+      await clickButton("Manage Brand Kits");
+      vi.spyOn(ApiClient, "uploadBrandKitLogo").mockResolvedValue(brandKit("brand_000000000001"));
+      await chooseLogo("Cover logo", logoFile("image/png"));
+      const status = kitsDialog().queryByRole("status");
+      expect(status?.textContent ?? "").toMatch(warns ? /print too small/ : /^$/);
+      vi.unstubAllGlobals();
+    },
+  );
+
   it("uploads a file without a type as plain bytes, updating the selected kit first", async () => {
     const kit = brandKit("brand_000000000001");
     await renderLibrary({ brandKits: [kit] });
