@@ -8,6 +8,7 @@ import type {
   ThreeHolePunchMode,
 } from "../../api";
 import { FormField } from "../../forms/FormField";
+import { saveDialogWords } from "./saveDialogWords";
 import { SectionCard } from "../../forms/SectionCard";
 import { inputClassName } from "../../forms/inputClasses";
 
@@ -189,10 +190,7 @@ export function ExportOptionsCard({
   onExportModeChange: (mode: ExportMode) => void;
 }) {
   return (
-    <SectionCard
-      title="Export options"
-      description="Choose a PDF or ZIP. Windows will ask where to save it."
-    >
+    <SectionCard title="Export options" description={saveDialogWords().exportOptions}>
       <FormField label="Export mode" htmlFor="review-export-mode">
         <select
           id="review-export-mode"

@@ -35,6 +35,7 @@ import {
   sortedPacketVersions,
   type ThemeChoices,
 } from "./reviewChoices";
+import { saveDialogWords } from "./saveDialogWords";
 import { suggestedFilename } from "./suggestedFilename";
 import { usePacketPreview } from "./usePacketPreview";
 
@@ -275,8 +276,7 @@ export function ReviewExportScreen({
           >
             <div className="flex flex-col gap-4">
               <p className="text-sm text-[var(--theme-text-muted)]">
-                Export includes the visible packet pages from Packet Designer. The export button
-                opens a Windows save window for the file name and location.
+                {saveDialogWords().generatePdf}
               </p>
               <div className="flex flex-wrap gap-3">
                 <Button variant="outline" disabled={!canGenerate} onClick={createPreview}>
