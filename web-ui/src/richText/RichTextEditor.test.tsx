@@ -3,11 +3,7 @@ import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { RichTextEditor } from "./RichTextEditor";
 import { NEW_TABLE_HTML } from "./tableCommands";
-import {
-  WORD_LIST_HTML,
-  WORD_LIST_MARKUP,
-  WORD_LIST_PLAIN_TEXT,
-} from "../test/wordListClipboard";
+import { WORD_LIST_HTML, WORD_LIST_MARKUP, WORD_LIST_PLAIN_TEXT } from "../test/wordListClipboard";
 
 const TOOLBAR = [
   "B",

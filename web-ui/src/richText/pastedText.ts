@@ -43,7 +43,11 @@ function listItemLine(line: string): ListItemLine | null {
   const marked = WORD_PROCESSOR_LINE.exec(trimmedEnd);
   if (marked) {
     const [, dot, letter, text = ""] = marked;
-    return { kind: "ul", level: WORD_PROCESSOR_LEVELS[dot ?? letter ?? ""] ?? 0, text: text.trim() };
+    return {
+      kind: "ul",
+      level: WORD_PROCESSOR_LEVELS[dot ?? letter ?? ""] ?? 0,
+      text: text.trim(),
+    };
   }
   const numbered = NUMBERED_LINE.exec(trimmedEnd);
   if (numbered) {

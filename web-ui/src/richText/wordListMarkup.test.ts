@@ -3,7 +3,12 @@ import { WORD_LIST_HTML, WORD_LIST_MARKUP } from "../test/wordListClipboard";
 import { wordListMarkup } from "./wordListMarkup";
 
 // One list paragraph as the word processor writes it, with its drawn marker.
-function listParagraph(level: number, marker: string, text: string, className = "MsoListParagraph") {
+function listParagraph(
+  level: number,
+  marker: string,
+  text: string,
+  className = "MsoListParagraph",
+) {
   return (
     `<p class=${className} style='text-indent:-.25in;mso-list:l0 level${String(level)} lfo1'>` +
     `<![if !supportLists]><span style='mso-list:Ignore'>${marker}<span>&nbsp;&nbsp;</span></span>` +

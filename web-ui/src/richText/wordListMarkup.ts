@@ -41,7 +41,11 @@ export function wordListMarkup(html: string): string | null {
     const level = LIST_LEVEL_STYLE.exec(block.getAttribute("style") ?? "")?.[1];
     if (level !== undefined) {
       listed = true;
-      writer.item({ kind, level: Math.min(Math.max(Number(level) - 1, 0), MAX_LIST_DEPTH - 1), text });
+      writer.item({
+        kind,
+        level: Math.min(Math.max(Number(level) - 1, 0), MAX_LIST_DEPTH - 1),
+        text,
+      });
     } else if (writer.hasOpenList && LIST_PARAGRAPH_CLASS.test(block.className)) {
       writer.continueItem(text);
     } else {
