@@ -12,7 +12,7 @@ const NUMBER_MARKER = /^(?:\d{1,3}|[a-z]{1,4})[.)]$/i;
 const BLOCKS = "p, h1, h2, h3, h4, h5, h6";
 
 function plainText(element: Element): string {
-  return (element.textContent ?? "").replace(/\s+/g, " ").trim();
+  return element.textContent.replace(/\s+/g, " ").trim();
 }
 
 function kindOfMarker(marker: Element | undefined): ListKind {
