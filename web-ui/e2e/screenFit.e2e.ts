@@ -258,7 +258,7 @@ describe("the screens at every window size", () => {
     await exportButton.click();
     const failure = generate.getByRole("alert");
     await failure.waitFor();
-    expect(await failure.textContent()).toBe("command failed");
+    expect(await failure.textContent()).toBe("The packet could not be exported.");
     expect(await inView(page, failure)).toBe(true);
     await shot(page, "screenFit/review-export-failure-960.png");
 

@@ -92,7 +92,7 @@ export function DataSheetTemplatesBody({
                 <span className="text-xs font-semibold tracking-wide text-[var(--theme-text-muted)] uppercase">
                   Template {at + 1}
                 </span>
-                <span className="font-semibold break-words">{templateLabel(entry)}</span>
+                <span className="font-semibold wrap-anywhere">{templateLabel(entry)}</span>
                 <span className="text-xs text-[var(--theme-text-muted)]">{columnCount(entry)}</span>
               </button>
             </li>

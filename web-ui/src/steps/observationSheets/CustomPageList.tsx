@@ -53,7 +53,7 @@ export function CustomPageList({
                       : "border-[var(--theme-border)] hover:bg-[var(--theme-surface-muted)]")
                   }
                 >
-                  <span className="text-sm font-semibold break-words text-[var(--theme-text)]">
+                  <span className="text-sm font-semibold wrap-anywhere text-[var(--theme-text)]">
                     {packetPageTitle(page)}
                   </span>
                   <span className="text-xs text-[var(--theme-text-muted)]">
