@@ -8,7 +8,7 @@ APT_PACKAGES=(
   build-essential cmake pkg-config git ca-certificates
   # backend libraries
   libboost1.81-dev libboost-url1.81-dev nlohmann-json3-dev libsqlite3-dev libsqlitecpp-dev sqlite3
-  libzip-dev libssl-dev libgumbo-dev libspdlog-dev libfmt-dev
+  libzip-dev libssl-dev libgumbo-dev libspdlog-dev libfmt-dev libicu-dev
   # PDF renderer and packet fonts
   chromium-headless-shell chromium fonts-liberation fontconfig
   # mascot frames, animation and icons of the web page and the desktop bundle
