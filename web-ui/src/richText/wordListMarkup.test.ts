@@ -36,6 +36,12 @@ describe("wordListMarkup", () => {
       "<ul><li>One more of one<ul><ul><ul><li>Deep</li></ul></ul></ul></li></ul>",
     ],
     [
+      "a marker drawn only for readers without lists, without an ignored span, is dropped too",
+      "<p class=MsoListParagraph style='mso-list:l0 level1 lfo1'><![if !supportLists]>" +
+        "<span style='font-family:Symbol'>·<span>&nbsp;</span></span><![endif]>Seating</p>",
+      "<ul><li>Seating</li></ul>",
+    ],
+    [
       "texts are escaped; empty paragraphs give nothing",
       listParagraph(1, "·", "a &lt; b &amp; c") + "<p class=MsoNormal>&nbsp;</p>",
       "<ul><li>a &lt; b &amp; c</li></ul>",
