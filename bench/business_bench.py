@@ -30,6 +30,8 @@ GOAL_PROJECTS = 8
 GOALS_PER_SAVE = 20
 EXPORTS = 1500
 LIST_SIZES = (10, 100, 200, 1000)
+# A listed project is a complete one, as a teacher's caseload holds: 3 areas, 6 goals, 3 sheets.
+LIST_PROJECT_SHAPE = (3, 6, 3)
 PALETTE_COUNTS = (5, 200)
 if os.environ.get("BENCH_QUICK"):  # a short trial of the script itself
     ROUNDS, WRK_SECONDS, EXPORTS, LIST_SIZES = 1, 1, 20, (10, 200)
@@ -197,12 +199,17 @@ def wrk(url, connections, script=None, seconds=WRK_SECONDS):
     return {"rate": rate, "p50": latency["50"], "p99": latency["99"]}
 
 
-def sequential_ms(backend, path, runs=15):
-    backend.call("GET", path)
+def sequential_ms(url, runs=15):
+    """One client's requests one after the other: median and slowest of `runs` after one."""
+    def get():
+        with urllib.request.urlopen(url) as answer:
+            answer.read()
+            return answer.status
+    get()
     times = []
     for _ in range(runs):
         start = time.perf_counter()
-        status, _ = backend.call("GET", path)
+        status = get()
         times.append((time.perf_counter() - start) * 1000)
         assert status == 200
     return {"rate": 0.0, "p50": statistics.median(times), "p99": max(times)}
@@ -241,8 +248,10 @@ def goals_script(work, backend, project_ids, area_ids):
 
 
 def start_nginx(work, body):
+    """nginx serving `body` at /health and, at /files/NAME, whatever is later put into the
+    folder by served_by_nginx."""
     folder = os.path.join(work, "nginx")
-    os.makedirs(folder, exist_ok=True)
+    os.makedirs(os.path.join(folder, "files"), exist_ok=True)
     with open(os.path.join(folder, "health.json"), "wb") as out:
         out.write(body)
     port_probe = subprocess.run([sys.executable, "-c", "import socket; s=socket.socket(); "
@@ -267,6 +276,7 @@ http {
   server {
     listen 127.0.0.1:%(p)s;
     location = /health { default_type application/json; alias %(f)s/health.json; }
+    location /files/ { default_type application/json; alias %(f)s/files/; }
   }
 }
 """ % {"f": folder, "p": port_probe, "u": pwd.getpwuid(os.getuid()).pw_name})
@@ -276,7 +286,7 @@ http {
     for _ in range(500):
         try:
             urllib.request.urlopen(url).read()
-            return process, url
+            return process, url, folder
         except OSError:
             time.sleep(0.01)
     raise RuntimeError("nginx did not start")
@@ -302,7 +312,7 @@ class Subject:
 
     def grow_list(self, size):
         while self.listed < size:
-            full_project(self.lists, "Listed %d" % self.listed, 2, 2, 0)
+            full_project(self.lists, "Listed %d" % self.listed, *LIST_PROJECT_SHAPE)
             self.listed += 1
 
     def add_exports(self, count):
@@ -336,13 +346,24 @@ def load(binary, baseline):
         if baseline:
             subjects.append(Subject("before", baseline, work))
         health_body = subjects[0].main.call("GET", "/health")[1]
-        nginx, nginx_url = start_nginx(work, health_body)
+        nginx, nginx_url, nginx_folder = start_nginx(work, health_body)
+
+        def served_by_nginx(name, body):
+            """The URL at which nginx serves `body`, the same bytes as a backend's answer."""
+            with open(os.path.join(nginx_folder, "files", name), "wb") as out:
+                out.write(body)
+            return nginx_url.replace("/health", "/files/" + name)
+
+
         results = {}
 
-        def measure(name, run):
+        def measure(name, run, reference=None):
+            """`reference`, when given, runs nginx's side in the same rounds."""
             for _ in range(ROUNDS):
                 for subject in subjects:
                     results.setdefault((name, subject.label), []).append(run(subject))
+                if reference:
+                    results.setdefault((name, "nginx"), []).append(reference())
 
         def report(names):
             for name in names:
@@ -412,19 +433,27 @@ def load(binary, baseline):
                     subject.label, statistics.median(ratio), spread(ratio)))
 
         def list_part():
-            print("== the project list (1 client, median of 15 requests; 8 clients by wrk)")
+            print("== the project list of complete projects (%d areas, %d goals, %d sheets each;"
+                  " 1 client, median of 15 requests; 8 clients by wrk; nginx serving the same"
+                  " bytes)" % LIST_PROJECT_SHAPE)
+            list_path = "/projects"
             for size in LIST_SIZES:
                 for subject in subjects:
                     subject.grow_list(size)
                 for palettes in PALETTE_COUNTS:
                     for subject in subjects:
                         write_palettes(subject.lists, palettes)
+                    nginx_list = served_by_nginx(
+                        "list-%d-%d.json" % (size, palettes),
+                        subjects[0].lists.call("GET", list_path)[1])
                     name = "GET list, %d projects, %d palettes, 1 client" % (size, palettes)
-                    measure(name, lambda s: sequential_ms(s.lists, "/projects"))
+                    measure(name, lambda s: sequential_ms(s.lists.base + list_path),
+                            lambda: sequential_ms(nginx_list))
                     report([name])
                 if size == 200:
                     name = "GET list, 200 projects, 200 palettes, 8 clients"
-                    measure(name, lambda s: wrk(s.lists.base + "/projects", 8))
+                    measure(name, lambda s: wrk(s.lists.base + list_path, 8),
+                            lambda: wrk(nginx_list, 8))
                     report([name])
         parts = {"health": health_part, "steps": steps_part, "exports": exports_part,
                  "list": list_part}

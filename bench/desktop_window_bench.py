@@ -1,9 +1,12 @@
-"""The desktop program from its start to the page's first paint and to the backend's first
-/health answer, and its memory with the page loaded; several fresh starts, measured side by side.
-Run inside a private network namespace (scripts/bench.sh does). No WebDriver: a driven session
-reloads the page, which would hide the program's own start."""
+"""The desktop program beside a bare GTK + WebKitGTK window showing a static page, in one run:
+start to the backend's first /health answer, start to the first picture of the window, and the
+proportional memory (PSS) of each one's whole process tree idle (the program on its dashboard).
+Fresh starts alternate between the two. Run inside a private network namespace (scripts/bench.sh
+does). No WebDriver: a driven session reloads the page, which would hide the program's own
+start."""
 
 import argparse
+import json
 import os
 import statistics
 import struct
@@ -19,10 +22,13 @@ from window_harness import (Display, Layout, children_of, close_directly, port_f
                             start_directly, wait_until)
 
 RUNS = 5
-HEALTH = "http://127.0.0.1:8765/api/v1/health"
+API = "http://127.0.0.1:8765/api/v1"
 # The window opens at the top left of the bare X screen; its middle shows the page.
 PROBE_POINT = (640, 410)
 BLANK_PIXELS = {(255, 255, 255), (0, 0, 0)}
+# Long enough for the splash to give way to the dashboard and the page to fall idle.
+IDLE_SECONDS = 12
+MIB = 1024
 
 
 def probe_pixel(display):
@@ -38,59 +44,154 @@ def probe_pixel(display):
     return red, green, blue
 
 
-def rss_kib(pid):
-    with open(f"/proc/{pid}/status") as file:
-        return next(int(line.split()[1]) for line in file if line.startswith("VmRSS"))
-
-
 def health_answered():
     try:
-        with urllib.request.urlopen(HEALTH, timeout=1) as response:
+        with urllib.request.urlopen(API + "/health", timeout=1) as response:
             return response.status == 200
     except OSError:
         return False
 
 
-def one_start(options, run):
+def call(method, path, body=None):
+    data = None if body is None else json.dumps(body).encode()
+    request = urllib.request.Request(API + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+    with urllib.request.urlopen(request, timeout=60) as response:
+        return json.loads(response.read() or b"null")
+
+
+def process_tree(pid):
+    tree = [pid]
+    for child in children_of(pid):
+        tree += process_tree(child)
+    return tree
+
+
+def pss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as file:
+            return next(int(line.split()[1]) for line in file if line.startswith("Pss:"))
+    except (OSError, StopIteration):
+        return 0
+
+
+def tree_pss(pid):
+    """{process name: PSS in KiB} over the whole tree, processes of one name summed."""
+    parts = {}
+    for member in process_tree(pid):
+        try:
+            with open(f"/proc/{member}/comm") as file:
+                name = file.read().strip()
+        except OSError:
+            continue
+        parts[name] = parts.get(name, 0) + pss_kib(member)
+    return parts
+
+
+def first_paint_ms(display, started):
+    wait_until(lambda: probe_pixel(display) not in BLANK_PIXELS, "the first paint", 120)
+    return (time.monotonic() - started) * 1000
+
+
+def desktop_start(options, run, idle):
     wait_until(port_free, "the backend port to be free")
     display = Display()
-    layout = Layout(os.path.join(options.work, f"run-{run}"), options.program, options.backend,
-                    options.assets)
+    layout = Layout(os.path.join(options.work, f"desktop-{run}"), options.program,
+                    options.backend, options.assets)
+    if idle:
+        seed_terminology(options, layout)
     started = time.monotonic()
     process, _ = start_directly(layout, display)
     try:
         health = {}
         watcher = threading.Thread(target=lambda: health.update(
             at=wait_until(health_answered, "the backend's health", timeout=120)
-            and time.monotonic() - started))
+            and (time.monotonic() - started) * 1000))
         watcher.start()
-        wait_until(lambda: probe_pixel(display) not in BLANK_PIXELS, "the first paint", 120)
-        paint_at = time.monotonic() - started
+        paint = first_paint_ms(display, started)
         watcher.join()
-        time.sleep(2)
-        backend = os.path.join(layout.app_dir, "vellora-backend")
-        web_processes = [child for child in children_of(process.pid)
-                         if os.readlink(f"/proc/{child}/exe") != backend]
-        program_rss = rss_kib(process.pid)
-        total_rss = program_rss + sum(rss_kib(child) for child in web_processes)
-        return paint_at * 1000, health["at"] * 1000, program_rss / 1024, total_rss / 1024
+        memory = None
+        if idle:
+            time.sleep(IDLE_SECONDS)
+            memory = tree_pss(process.pid)
+            display.screenshot(os.path.join(options.work, "desktop-idle.png"))
+        return paint, health["at"], memory
     finally:
         close_directly(process)
         display.close()
 
 
+def bare_start(options, run, idle):
+    display = Display()
+    env = {**os.environ, "DISPLAY": display.name, "NO_AT_BRIDGE": "1", "GDK_BACKEND": "x11"}
+    started = time.monotonic()
+    process = subprocess.Popen([options.bare_window], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        paint = first_paint_ms(display, started)
+        memory = None
+        if idle:
+            time.sleep(IDLE_SECONDS)
+            memory = tree_pss(process.pid)
+            display.screenshot(os.path.join(options.work, "bare-idle.png"))
+        return paint, memory
+    finally:
+        process.terminate()
+        process.wait()
+        display.close()
+
+
+def seed_terminology(options, layout):
+    """A district abbreviation already chosen, so that the program opens on its dashboard."""
+    env = {key: value for key, value in os.environ.items() if not key.startswith("VELLORA_")}
+    env.update(VELLORA_APP_DATA_DIR=layout.app_data, VELLORA_RESOURCE_DIR=layout.app_dir)
+    backend = subprocess.Popen([options.backend], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        wait_until(health_answered, "the seeding backend")
+        settings = call("GET", "/projects/app-settings")
+        call("PUT", "/projects/app-settings", {**settings, "terminology_preference": "ess"})
+    finally:
+        close_directly(backend)
+
+
+def load():
+    return "load average %.2f %.2f %.2f" % os.getloadavg()
+
+
+def print_memory(name, parts):
+    total = sum(parts.values())
+    detail = ", ".join(f"{process} {kib / MIB:.0f}" for process, kib in
+                       sorted(parts.items(), key=lambda item: -item[1]))
+    print(f"    {name}: {total / MIB:.0f} MiB ({detail})")
+    return total
+
+
 def main():
     parser = argparse.ArgumentParser()
-    for name in ["program", "backend", "assets", "work"]:
+    for name in ["program", "backend", "assets", "bare-window", "work"]:
         parser.add_argument("--" + name, required=True)
     options = parser.parse_args()
     subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
-    results = [one_start(options, run) for run in range(RUNS)]
-    paint, health, program, total = (statistics.median(column) for column in zip(*results))
-    print(f"  start to the page's first paint: median {paint:.0f} ms ({RUNS} fresh starts)")
-    print(f"  start to the backend's first /health answer: median {health:.0f} ms")
-    print(f"  RSS with the page loaded: {program:.0f} MiB the program, "
-          f"{total:.0f} MiB with its web processes (backend not counted)")
+    print(f"  machine before: {load()} on {os.cpu_count()} CPUs")
+    desktop, bare = [], []
+    for run in range(RUNS):
+        idle = run == RUNS - 1
+        bare.append(bare_start(options, run, idle))
+        desktop.append(desktop_start(options, run, idle))
+    print(f"  machine after: {load()}")
+
+    desktop_paint = statistics.median(paint for paint, _, _ in desktop)
+    bare_paint = statistics.median(paint for paint, _ in bare)
+    health = statistics.median(at for _, at, _ in desktop)
+    print(f"  start to the backend's first /health answer: median {health:.0f} ms "
+          f"({RUNS} fresh starts)")
+    print(f"  start to the first picture of the window: the program {desktop_paint:.0f} ms, "
+          f"the bare window {bare_paint:.0f} ms: {desktop_paint / bare_paint:.2f}x")
+    print("  PSS of the process tree, idle (MiB):")
+    ours = print_memory("the program on its dashboard", desktop[-1][2])
+    reference = print_memory("the bare window", bare[-1][1])
+    print(f"    ratio: {ours / reference:.2f}x")
 
 
 if __name__ == "__main__":

@@ -1,19 +1,31 @@
 // vellora: the desktop program. One window shows the web UI; the program starts the backend.
+#include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "platform/native_file_dialogs.h"
+#include "shell/command_line.h"
 #include "shell/startup.h"
 
 namespace {
 
-constexpr std::string_view kAutomationFlag = "--automation";
-
 int desktop_main(int argc, char** argv) {
-  vellora::desktop::AppOptions options;
-  for (int i = 1; i < argc; ++i)
-    if (argv[i] == kAutomationFlag) options.automation = true;
+  using vellora::desktop::CommandLine;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const CommandLine line = vellora::desktop::parse_command_line(arguments);
+  switch (line.action) {
+    case CommandLine::Action::ShowHelp:
+    case CommandLine::Action::ShowVersion:
+      std::fputs(line.message.c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Refuse:
+      std::fputs(line.message.c_str(), stderr);
+      return vellora::desktop::kUsageExitCode;
+    case CommandLine::Action::Run:
+      break;
+  }
   vellora::desktop::NativeFileDialogs dialogs;
-  return vellora::desktop::run(dialogs, options);
+  return vellora::desktop::run(dialogs, line.options);
 }
 
 }  // namespace

@@ -41,10 +41,11 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-echo "== desktop program under Xvfb (private network namespace)"
-cmake --build build -j"$(nproc)" --target vellora vellora-backend >/dev/null
+echo "== desktop program under Xvfb beside a bare GTK + WebKitGTK window (private network namespace)"
+cmake --build build -j"$(nproc)" --target vellora vellora-backend bare_web_window >/dev/null
 unshare -n python3 bench/desktop_window_bench.py --program build/desktop/vellora \
-  --backend build/backend/vellora-backend --assets "$PWD/assets" --work "$work/desktop"
+  --backend build/backend/vellora-backend --assets "$PWD/assets" \
+  --bare-window build/bench/bare_web_window --work "$work/desktop"
 
 # The whole teacher's journey in the real window (the window test itself, with its built page):
 # its wall time split into the program's own deliberate waits and the rest, and the resident

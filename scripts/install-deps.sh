@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 APT_PACKAGES=(
   # build
   build-essential cmake pkg-config git ca-certificates
+  # the C++ formatting check of scripts/check.sh
+  clang-format
   # backend libraries
   libboost1.81-dev libboost-url1.81-dev nlohmann-json3-dev libsqlite3-dev libsqlitecpp-dev sqlite3
   libzip-dev libssl-dev libgumbo-dev libspdlog-dev libfmt-dev libicu-dev
@@ -21,11 +23,13 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev googletest poppler-utils unzip curl
 )
 
+# One query for the whole list: a query per package costs seconds at every start.
+# It fails when a package is unknown to dpkg, which only means that package is missing.
+installed=" $({ dpkg-query -W -f='${db:Status-Abbrev}${Package}\n' "${APT_PACKAGES[@]}" 2>/dev/null || true; } |
+  sed -n 's/^ii *//p' | tr '\n' ' ') "
 missing=()
 for pkg in "${APT_PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$pkg")
-  fi
+  [[ $installed == *" $pkg "* ]] || missing+=("$pkg")
 done
 
 # The machine's Node.js usually brings its own npm; only fall back to Debian's when neither exists.
@@ -47,7 +51,15 @@ if [ -f tools/assets/package.json ]; then
     # one dependency of the docs page would only report the download.
     (cd tools/assets && npm ci --ignore-scripts --no-audit --no-fund)
   fi
-  bash scripts/copy-assets.sh
+  # Copied again only when the packages or the copying changed, or a copy is missing.
+  assets_stamp=build/assets.copied
+  if [ ! -f "$assets_stamp" ] || [ tools/assets/node_modules -nt "$assets_stamp" ] ||
+    [ scripts/copy-assets.sh -nt "$assets_stamp" ] || [ ! -f assets/fonts/VelloraTest.ttf ] ||
+    [ ! -f assets/api-docs/swagger-ui-bundle.js ] || [ ! -f assets/ICONS-LICENSE-mdi.txt ]; then
+    bash scripts/copy-assets.sh
+    mkdir -p build
+    touch "$assets_stamp"
+  fi
 fi
 
 # The web user interface's build and test tools. No install scripts: none of them needs one.

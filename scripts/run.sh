@@ -17,7 +17,23 @@ if display_available; then
 fi
 
 echo "No display: starting the development form (backend on http://127.0.0.1:8765, web UI on http://127.0.0.1:1420; open that in a browser)."
-build/backend/vellora-backend &
-backend_pid=$!
-trap 'kill "$backend_pid" 2>/dev/null || true' EXIT
-(cd web-ui && npm run dev)
+# Each server runs in a session of its own, so one signal to its group reaches all its processes
+# (npm starts the page's server as a grandchild). Whatever ends this script ends both servers, and
+# either server ending ends the other.
+server_groups=()
+stop_servers() {
+  trap - INT TERM HUP QUIT
+  for group in "${server_groups[@]}"; do kill -TERM -- "-$group" 2>/dev/null || true; done
+  wait
+}
+trap stop_servers EXIT
+for signal in INT TERM HUP QUIT; do
+  # The shell's usual status for an end by that signal.
+  trap "exit $((128 + $(kill -l "$signal")))" "$signal"
+done
+# The backend's watchdog also ends it when this script is killed outright.
+VELLORA_PARENT_PID=$$ setsid build/backend/vellora-backend &
+server_groups+=($!)
+(cd web-ui && exec setsid npm run dev) &
+server_groups+=($!)
+wait -n

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The quick static checks first, so a formatting slip fails in minutes, not after the build.
+bash scripts/check.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 (cd web-ui && npm test && npm run e2e)

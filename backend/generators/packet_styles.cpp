@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "generators/css_escape.h"
-#include "services/palettes.h"
+#include "service_rules/builtin_palettes.h"
 
 namespace vellora::generators {
 namespace {

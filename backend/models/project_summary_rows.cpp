@@ -16,19 +16,29 @@ using detail::columns_named;
 using detail::ProjectSelection;
 
 // The white space that the step checks trim: space, tab, line feed, vertical tab, form feed and
-// carriage return, all of one byte, so SQLite's trim and byte lengths count them as the checks do.
-const std::string kWhiteSpace = "char(32, 9, 10, 11, 12, 13)";
+// carriage return, all of one byte.
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 
-std::string is_blank(std::string_view column) {
-  return "trim(coalesce(" + std::string(column) + ", ''), " + kWhiteSpace + ") = ''";
+// The number of white-space bytes that lead the column's text (a null reads as empty).
+std::string_view text_of(const SQLite::Column& column) {
+  const char* text = column.getText("");  // before the size: it converts the value to text
+  return {text, static_cast<std::size_t>(column.getBytes())};
+}
+
+std::size_t leading_white_space(const SQLite::Column& column) {
+  const std::string_view text = text_of(column);
+  const std::size_t first = text.find_first_not_of(kWhiteSpace);
+  return first == std::string_view::npos ? text.size() : first;
+}
+
+bool is_blank(const SQLite::Column& column) {
+  return text_of(column).find_first_not_of(kWhiteSpace) == std::string_view::npos;
 }
 
 // The first `limit` code points are white space only: the text is blank, or at least `limit`
 // bytes of white space lead it.
-std::string is_blank_within(std::string_view column, std::size_t limit) {
-  const std::string text = "coalesce(" + std::string(column) + ", '')";
-  return "(" + is_blank(column) + " OR length(CAST(" + text + " AS BLOB)) - length(CAST(ltrim(" +
-         text + ", " + kWhiteSpace + ") AS BLOB)) >= " + std::to_string(limit) + ")";
+bool is_blank_within(const SQLite::Column& column, std::size_t limit) {
+  return is_blank(column) || leading_white_space(column) >= limit;
 }
 
 const auto& project_columns() {
@@ -131,22 +141,30 @@ void read_service_areas(database::Connection& connection, const ProjectSelection
   }
 }
 
+// Checked here rather than in SQL: its string functions cost several times this reading.
 void count_goals(database::Connection& connection, const ProjectSelection& selection,
                  const SummaryIndex& index) {
-  static const std::string blank_field =
-      is_blank("title") + " OR " + is_blank("statement") + " OR " + is_blank("data_sheet_summary") +
-      " OR " + is_blank("service_area_id") + " OR " +
-      is_blank_within("progress_monitoring_method", kGoalScheduleLimit);
-  auto prepared = connection.prepare("SELECT project_id, count(*), sum(" + blank_field +
-                                     ") FROM goals WHERE deleted_at IS NULL AND project_id IN (" +
-                                     selection.sql + ") GROUP BY project_id");
+  auto prepared = connection.prepare(
+      "SELECT project_id, title, statement, data_sheet_summary, service_area_id, "
+      "progress_monitoring_method FROM goals WHERE deleted_at IS NULL AND project_id IN (" +
+      selection.sql + ")");
   SQLite::Statement& query = *prepared;
   selection.bind(query);
+  std::string owner_id;
+  ProjectSummaryRows* owner = nullptr;
   while (query.executeStep()) {
-    if (auto* owner = index.find(query.getColumn(0).getString())) {
-      owner->goal_count = query.getColumn(1).getInt64();
-      owner->goals_with_a_blank_field = query.getColumn(2).getInt64();
+    // The goals of one project come one after the other, by the index on their project.
+    const std::string_view id = text_of(query.getColumn(0));
+    if (owner == nullptr || id != owner_id) {
+      owner_id.assign(id);
+      owner = index.find(owner_id);
     }
+    if (owner == nullptr) continue;
+    ++owner->goal_count;
+    if (is_blank(query.getColumn(1)) || is_blank(query.getColumn(2)) ||
+        is_blank(query.getColumn(3)) || is_blank(query.getColumn(4)) ||
+        is_blank_within(query.getColumn(5), kGoalScheduleLimit))
+      ++owner->goals_with_a_blank_field;
   }
 }
 
@@ -155,11 +173,10 @@ void read_data_sheets(database::Connection& connection, const ProjectSelection& 
   const auto& sheets = sheet_columns();
   auto prepared = connection.prepare(
       "SELECT d.project_id, " + detail::column_list("d", sheets) +
-      ", (SELECT l.goal_id FROM goal_data_sheets AS l JOIN goals AS g ON g.id = l.goal_id "
-      "WHERE l.data_sheet_id = d.id AND g.deleted_at IS NULL AND g.project_id = d.project_id "
-      "ORDER BY g.position, g.rowid LIMIT 1) "
+      ", EXISTS (SELECT 1 FROM goal_data_sheets AS l JOIN goals AS g ON g.id = l.goal_id "
+      "WHERE l.data_sheet_id = d.id AND g.deleted_at IS NULL AND g.project_id = d.project_id) "
       "FROM data_sheets AS d WHERE d.deleted_at IS NULL AND d.project_id IN (" +
-      selection.sql + ") ORDER BY d." + std::string(detail::mapping<DataSheet>().order_by));
+      selection.sql + ")");
   SQLite::Statement& query = *prepared;
   selection.bind(query);
   const int linked = 1 + static_cast<int>(sheets.size());
@@ -168,8 +185,7 @@ void read_data_sheets(database::Connection& connection, const ProjectSelection& 
     if (owner == nullptr) continue;
     ProjectSummaryRows::Sheet& sheet = owner->data_sheets.emplace_back();
     detail::read_columns(query, 1, sheets, sheet.row);
-    if (!query.getColumn(linked).isNull())
-      sheet.first_goal_id = query.getColumn(linked).getString();
+    sheet.has_goal = query.getColumn(linked).getInt() != 0;
   }
 }
 

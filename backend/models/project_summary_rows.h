@@ -1,8 +1,9 @@
 #pragma once
 // What the project list reads of each project: only the columns of a summary and of its step
 // checks, with one query per table for all listed projects. The goal step's check is simple
-// enough to run in SQL, so the goals arrive as two counts; the at-a-glance sections and the data
-// sheets' configuration are JSON, read by the same code that reads them for the detail.
+// enough to run while the goals are read, so they arrive as two counts; the at-a-glance sections
+// and the data sheets' configuration are JSON, read by the same code that reads them for the
+// detail.
 #include "database/connection.h"
 
 #include <cstddef>
@@ -41,11 +42,10 @@ struct ProjectSummaryRows {
   std::int64_t goals_with_a_blank_field = 0;
   std::optional<AtAGlance> at_a_glance;  // sections_json only
   struct Sheet {
-    DataSheet row;  // id, title, sheet_type and configuration_json
-    // The first of its live goals by position: the step's check asks only whether there is one.
-    std::optional<std::string> first_goal_id;
+    DataSheet row;          // id, title, sheet_type and configuration_json
+    bool has_goal = false;  // a live goal of the project is linked to it
   };
-  std::vector<Sheet> data_sheets;  // in the order stored
+  std::vector<Sheet> data_sheets;  // in no particular order: the step's check needs none
 };
 
 // The projects that the query keeps, newest update first (of two updated at the same time, the

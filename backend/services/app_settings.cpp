@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/environment.h"
-#include "services/catalogue.h"
+#include "service_rules/catalogue.h"
 #include "services/library_files.h"
 #include "services/packet_templates.h"
 #include "services/palettes.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/environment.h"
-#include "services/naming_rules.h"
+#include "service_rules/naming_rules.h"
 #include "text/ascii.h"
 #include "text/replace_all.h"
 #include "text/utf8.h"

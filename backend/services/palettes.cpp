@@ -10,8 +10,8 @@
 
 #include "common/environment.h"
 #include "database/ids.h"
+#include "service_rules/catalogue.h"
 #include "services/api_error.h"
-#include "services/catalogue.h"
 #include "services/library_files.h"
 
 namespace vellora::services {

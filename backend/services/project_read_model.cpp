@@ -1,6 +1,6 @@
 #include "services/project_read_model.h"
 
-#include "services/naming_rules.h"
+#include "service_rules/naming_rules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,17 +8,18 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <unordered_map>
 #include <utility>
 
 #include "common/environment.h"
+#include "service_rules/catalogue.h"
+#include "service_rules/project_validation.h"
 #include "services/app_settings.h"
 #include "services/brand_kits.h"
-#include "services/catalogue.h"
 #include "services/library_files.h"
 #include "services/packet_templates.h"
 #include "services/palettes.h"
-#include "services/project_validation.h"
 #include "services/record_lists.h"
 #include "text/utf8.h"
 
@@ -667,23 +668,24 @@ std::optional<std::string> read_stored_theme_id(const models::Project& project) 
 // bounded.
 constexpr std::size_t kMaxKeptReadings = 20'000;
 
-// A reading of one stored text of each project, kept with the exact text that it was read from:
-// the project list asks for every project's at every request, and comparing the text costs far
-// less than reading it.
+// A reading of one stored text of each project (or of each of its rows, by the row's id), kept
+// with the exact text that it was read from: the project list asks for every project's at every
+// request, and comparing the text costs far less than reading it.
 template <class Value>
 class KeptReadings {
  public:
   template <class Read>
-  Value get(const std::string& project_id, const std::string& text, Read read) {
+  Value get(const std::string& id, const std::string& text, Read read) {
     {
-      std::lock_guard guard(mutex_);
-      const auto found = kept_.find(project_id);
+      // Readers share the lock: the list asks several times for every project it holds.
+      std::shared_lock guard(mutex_);
+      const auto found = kept_.find(id);
       if (found != kept_.end() && found->second.text == text) return found->second.value;
     }
     Value value = read();
-    std::lock_guard guard(mutex_);
+    std::unique_lock guard(mutex_);
     if (kept_.size() >= kMaxKeptReadings) kept_.clear();
-    kept_.insert_or_assign(project_id, Kept{text, value});
+    kept_.insert_or_assign(id, Kept{text, value});
     return value;
   }
 
@@ -692,7 +694,7 @@ class KeptReadings {
     std::string text;
     Value value;
   };
-  std::mutex mutex_;
+  std::shared_mutex mutex_;
   std::unordered_map<std::string, Kept> kept_;
 };
 
@@ -707,6 +709,48 @@ bool at_a_glance_is_complete(const models::ProjectSummaryRows& project) {
   return kept.get(project.project.id, project.at_a_glance->sections_json, [&] {
     return validate_at_a_glance(_at_a_glance_response(project.at_a_glance)).is_complete;
   });
+}
+
+// What the data-sheet step's check reads of a sheet's stored configuration.
+struct SheetConfigurationFacts {
+  bool observation_form = false;
+  bool own_columns = false;     // it lists columns of its own; else the application's apply
+  bool columns_titled = false;  // every column of its own has a title
+};
+
+SheetConfigurationFacts sheet_configuration_facts(const models::DataSheet& sheet) {
+  static KeptReadings<SheetConfigurationFacts> kept;
+  return kept.get(sheet.id, sheet.configuration_json, [&] {
+    // Read as data_sheet_of reads it, so that the two cannot disagree.
+    const json configuration = parse_object(sheet.configuration_json, json::object());
+    const auto columns = records_from_list<DataSheetColumnDraft>(setting(configuration, "columns"));
+    return SheetConfigurationFacts{
+        .observation_form = flag_of(member(configuration, "is_observation_form"), false),
+        .own_columns = !columns.empty(),
+        .columns_titled = std::ranges::none_of(
+            columns, [](const DataSheetColumnDraft& column) { return is_blank(column.title); })};
+  });
+}
+
+// The data-sheet step's check on what the list reads, as validate_data_sheets decides it for the
+// sheets that data_sheet_of answers (whose blank table count is always at least one).
+bool data_sheets_are_complete(const AppSettings& app, const models::ProjectSummaryRows& project) {
+  if (project.data_sheets.empty()) return false;
+  const bool default_columns_titled =
+      !app.default_data_sheet_columns.empty() &&
+      std::ranges::none_of(app.default_data_sheet_columns, [](const DataSheetColumnDraft& column) {
+        return is_blank(column.title);
+      });
+  return std::ranges::all_of(
+      project.data_sheets, [&](const models::ProjectSummaryRows::Sheet& sheet) {
+        const bool typed =
+            std::ranges::find(DATA_SHEET_TYPES, sheet.row.sheet_type) != DATA_SHEET_TYPES.end() &&
+            !is_blank(sheet.row.sheet_type);
+        const SheetConfigurationFacts facts = sheet_configuration_facts(sheet.row);
+        const bool attached = facts.observation_form ? !is_blank(sheet.row.title) : sheet.has_goal;
+        const bool columns = facts.own_columns ? facts.columns_titled : default_columns_titled;
+        return typed && attached && columns;
+      });
 }
 
 }  // namespace
@@ -762,13 +806,7 @@ ProjectSummary _summary(const ProjectReadContext& context,
   // The goal step's check, counted by the read (see ProjectSummaryRows).
   const bool goals_complete = project.goal_count > 0 && project.goals_with_a_blank_field == 0;
   const bool at_a_glance_complete = at_a_glance_is_complete(project);
-  std::vector<DataSheetResponse> sheets;
-  for (const auto& sheet : project.data_sheets) {
-    std::vector<std::string> goal_ids;
-    if (sheet.first_goal_id) goal_ids.push_back(*sheet.first_goal_id);
-    sheets.push_back(data_sheet_of(app, sheet.row, std::move(goal_ids)));
-  }
-  const bool data_sheets_complete = validate_data_sheets(sheets).is_complete;
+  const bool data_sheets_complete = data_sheets_are_complete(app, project);
   ProjectSummary summary;
   summary.id = project.project.id;
   summary.name = project.project.name;

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "models/stored_time.h"
-#include "services/catalogue.h"
-#include "services/project_validation.h"
+#include "service_rules/catalogue.h"
+#include "service_rules/project_validation.h"
 
 namespace vellora::services {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "library_test_support.h"
+#include "service_rules/catalogue.h"
 #include "services/app_settings.h"
-#include "services/catalogue.h"
 #include "services/packet_templates.h"
 #include "services/palettes.h"
 

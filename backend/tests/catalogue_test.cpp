@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "services/catalogue.h"
+#include "service_rules/catalogue.h"
 
 namespace vellora::services {
 namespace {

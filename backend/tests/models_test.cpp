@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 
 #include "database/engine.h"
@@ -348,10 +349,9 @@ TEST_F(ModelsTest, AWholeProjectLoadsInPositionOrderWithItsLinksAndExports) {
   EXPECT_EQ(listed[1].student->first_name, "Ana");
   ASSERT_TRUE(listed[1].at_a_glance);
   EXPECT_EQ(listed[1].at_a_glance->sections_json, R"([{"id":"s"}])");
-  ASSERT_EQ(listed[1].data_sheets.size(), 2u);
-  EXPECT_EQ(listed[1].data_sheets[0].row.id, probe.id);
-  EXPECT_EQ(listed[1].data_sheets[0].first_goal_id, first.id);  // by position
-  EXPECT_EQ(listed[1].data_sheets[1].first_goal_id, third.id);
+  std::map<std::string, bool> linked;
+  for (const auto& sheet : listed[1].data_sheets) linked[sheet.row.id] = sheet.has_goal;
+  EXPECT_EQ(linked, (std::map<std::string, bool>{{probe.id, true}, {tally.id, true}}));
 }
 
 TEST_F(ModelsTest, DeletingAProjectLeavesNoRowOfItInAnyTable) {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "library_test_support.h"
-#include "services/catalogue.h"
+#include "service_rules/catalogue.h"
 #include "services/palettes.h"
 
 namespace vellora::services {

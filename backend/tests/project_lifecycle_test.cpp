@@ -1,7 +1,7 @@
 // The shared naming and date rules of the project operations.
 #include <gtest/gtest.h>
 
-#include "services/naming_rules.h"
+#include "service_rules/naming_rules.h"
 
 namespace vellora::services {
 namespace {

@@ -9,12 +9,12 @@
 #include "database_test_support.h"
 #include "models/project_summary_rows.h"
 #include "models/row_store.h"
+#include "service_rules/catalogue.h"
+#include "service_rules/project_validation.h"
 #include "services/app_settings.h"
 #include "services/brand_kits.h"
-#include "services/catalogue.h"
 #include "services/library_files.h"
 #include "services/project_read_model.h"
-#include "services/project_validation.h"
 #include "support/temp_dir.h"
 
 namespace vellora::services {

@@ -299,6 +299,19 @@ TEST_F(ProjectRoutesTest, EachListedSummaryAgreesWithTheProjectsDetail) {
        "complete",
        false},
       {"sheet without goals", true, {links}, "data_sheets", true},
+      {"observation form untitled",
+       true,
+       {"UPDATE data_sheets SET title = char(9), configuration_json = "
+        "'{\"is_observation_form\":1}' WHERE project_id = ?1",
+        links},
+       "data_sheets",
+       true},
+      {"no column of its own",
+       true,
+       {"UPDATE data_sheets SET configuration_json = '{\"columns\":[7, null]}' WHERE "
+        "project_id = ?1"},
+       "complete",
+       false},
       {"sheet deleted",
        true,
        {"UPDATE data_sheets SET " + deleted + " WHERE project_id = ?1"},
@@ -353,6 +366,22 @@ TEST_F(ProjectRoutesTest, EachListedSummaryAgreesWithTheProjectsDetail) {
     for (const auto& area : detail["service_areas"]) areas.push_back(area["name"]);
     EXPECT_EQ(summary["service_areas"], areas) << name;
   }
+}
+
+// The list keeps what it read of each sheet's configuration beside its text: a changed text is
+// read again.
+TEST_F(ProjectRoutesTest, TheListFollowsAChangedSheetConfiguration) {
+  const std::string id = complete_project("Changed");
+  const auto listed_step = [&] { return call("GET", "").json()[0]["current_step"]; };
+  EXPECT_EQ(listed_step(), "complete");
+  SQLite::Database db((backend.app_data_dir() / "data" / "vellora.sqlite3").string(),
+                      SQLite::OPEN_READWRITE);
+  SQLite::Statement edit(db,
+                         "UPDATE data_sheets SET configuration_json = "
+                         "'{\"columns\":[{\"id\":\"c\",\"title\":\" \"}]}' WHERE project_id = ?");
+  edit.bind(1, id);
+  edit.exec();
+  EXPECT_EQ(listed_step(), "data_sheets");
 }
 
 TEST_F(ProjectRoutesTest, DuplicateWithoutBodyCopiesAllButEmptyBodyTakesTheDefaults) {

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <csignal>
 #include <thread>
 #include <utility>
 
@@ -22,8 +23,25 @@ class ChildProcess {
   explicit ChildProcess(GObjectPtr<GSubprocess> process) : process_(std::move(process)) {}
   GSubprocess* get() const { return process_.get(); }
 
+  // Called once the process has been reaped, whatever its output streams still do.
+  void mark_ended() {
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+    }
+    ended_changed_.notify_all();
+  }
+
+  bool wait_for_end(std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    return ended_changed_.wait_for(lock, bound, [this] { return ended_; });
+  }
+
  private:
   GObjectPtr<GSubprocess> process_;
+  std::mutex mutex_;
+  std::condition_variable ended_changed_;
+  bool ended_ = false;
 };
 
 // ---- Channel --------------------------------------------------------------------------------
@@ -67,6 +85,16 @@ void ChildHandle::kill() {
   g_subprocess_force_exit(process_->get());
 }
 
+void ChildHandle::stop(std::chrono::milliseconds bound) {
+#ifdef G_OS_UNIX
+  g_subprocess_send_signal(process_->get(), SIGTERM);
+  if (process_->wait_for_end(bound)) return;
+#else
+  (void)bound;
+#endif
+  kill();
+}
+
 int ChildHandle::process_id() const {
   const gchar* identifier = g_subprocess_get_identifier(process_->get());
   return identifier == nullptr ? 0 : std::stoi(identifier);
@@ -94,7 +122,7 @@ void forward_lines(GInputStream* stream, ChildEvent::Kind kind, ChildEventChanne
   }
 }
 
-TerminationRecord wait_for_end(GSubprocess* process, ChildEventChannel& channel) {
+TerminationRecord reap(GSubprocess* process, ChildEventChannel& channel) {
   GError* raw_error = nullptr;
   if (!g_subprocess_wait(process, nullptr, &raw_error)) {
     GErrorPtr error(raw_error);
@@ -130,15 +158,21 @@ StartedChild start_child(const fs::path& program) {
 
   auto process = std::make_shared<ChildProcess>(std::move(subprocess));
   auto channel = std::make_shared<ChildEventChannel>();
-  // Two readers and one waiter; the termination follows the end of both output streams.
+  // Two readers and a reaper; the termination follows the end of both output streams. The
+  // reaper tells of the process's end at once: its output pipes may outlive it in a grandchild.
   std::thread waiter([process, channel] {
     std::thread out(forward_lines, g_subprocess_get_stdout_pipe(process->get()),
                     ChildEvent::Kind::StandardOutputLine, std::ref(*channel));
     std::thread err(forward_lines, g_subprocess_get_stderr_pipe(process->get()),
                     ChildEvent::Kind::StandardErrorLine, std::ref(*channel));
+    TerminationRecord record;
+    std::thread reaper([&record, &process, &channel] {
+      record = reap(process->get(), *channel);
+      process->mark_ended();
+    });
     out.join();
     err.join();
-    TerminationRecord record = wait_for_end(process->get(), *channel);
+    reaper.join();
     channel->push({.kind = ChildEvent::Kind::Terminated, .bytes = {}, .termination = record});
     channel->close();
   });

@@ -1,6 +1,7 @@
 #pragma once
 // The child-process facility: starts a program with piped standard streams, delivers its output
 // line by line and its end as events on one channel, and kills it on request.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -55,6 +56,9 @@ class ChildHandle {
 
   // Kills the process (SIGKILL); a process that has ended already counts as killed.
   void kill();
+  // Asks the process to end (SIGTERM) and waits at most `bound` for it, then kills it. Where a
+  // process cannot be asked (Windows), it is killed at once.
+  void stop(std::chrono::milliseconds bound);
   int process_id() const;
 
  private:

@@ -20,4 +20,12 @@ fs::path local_app_data_folder() {
   return without_trailing_separator(folder);
 }
 
+std::vector<fs::path> default_save_folders() {
+  std::vector<fs::path> folders;
+  if (const gchar* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS))
+    folders.emplace_back(documents);
+  if (const gchar* home = g_get_home_dir()) folders.emplace_back(home);
+  return folders;
+}
+
 }  // namespace vellora::desktop

@@ -4,10 +4,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <optional>
 
+#include "config/app_config.h"
 #include "platform/gobject_ptr.h"
 
 namespace vellora::desktop {
@@ -37,7 +39,15 @@ constexpr const char* kPageShellScript = R"js((() => {
     Object.defineProperty(window, name, { value: () => undefined });
   }
 })();)js";
+// The page's promise to finish its pending saves; the window asks for it before it closes and
+// waits no longer than the bound. A page without it, or one whose flush fails, closes at once.
+constexpr const char* kPageFlushScript = R"js(
+if (typeof window.velloraFlushPendingSaves !== "function") return false;
+await window.velloraFlushPendingSaves();
+return true;)js";
+constexpr std::chrono::milliseconds kPageFlushBound{3000};
 constexpr const char* kPageHost = "localhost";
+constexpr std::string_view kBlobScheme = "blob:";
 constexpr const char* kIndexKey = "/index.html";
 constexpr const char* kNotFoundText = "Not found";
 constexpr int kHttpOk = 200;
@@ -59,6 +69,23 @@ std::string origin_of(const char* uri_text) {
   std::string origin = std::string(g_uri_get_scheme(uri.get())) + "://" + g_uri_get_host(uri.get());
   if (g_uri_get_port(uri.get()) != -1) origin += ":" + std::to_string(g_uri_get_port(uri.get()));
   return origin;
+}
+
+// The origin a navigation lands in: a blob URL's is that of the URL inside it.
+std::string navigation_origin(const char* uri_text) {
+  if (uri_text == nullptr) return {};
+  const std::string_view uri(uri_text);
+  if (uri.starts_with(kBlobScheme))
+    return origin_of(std::string(uri.substr(kBlobScheme.size())).c_str());
+  return origin_of(uri_text);
+}
+
+bool leaves_for_network_or_disk(const char* uri_text) {
+  if (uri_text == nullptr) return false;
+  GCharPtr scheme(g_uri_parse_scheme(uri_text));
+  if (!scheme) return false;
+  const std::string_view name(scheme.get());
+  return name == "http" || name == "https" || name == "file";
 }
 
 std::string host_of(const char* uri_text) {
@@ -87,6 +114,12 @@ struct WebViewApp::State {
   GObjectPtr<WebKitUserContentManager> content_manager;
   GtkWidget* window = nullptr;  // owned by GTK from creation to destruction
   GtkWidget* web_view = nullptr;
+  // The web view as the page-event senders see it: only ever read and cleared on the main
+  // thread, so a sender that outlives the window finds it empty.
+  std::shared_ptr<WebKitWebView*> page_view = std::make_shared<WebKitWebView*>(nullptr);
+  bool closing = false;
+  GObjectPtr<GCancellable> flush_cancellable;
+  guint flush_timer = 0;
   bool exit_requested = false;
   int exit_code = 0;
 
@@ -224,13 +257,115 @@ struct WebViewApp::State {
     if (hooks.on_run_event) hooks.on_run_event(RunEvent::ExitRequested);
   }
 
+  // Every close (the window's close button, a termination signal, a driving session) first
+  // lets the page finish its pending saves, within a bound, and only then asks for the exit.
   void close_window() {
+    if (closing) return;
+    closing = true;
+    if (web_view == nullptr) {
+      finish_close();
+      return;
+    }
+    flush_cancellable.reset(g_cancellable_new());
+    flush_timer = g_timeout_add(
+        static_cast<guint>(kPageFlushBound.count()),
+        +[](gpointer data) -> gboolean {
+          auto* state = static_cast<State*>(data);
+          state->flush_timer = 0;
+          state->finish_close();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+    webkit_web_view_call_async_javascript_function(
+        WEBKIT_WEB_VIEW(web_view), kPageFlushScript, -1, nullptr, nullptr, nullptr,
+        flush_cancellable.get(),
+        +[](GObject* view, GAsyncResult* result, gpointer data) {
+          GError* raw_error = nullptr;
+          GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+              WEBKIT_WEB_VIEW(view), result, &raw_error));
+          GErrorPtr error(raw_error);
+          // A cancelled flush means the close went on without it.
+          if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+          static_cast<State*>(data)->finish_close();
+        },
+        this);
+  }
+
+  void finish_close() {
+    if (flush_timer != 0) g_source_remove(flush_timer);
+    flush_timer = 0;
+    if (flush_cancellable) g_cancellable_cancel(flush_cancellable.get());
+    // Out of sight at once; the backend's orderly stop may take a moment.
+    if (window != nullptr) gtk_widget_hide(window);
     request_exit();
     if (window != nullptr) gtk_widget_destroy(window);
   }
 
+  // ---- Navigation ---------------------------------------------------------------------------
+
+  // The main frame keeps the page: it navigates nowhere off its origin (a link, a dropped
+  // file), and opens no new windows. The backend's own addresses still serve its downloads.
+  bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+    switch (type) {
+      case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        // Frames are held to the page's own sources by its policy, so this refuses only what
+        // would leave the page.
+        const std::string origin = navigation_origin(uri);
+        if (leaves_for_network_or_disk(uri) && origin != context.page.origin &&
+            origin != kBackendOrigin) {
+          webkit_policy_decision_ignore(decision);
+          return true;
+        }
+        return false;
+      }
+      case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        webkit_policy_decision_ignore(decision);
+        return true;
+      case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return false;
+        const char* uri =
+            webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+        if (navigation_origin(uri) == context.page.origin) return false;
+        // Whatever else reaches the main frame is saved, never shown in the page's place.
+        webkit_policy_decision_download(decision);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  PageEventSender page_event_sender() const {
+    return [view = page_view](const std::string& event_name) {
+      struct Dispatch {
+        std::shared_ptr<WebKitWebView*> view;
+        std::string script;
+      };
+      const std::string script =
+          "window.dispatchEvent(new CustomEvent(" + nlohmann::json(event_name).dump() + "));";
+      g_main_context_invoke_full(
+          nullptr, G_PRIORITY_DEFAULT,
+          +[](gpointer data) -> gboolean {
+            const auto* dispatch = static_cast<const Dispatch*>(data);
+            if (*dispatch->view != nullptr)
+              webkit_web_view_evaluate_javascript(*dispatch->view, dispatch->script.c_str(), -1,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr);
+            return G_SOURCE_REMOVE;
+          },
+          std::make_unique<Dispatch>(Dispatch{view, script}).release(),
+          +[](gpointer data) { std::unique_ptr<Dispatch>(static_cast<Dispatch*>(data)); });
+    };
+  }
+
   void create_web_context() {
     web_context.reset(webkit_web_context_new());
+    // One page from memory, no navigation: a memory cache would only keep what the page let go,
+    // such as the splash animation's decoded frames after the splash.
+    webkit_web_context_set_cache_model(web_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(
         web_context.get(), std::string(kPageScheme).c_str(),
         [](WebKitURISchemeRequest* request, gpointer data) {
@@ -317,32 +452,41 @@ struct WebViewApp::State {
     minimum.min_height = context.window.min_height;
     gtk_window_set_geometry_hints(gtk_window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
     gtk_window_set_icon(gtk_window, icon.get());
+    g_signal_connect(web_view, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer data) -> gboolean {
+                       return static_cast<State*>(data)->decide(decision, type) ? TRUE : FALSE;
+                     }),
+                     this);
+    // The window goes once the page has finished its saves (close_window destroys it).
     g_signal_connect(window, "delete-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                       static_cast<State*>(data)->request_exit();
-                       return FALSE;
+                       static_cast<State*>(data)->close_window();
+                       return TRUE;
                      }),
                      this);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                        auto* state = static_cast<State*>(data);
                        state->window = nullptr;
                        state->web_view = nullptr;
+                       *state->page_view = nullptr;
                      }),
                      this);
+    *page_view = WEBKIT_WEB_VIEW(web_view);
     gtk_container_add(GTK_CONTAINER(window), web_view);
     gtk_widget_show_all(window);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), context.page.start_url.c_str());
   }
 
-  void activate() {
-    create_window();
+  void activate() { create_window(); }
+
+  bool run_setup() {
     try {
-      if (hooks.setup) hooks.setup();
+      if (hooks.setup) hooks.setup(page_event_sender());
+      return true;
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "error while running the application: %s\n", failure.what());
-      exit_code = kFrameworkFailureExitCode;
-      if (window != nullptr) gtk_widget_destroy(window);
-      g_application_quit(G_APPLICATION(application.get()));
+      return false;
     }
   }
 };
@@ -391,6 +535,7 @@ std::unique_ptr<WebViewApp> WebViewApp::build(AppContext context, AppHooks hooks
 }
 
 int WebViewApp::run() {
+  if (!state_->run_setup()) return kFrameworkFailureExitCode;
   const int loop_code = g_application_run(G_APPLICATION(state_->application.get()), 0, nullptr);
   return state_->exit_code != 0 ? state_->exit_code : loop_code;
 }

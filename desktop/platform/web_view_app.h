@@ -26,10 +26,15 @@ using CommandHandler = std::function<bool(IncomingCall&)>;
 
 enum class RunEvent { ExitRequested };
 
+// Dispatches a DOM event of this name at the page's window. Callable from any thread; does
+// nothing once the window is gone.
+using PageEventSender = std::function<void(const std::string& event_name)>;
+
 struct AppHooks {
-  // Called once on the event-loop thread after the window exists; an exception ends the program
-  // with the framework's failure report.
-  std::function<void()> setup;
+  // Called once on the main thread before the window is built, so that what it starts runs
+  // while the toolkit builds the window; an exception ends the program with the framework's
+  // failure report.
+  std::function<void(const PageEventSender&)> setup;
   std::function<void(RunEvent)> on_run_event;
   CommandHandler commands;
 };

@@ -2,9 +2,11 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "config/app_config.h"
 #include "platform/known_folders.h"
@@ -30,9 +32,56 @@ ForwardingTasks& forwarding_tasks() {
   return tasks;
 }
 
+// Lets a start through while fewer than kBackendRestartsPerWindow fell within the last window.
+class RestartBudget {
+ public:
+  bool take() {
+    const auto now = std::chrono::steady_clock::now();
+    while (!starts_.empty() && now - starts_.front() >= kBackendRestartWindow) starts_.pop_front();
+    if (starts_.size() >= static_cast<std::size_t>(kBackendRestartsPerWindow)) return false;
+    starts_.push_back(now);
+    return true;
+  }
+
+ private:
+  std::deque<std::chrono::steady_clock::time_point> starts_;
+};
+
+// One backend runs at a time, so the watch's budget is used by one task after the other.
+struct BackendWatch {
+  std::shared_ptr<BackendState> state;
+  std::function<void()> gave_up;
+  RestartBudget budget;
+};
+
+// A restart that fails (the port still held, say) is tried again after this pause.
+constexpr std::chrono::milliseconds kRestartPause{500};
+
+bool exit_requested(BackendState& state) {
+  bool requested = true;  // a poisoned lock starts nothing
+  state.with_child([&requested](BackendSlot& slot) { requested = slot.exit_requested; });
+  return requested;
+}
+
+void restart_after_end(const std::shared_ptr<BackendWatch>& watch) {
+  while (!exit_requested(*watch->state)) {
+    if (!watch->budget.take()) {
+      if (watch->gave_up) watch->gave_up();
+      return;
+    }
+    try {
+      start_backend(*watch->state, [watch] { restart_after_end(watch); });
+      return;
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "Backend launch failed: %s\n", failure.what());
+    }
+    std::this_thread::sleep_for(kRestartPause);
+  }
+}
+
 }  // namespace
 
-void start_backend(BackendState& state) {
+void start_backend(BackendState& state, std::function<void()> after_end) {
   try {
     probe_listening_port(std::string(kBackendHost), kBackendPort);
   } catch (const std::system_error& error) {
@@ -48,16 +97,22 @@ void start_backend(BackendState& state) {
 
   StartedChild child = start_child(accompanying_program(kBackendProgramName));
 
-  const bool stored = state.with_child([&child](std::unique_ptr<ChildHandle>& stored_child) {
-    stored_child = std::move(child.handle);  // an earlier handle is released, not killed
+  bool too_late = false;
+  const bool stored = state.with_child([&child, &too_late](BackendSlot& slot) {
+    too_late = slot.exit_requested;
+    if (!too_late) slot.child = std::move(child.handle);  // an earlier one is released, not killed
   });
   if (!stored) throw std::runtime_error("backend state lock poisoned");
+  if (too_late) {
+    child.handle->stop(kBackendStopBound);
+    throw std::runtime_error("backend exit requested");
+  }
 
   {
     std::lock_guard lock(forwarding_tasks().mutex);
     ++forwarding_tasks().running;
   }
-  spawn_detached([events = child.events, stdout_log, stderr_log] {
+  spawn_detached([events = child.events, stdout_log, stderr_log, after_end = std::move(after_end)] {
     forward_sidecar_output(events, stdout_log, stderr_log);
     ForwardingTasks& tasks = forwarding_tasks();
     {
@@ -65,14 +120,17 @@ void start_backend(BackendState& state) {
       --tasks.running;
     }
     tasks.finished.notify_all();
+    if (after_end) after_end();
   });
   append_log_line(stdout_log, launch_line());
 }
 
-void launch_backend_task(std::shared_ptr<BackendState> state) {
-  spawn_detached([state = std::move(state)] {
+void launch_backend_task(std::shared_ptr<BackendState> state, std::function<void()> gave_up) {
+  auto watch = std::make_shared<BackendWatch>(
+      BackendWatch{.state = std::move(state), .gave_up = std::move(gave_up), .budget = {}});
+  spawn_detached([watch] {
     try {
-      start_backend(*state);
+      start_backend(*watch->state, [watch] { restart_after_end(watch); });
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "Backend launch failed: %s\n", failure.what());
     }
@@ -105,11 +163,13 @@ void finish_sidecar_output(std::chrono::milliseconds bound) {
 }
 
 void stop_backend(BackendState& state) {
-  state.with_child([](std::unique_ptr<ChildHandle>& child) {
-    if (!child) return;
-    std::unique_ptr<ChildHandle> taken = std::move(child);
-    taken->kill();
+  std::unique_ptr<ChildHandle> taken;
+  state.with_child([&taken](BackendSlot& slot) {
+    slot.exit_requested = true;
+    taken = std::move(slot.child);
   });
+  // Outside the lock: the wait must not hold up a launch task that is storing its handle.
+  if (taken) taken->stop(kBackendStopBound);
 }
 
 }  // namespace vellora::desktop

@@ -6,7 +6,7 @@ bool BackendState::with_child(const Action& action) {
   std::lock_guard lock(mutex_);
   if (poisoned_) return false;
   try {
-    action(child_);
+    action(slot_);
   } catch (...) {
     poisoned_ = true;
     throw;

@@ -1,6 +1,6 @@
 #pragma once
-// The shell's one piece of shared state: the handle of the running backend, behind a lock that
-// stays poisoned once a holder failed.
+// The shell's one piece of shared state: the handle of the running backend and whether the exit
+// has been asked for, behind a lock that stays poisoned once a holder failed.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -9,20 +9,26 @@
 
 namespace vellora::desktop {
 
+struct BackendSlot {
+  std::unique_ptr<ChildHandle> child;
+  // Set once by the stop at exit: from then on no backend is started or stored again.
+  bool exit_requested = false;
+};
+
 class BackendState {
  public:
-  using Action = std::function<void(std::unique_ptr<ChildHandle>& child)>;
+  using Action = std::function<void(BackendSlot& slot)>;
 
-  // Runs `action` on the stored handle under the lock and answers true; answers false without
-  // running it when the lock is poisoned. An exception leaving `action` poisons the lock for
-  // good and propagates.
+  // Runs `action` on the slot under the lock and answers true; answers false without running it
+  // when the lock is poisoned. An exception leaving `action` poisons the lock for good and
+  // propagates.
   bool with_child(const Action& action);
   bool poisoned();
 
  private:
   std::mutex mutex_;
   bool poisoned_ = false;
-  std::unique_ptr<ChildHandle> child_;
+  BackendSlot slot_;
 };
 
 }  // namespace vellora::desktop

@@ -9,6 +9,7 @@
 #include "common/file_writes.h"
 #include "config/page_permissions.h"
 #include "platform/default_app.h"
+#include "platform/known_folders.h"
 
 namespace vellora::desktop {
 namespace fs = std::filesystem;
@@ -88,6 +89,17 @@ SaveDialogRequest save_dialog_request(const std::string& suggested_filename,
           .initial_folder = initial_directory};
 }
 
+std::string save_dialog_start_folder(const std::string& requested,
+                                     std::span<const fs::path> fallbacks) {
+  std::error_code error;
+  // A relative folder would be taken against the working folder, which is no place to save in.
+  if (!requested.empty() && fs::path(requested).is_absolute() && fs::is_directory(requested, error))
+    return requested;
+  for (const fs::path& folder : fallbacks)
+    if (folder.is_absolute() && fs::is_directory(folder, error)) return folder.string();
+  return {};
+}
+
 void copy_export_to(const fs::path& source, const fs::path& destination) {
   if (!exists_following_links(source))
     throw std::runtime_error("The generated export file does not exist.");
@@ -155,7 +167,8 @@ void DesktopCommands::run(IncomingCall& call) {
     if (call.command == kSelectSaveFileCommand) {
       const std::string name = required_text(call, "suggestedFilename");
       const std::string extension = required_text(call, "extension");
-      const std::string folder = optional_text(call, "initialDirectory");
+      const std::string folder =
+          save_dialog_start_folder(optional_text(call, "initialDirectory"), default_save_folders());
       dialogs_.choose_save_file(save_dialog_request(name, extension, folder),
                                 [this, call](DialogOutcome outcome) mutable {
                                   finish(call, outcome, kSaveOpenError, kSaveIncomplete);

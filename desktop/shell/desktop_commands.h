@@ -3,6 +3,7 @@
 // export to the chosen place and opening a file with its default program.
 #include <deque>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ SaveDialogLabels save_dialog_labels(std::string_view extension);
 SaveDialogRequest save_dialog_request(const std::string& suggested_filename,
                                       std::string_view extension,
                                       const std::string& initial_directory);
+
+// The folder a save dialog opens in: `requested` when it names an existing folder, else the first
+// existing one of `fallbacks`; empty when none exists. Never the program's working folder.
+std::string save_dialog_start_folder(const std::string& requested,
+                                     std::span<const std::filesystem::path> fallbacks);
 
 // Each throws std::runtime_error with the command's error text.
 void copy_export_to(const std::filesystem::path& source, const std::filesystem::path& destination);

@@ -25,8 +25,10 @@ constexpr const char* kStartupErrorCaption = "RiVu Vellora startup error";
 constexpr const char* kStartupErrorHeading = "RiVu Vellora could not start.";
 // When not even the box can be shown, the failure must not look like a clean exit.
 constexpr int kUnshownStartupErrorExitCode = 1;
-// The killed backend's end arrives within moments; the exit waits for its log line no longer.
+// The stopped backend's end arrives within moments; the exit waits for its log line no longer.
 constexpr std::chrono::milliseconds kExitLogBound{2000};
+// Told to the page when the backend ended and could not be started again.
+constexpr const char* kBackendStoppedEvent = "vellora:backend-stopped";
 
 struct ContextThreadResult {
   std::optional<AppContext> context;
@@ -70,10 +72,11 @@ int run(FileDialogs& dialogs, AppOptions options) {
   auto backend = std::make_shared<BackendState>();
   DesktopCommands commands(dialogs);
   AppHooks hooks{
+      // The environment, then the launch: the backend starts while the window is built.
       .setup =
-          [backend] {
+          [backend](const PageEventSender& page_events) {
             prepare_environment();
-            launch_backend_task(backend);
+            launch_backend_task(backend, [page_events] { page_events(kBackendStoppedEvent); });
           },
       .on_run_event =
           [backend](RunEvent event) {

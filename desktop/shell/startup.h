@@ -1,6 +1,6 @@
 #pragma once
-// The desktop program's whole lifetime: context, application, event loop, the backend's launch
-// once the window exists and its stop when the application is asked to exit.
+// The desktop program's whole lifetime: context, application, the backend's launch while the
+// window is built, the event loop, and the backend's stop when the application is asked to exit.
 #include "platform/file_dialogs.h"
 #include "platform/web_view_app.h"
 

@@ -101,6 +101,33 @@ TEST_F(Files, CopyErrorsLeaveTheDestinationAsItWas) {
     EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos);
 }
 
+TEST_F(Files, SaveDialogOpensInTheAskedFolderElseTheFirstExistingFallback) {
+  const fs::path asked = root_ / "exports", documents = root_ / "Documents", home = root_ / "home";
+  fs::create_directories(home);
+  const std::vector<fs::path> fallbacks{documents, home};
+  struct Case {
+    std::string requested;
+    bool documents_exist;
+    fs::path expected;
+  };
+  fs::create_directories(asked);
+  write(root_ / "a-file", "x");
+  for (const Case& test : std::vector<Case>{
+           {asked.string(), true, asked},
+           {"", true, documents},
+           {"", false, home},
+           {(root_ / "missing").string(), true, documents},
+           {(root_ / "a-file").string(), false, home},
+           {"exports", true, documents},  // relative: never the working folder
+       }) {
+    fs::remove_all(documents);
+    if (test.documents_exist) fs::create_directories(documents);
+    EXPECT_EQ(save_dialog_start_folder(test.requested, fallbacks), test.expected.string())
+        << test.requested;
+  }
+  EXPECT_EQ(save_dialog_start_folder("", std::vector<fs::path>{root_ / "none", "relative"}), "");
+}
+
 TEST_F(Files, OpenRefusesAMissingPathBeforeStartingAnything) {
   EXPECT_EQ(error_of([&] { open_path(root_ / "missing.pdf"); }),
             "The exported file does not exist.");

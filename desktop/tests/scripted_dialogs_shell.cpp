@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_dialogs.h"
+#include "shell/command_line.h"
 #include "shell/startup.h"
 
 namespace {
@@ -69,9 +71,7 @@ class ScriptedFileDialogs : public vellora::desktop::FileDialogs {
 }  // namespace
 
 int main(int argc, char** argv) {
-  vellora::desktop::AppOptions options;
-  for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]) == "--automation") options.automation = true;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   ScriptedFileDialogs dialogs;
-  return vellora::desktop::run(dialogs, options);
+  return vellora::desktop::run(dialogs, vellora::desktop::parse_command_line(arguments).options);
 }

@@ -114,14 +114,13 @@ TEST_F(SidecarLog, ForwardingWritesEachStreamToItsFileAndTheEndToStandardError) 
 
 TEST(BackendStateLock, StaysPoisonedAfterAHolderFailed) {
   BackendState state;
-  EXPECT_TRUE(state.with_child([](std::unique_ptr<ChildHandle>& child) { EXPECT_FALSE(child); }));
-  EXPECT_THROW(state.with_child([](std::unique_ptr<ChildHandle>&) {
-    throw std::runtime_error("failed while holding the lock");
-  }),
+  EXPECT_TRUE(state.with_child([](BackendSlot& slot) { EXPECT_FALSE(slot.child); }));
+  EXPECT_THROW(state.with_child(
+                   [](BackendSlot&) { throw std::runtime_error("failed while holding the lock"); }),
                std::runtime_error);
   EXPECT_TRUE(state.poisoned());
   bool ran = false;
-  EXPECT_FALSE(state.with_child([&ran](std::unique_ptr<ChildHandle>&) { ran = true; }));
+  EXPECT_FALSE(state.with_child([&ran](BackendSlot&) { ran = true; }));
   EXPECT_FALSE(ran);
   stop_backend(state);  // does nothing on a poisoned lock
 }

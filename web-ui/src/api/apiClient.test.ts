@@ -1,6 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { API_BASE_URL, ApiClient, SETTINGS_CHANGED_EVENT } from "./apiClient";
+import { API_BASE_URL, ApiClient, SETTINGS_CHANGED_EVENT, setPageLeaving } from "./apiClient";
 import { ApiError } from "./apiError";
+import {
+  BACKEND_NOT_ANSWERING,
+  BACKEND_STOPPED,
+  BACKEND_STOPPED_EVENT,
+  BackendUnreachableError,
+  isBackendStopped,
+  watchBackendStopped,
+} from "./backendReach";
 import type { AppSettings, StudentSetupDraft } from "./records";
 
 type FetchArgs = [url: string, init: RequestInit];
@@ -90,10 +98,47 @@ describe("JSON requests", () => {
     expect(lastRequest().init.method).toBe("DELETE");
   });
 
-  it("passes the web view's own failures through untouched", async () => {
-    const offline = new TypeError("Load failed");
-    fetchMock.mockRejectedValueOnce(offline);
-    await expect(ApiClient.health()).rejects.toBe(offline);
+  it("reads a request without any answer as the page's own sentence, and keeps an abort an abort", async () => {
+    fetchMock.mockRejectedValueOnce(new TypeError("Load failed"));
+    await expect(ApiClient.health()).rejects.toThrow(BACKEND_NOT_ANSWERING);
+    fetchMock.mockRejectedValueOnce(new TypeError("Failed to fetch"));
+    await expect(ApiClient.previewPacket("p1")).rejects.toBeInstanceOf(BackendUnreachableError);
+    const aborted = new DOMException("The operation was aborted.", "AbortError");
+    fetchMock.mockRejectedValueOnce(aborted);
+    await expect(ApiClient.saveGoals("p1", [], AbortSignal.abort())).rejects.toBe(aborted);
+  });
+
+  it("says so once the desktop program could not start a stopped backend again", async () => {
+    const stopWatching = watchBackendStopped();
+    window.dispatchEvent(new CustomEvent(BACKEND_STOPPED_EVENT));
+    fetchMock.mockRejectedValueOnce(new TypeError("Load failed"));
+    await expect(ApiClient.listPalettes()).rejects.toThrow(BACKEND_STOPPED);
+    answerWith(answer(200, {}));
+    await ApiClient.health();
+    expect(isBackendStopped()).toBe(false);
+    stopWatching();
+  });
+
+  it("sends requests that outlive a page being left, within the browser's limit", async () => {
+    const small = { text: "a" };
+    const large = "x".repeat(70 * 1024);
+    const keptAlive = async (run: () => Promise<unknown>) => {
+      answerWith(answer(200, {}));
+      await run();
+      return lastRequest().init.keepalive === true;
+    };
+    expect(await keptAlive(() => ApiClient.saveObservationChecklist("p1", [small.text]))).toBe(
+      false,
+    );
+    setPageLeaving(true);
+    try {
+      expect(await keptAlive(() => ApiClient.saveObservationChecklist("p1", [small.text]))).toBe(
+        true,
+      );
+      expect(await keptAlive(() => ApiClient.saveObservationChecklist("p1", [large]))).toBe(false);
+    } finally {
+      setPageLeaving(false);
+    }
   });
 
   it("hands the caller's cancellation token to the request", async () => {

@@ -1,4 +1,5 @@
 import { ApiError, formatApiDetail } from "./apiError";
+import { BackendUnreachableError, noteBackendAnswered } from "./backendReach";
 import type {
   AppSettings,
   BackupResponse,
@@ -46,6 +47,48 @@ const NO_CONTENT = 204;
 const PACKET_PREVIEW_FAILED = "The PDF preview could not be created.";
 const TEMPLATE_PREVIEW_FAILED = "The template preview could not be created.";
 
+// The browser holds at most this many body bytes of requests that outlive the page.
+const KEEPALIVE_LIMIT_BYTES = 64 * 1024;
+
+let pageLeaving = false;
+let keepaliveBytesInFlight = 0;
+
+/**
+ * While the page is being hidden or unloaded, requests are sent so that they outlive it, as far as
+ * the browser's limit allows; the rest go as normal requests.
+ */
+export function setPageLeaving(leaving: boolean) {
+  pageLeaving = leaving;
+}
+
+function isAbortError(failure: unknown): boolean {
+  return failure instanceof Error && failure.name === "AbortError";
+}
+
+// Every request goes through here: a failure without any answer becomes the page's own sentence,
+// an abort stays an abort.
+async function send(path: string, init: RequestInit): Promise<Response> {
+  let keptAlive = 0;
+  if (pageLeaving && (init.body === undefined || typeof init.body === "string")) {
+    const bytes = init.body === undefined ? 0 : new TextEncoder().encode(init.body).length;
+    if (keepaliveBytesInFlight + bytes <= KEEPALIVE_LIMIT_BYTES) {
+      init.keepalive = true;
+      keptAlive = bytes;
+      keepaliveBytesInFlight += bytes;
+    }
+  }
+  try {
+    const response = await fetch(API_BASE_URL + path, init);
+    noteBackendAnswered();
+    return response;
+  } catch (failure) {
+    if (isAbortError(failure) || init.signal?.aborted) throw failure;
+    throw new BackendUnreachableError();
+  } finally {
+    keepaliveBytesInFlight -= keptAlive;
+  }
+}
+
 type HttpMethod = "GET" | "POST" | "PUT" | "DELETE";
 
 interface RequestOptions {
@@ -74,7 +117,7 @@ export async function apiRequest<T>(path: string, options: RequestOptions = {}):
   }
   if (options.signal) init.signal = options.signal;
 
-  const response = await fetch(API_BASE_URL + path, init);
+  const response = await send(path, init);
   if (!response.ok) {
     const detail = await readErrorDetail(response);
     throw new ApiError(formatApiDetail(detail, response.status), response.status);
@@ -97,7 +140,7 @@ async function pdfRequest(
   };
   if (signal) init.signal = signal;
 
-  const response = await fetch(API_BASE_URL + path, init);
+  const response = await send(path, init);
   if (!response.ok) {
     const detail = await readErrorDetail(response);
     throw new Error(typeof detail === "string" ? detail : failureSentence);

@@ -1,6 +1,16 @@
 export * from "./records";
 export { ApiError, formatApiDetail } from "./apiError";
 export {
+  BACKEND_NOT_ANSWERING,
+  BACKEND_STOPPED,
+  BACKEND_STOPPED_EVENT,
+  BackendUnreachableError,
+  isBackendStopped,
+  isNoAnswerFailure,
+  subscribeBackendStopped,
+  watchBackendStopped,
+} from "./backendReach";
+export {
   API_BASE_URL,
   ApiClient,
   DEFAULT_API_BASE_URL,
@@ -8,6 +18,7 @@ export {
   apiRequest,
   exportRequestBody,
   projectListQuery,
+  setPageLeaving,
 } from "./apiClient";
 export type {
   BrandKitLogoOptions,

@@ -1,5 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ApiError, BackendUnreachableError } from "../api";
+import { SaveQueue } from "./saveQueue";
 import { useAutosaveController, type SaveDraft } from "./useAutosaveController";
 
 const DELAY_MS = 850;
@@ -10,16 +12,18 @@ interface Draft {
 
 // A save whose answer the test decides, recording the signal it was given.
 function controllableSave() {
-  const calls: { draft: Draft; signal: AbortSignal; settle: (ok: boolean) => void }[] = [];
+  // `settle(true)` stores, `settle(false)` refuses, `settle(error)` fails with that error.
+  const calls: { draft: Draft; signal: AbortSignal; settle: (outcome: boolean | Error) => void }[] =
+    [];
   const save = vi.fn<SaveDraft<Draft>>(
     (draft, signal) =>
       new Promise<void>((resolve, reject) => {
         calls.push({
           draft,
           signal,
-          settle: (ok) => {
-            if (ok) resolve();
-            else reject(new Error("Backend failed."));
+          settle: (outcome) => {
+            if (outcome === true) resolve();
+            else reject(outcome === false ? new Error("Backend failed.") : outcome);
           },
         });
         signal.addEventListener("abort", () => {
@@ -30,9 +34,23 @@ function controllableSave() {
   return { save, calls };
 }
 
-function mount(save: SaveDraft<Draft>, first: Draft) {
-  return renderHook(({ value }) => useAutosaveController({ value, save, delayMs: DELAY_MS }), {
-    initialProps: { value: first },
+let health: ReturnType<typeof vi.fn<() => Promise<unknown>>>;
+let queue: SaveQueue;
+
+function mount(save: SaveDraft<Draft>, first: Draft, saveKey = "project-1/goals") {
+  return renderHook(
+    ({ value }) => useAutosaveController({ value, save, delayMs: DELAY_MS, saveKey, queue }),
+    { initialProps: { value: first } },
+  );
+}
+
+async function settle(
+  call: { settle: (outcome: boolean | Error) => void } | undefined,
+  outcome: boolean | Error,
+) {
+  await act(async () => {
+    call?.settle(outcome);
+    await Promise.resolve();
   });
 }
 
@@ -42,6 +60,8 @@ async function advance(ms: number) {
 
 beforeEach(() => {
   vi.useFakeTimers();
+  health = vi.fn<() => Promise<unknown>>(() => Promise.resolve({}));
+  queue = new SaveQueue({ checkHealth: health });
 });
 
 afterEach(() => {
@@ -125,7 +145,7 @@ describe("useAutosaveController", () => {
     const hook = mount(save, { text: "" });
     hook.rerender({ value: { text: "a" } });
     await advance(100);
-    let immediate: Promise<void> = Promise.resolve();
+    let immediate: Promise<boolean> = Promise.resolve(false);
     act(() => {
       immediate = hook.result.current.saveImmediately();
     });
@@ -137,15 +157,154 @@ describe("useAutosaveController", () => {
     expect(calls[0]?.signal.aborted).toBe(false);
     expect(calls[1]?.signal.aborted).toBe(true);
     calls[0]?.settle(true);
-    await act(() => immediate);
+    await act(async () => {
+      expect(await immediate).toBe(true);
+    });
   });
 
-  it("cancels the scheduled save when the screen closes", async () => {
-    const { save } = controllableSave();
+  it("starts a closing screen's scheduled save at once and lets a request in flight run on", async () => {
+    const { save, calls } = controllableSave();
     const hook = mount(save, { text: "" });
     hook.rerender({ value: { text: "a" } });
+    await advance(DELAY_MS);
+    hook.rerender({ value: { text: "ab" } });
+    await advance(100);
     hook.unmount();
+    expect(calls.map((call) => call.draft.text)).toEqual(["a", "ab"]);
+    expect(calls[0]?.signal.aborted).toBe(true);
+    expect(calls[1]?.signal.aborted).toBe(false);
     await advance(2 * DELAY_MS);
-    expect(save).not.toHaveBeenCalled();
+    expect(calls).toHaveLength(2);
+  });
+
+  it("tells Save & Continue whether the draft was stored", async () => {
+    const { save, calls } = controllableSave();
+    const hook = mount(save, { text: "a" });
+    for (const [outcome, stored] of [
+      [new BackendUnreachableError(), false],
+      [new ApiError("Enter a goal title.", 422), false],
+      [true, true],
+    ] as const) {
+      let immediate: Promise<boolean> = Promise.resolve(!stored);
+      act(() => {
+        immediate = hook.result.current.saveImmediately();
+      });
+      await settle(calls.at(-1), outcome);
+      expect(await immediate).toBe(stored);
+    }
+  });
+
+  it.each<[string, () => Error, boolean]>([
+    ["a network failure", () => new BackendUnreachableError(), true],
+    ["a 503 answer", () => new ApiError("Service unavailable.", 503), true],
+    ["a validation refusal", () => new ApiError("Enter a goal title.", 422), false],
+    ["a conflict", () => new ApiError("The project changed.", 409), false],
+  ])("after %s retries: %s", async (_name, failure, retried) => {
+    const { save, calls } = controllableSave();
+    const hook = mount(save, { text: "" });
+    hook.rerender({ value: { text: "a" } });
+    await advance(DELAY_MS);
+    await settle(calls[0], failure());
+    expect(hook.result.current.status).toBe("error");
+    await advance(60_000);
+    expect(calls.length > 1).toBe(retried);
+    expect(calls.every((call) => call.draft.text === "a")).toBe(true);
+  });
+
+  it("retries after a growing delay up to 30 s, showing 'Save failed' until a save succeeds", async () => {
+    const { save, calls } = controllableSave();
+    const hook = mount(save, { text: "" });
+    hook.rerender({ value: { text: "a" } });
+    await advance(DELAY_MS);
+    const retryTimes: number[] = [];
+    let now = 0;
+    while (now < 120_000) {
+      const before = calls.length;
+      await settle(calls.at(-1), new BackendUnreachableError());
+      while (calls.length === before) {
+        await advance(100);
+        now += 100;
+      }
+      retryTimes.push(now);
+      expect(hook.result.current.status).toBe("error");
+    }
+    const waits = retryTimes.map((time, index) => time - (retryTimes[index - 1] ?? 0));
+    expect(waits.slice(0, 5)).toEqual([1000, 2000, 4000, 8000, 16000]);
+    expect(waits.slice(5).every((wait) => wait === 30_000)).toBe(true);
+    await settle(calls.at(-1), true);
+    expect(hook.result.current.status).toBe("saved");
+  });
+
+  it("retries at once when the health check answers again", async () => {
+    const { save, calls } = controllableSave();
+    const hook = mount(save, { text: "" });
+    health.mockRejectedValue(new BackendUnreachableError());
+    hook.rerender({ value: { text: "a" } });
+    await advance(DELAY_MS);
+    await settle(calls[0], new BackendUnreachableError());
+    await advance(1000);
+    await settle(calls[1], new BackendUnreachableError());
+    await advance(2000);
+    await settle(calls[2], new BackendUnreachableError());
+    // The next retry is due 4 s later; the health check answers after 2 s.
+    await advance(1000);
+    expect(calls).toHaveLength(3);
+    health.mockResolvedValue({});
+    await advance(1000);
+    expect(calls).toHaveLength(4);
+  });
+
+  it("retries a closed screen's last draft until it is stored", async () => {
+    const { save, calls } = controllableSave();
+    const hook = mount(save, { text: "" });
+    hook.rerender({ value: { text: "a" } });
+    hook.rerender({ value: { text: "ab" } });
+    hook.unmount();
+    for (let failures = 0; failures < 4; failures += 1) {
+      await settle(calls.at(-1), new BackendUnreachableError());
+      await advance(30_000);
+    }
+    expect(calls).toHaveLength(5);
+    expect(calls.every((call) => call.draft.text === "ab" && !call.signal.aborted)).toBe(true);
+    await settle(calls.at(-1), true);
+    await advance(120_000);
+    expect(calls).toHaveLength(5);
+  });
+
+  it("drops a closed screen's waiting retry when the same step saves again", async () => {
+    const { save, calls } = controllableSave();
+    const first = mount(save, { text: "" });
+    first.rerender({ value: { text: "old" } });
+    first.unmount();
+    await settle(calls[0], new BackendUnreachableError());
+
+    const other = mount(save, { text: "" }, "project-1/data_sheets");
+    other.rerender({ value: { text: "other step" } });
+    await advance(DELAY_MS);
+    await settle(calls[1], true);
+    expect(queue.hasWaiting("project-1/goals")).toBe(true);
+
+    const reopened = mount(save, { text: "" });
+    reopened.rerender({ value: { text: "new" } });
+    expect(queue.hasWaiting("project-1/goals")).toBe(false);
+    await advance(60_000);
+    expect(calls.map((call) => call.draft.text)).toEqual(["old", "other step", "new"]);
+  });
+
+  it("flushes: starts scheduled saves at once and ends when they end, not waiting for retries", async () => {
+    const { save, calls } = controllableSave();
+    const hook = mount(save, { text: "" });
+    hook.rerender({ value: { text: "a" } });
+    let flushed = false;
+    void queue.flushAll().then(() => {
+      flushed = true;
+    });
+    expect(calls.map((call) => call.draft.text)).toEqual(["a"]);
+    await advance(0);
+    expect(flushed).toBe(false);
+    await settle(calls[0], new BackendUnreachableError());
+    await advance(0);
+    expect(flushed).toBe(true);
+    expect(hook.result.current.status).toBe("error");
   });
 });

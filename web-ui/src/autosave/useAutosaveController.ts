@@ -1,25 +1,29 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import type { SaveStatus } from "../status/saveStatus";
+import { DraftSaver, type SaveDraft } from "./draftSaver";
+import { pendingSaves, type SaveQueue } from "./saveQueue";
+
+export type { SaveDraft } from "./draftSaver";
 
 export const DEFAULT_AUTOSAVE_DELAY_MS = 800;
-
-export type SaveDraft<T> = (draft: T, signal: AbortSignal) => Promise<unknown>;
 
 export interface AutosaveOptions<T> {
   value: T;
   save: SaveDraft<T>;
   enabled?: boolean;
   delayMs?: number;
+  /** Names the step the draft belongs to; a newer save under the same key replaces a waiting retry. */
+  saveKey?: string | undefined;
+  queue?: SaveQueue;
 }
 
 export interface AutosaveController {
   status: SaveStatus;
-  saveImmediately: () => Promise<void>;
+  /** Saves the current draft at once; true when it was stored. It never fails. */
+  saveImmediately: () => Promise<boolean>;
 }
 
-function isAbortError(error: unknown): boolean {
-  return error instanceof Error && error.name === "AbortError";
-}
+let unnamedSavers = 0;
 
 // Saves a screen's draft a fixed delay after its last change. Drafts are compared by identity:
 // every edit builds a new object, and the same object handed in again is no change.
@@ -28,48 +32,31 @@ export function useAutosaveController<T>({
   save,
   enabled = true,
   delayMs = DEFAULT_AUTOSAVE_DELAY_MS,
+  saveKey,
+  queue = pendingSaves,
 }: AutosaveOptions<T>): AutosaveController {
   const [status, setStatus] = useState<SaveStatus>("idle");
-  const lastScheduled = useRef(value);
-  const latestSave = useRef(save);
-  const latestValue = useRef(value);
-
-  useEffect(() => {
-    latestSave.current = save;
-    latestValue.current = value;
+  const [saver] = useState(() => {
+    unnamedSavers += 1;
+    return new DraftSaver(saveKey ?? `unnamed-draft-${unnamedSavers}`, value, save, queue);
   });
 
-  const runSave = useCallback(async (draft: T, signal: AbortSignal) => {
-    setStatus("saving");
-    try {
-      await latestSave.current(draft, signal);
-      if (!signal.aborted) setStatus("saved");
-    } catch (error) {
-      if (signal.aborted || isAbortError(error)) return;
-      setStatus("error");
-    }
-  }, []);
+  useEffect(() => {
+    saver.setSave(save);
+  });
 
   useEffect(() => {
-    if (!enabled || value === lastScheduled.current) return;
-    lastScheduled.current = value;
-    const cancellation = new AbortController();
-    setStatus("pending");
-    const timer = setTimeout(() => {
-      void runSave(value, cancellation.signal);
-    }, delayMs);
+    saver.open(setStatus);
     return () => {
-      clearTimeout(timer);
-      cancellation.abort();
+      saver.close();
     };
-  }, [value, delayMs, enabled, runSave]);
+  }, [saver]);
 
-  const saveImmediately = useCallback(async () => {
-    const draft = latestValue.current;
-    lastScheduled.current = draft;
-    // Nothing ever cancels this token: a later edit must not abort an explicit save.
-    await runSave(draft, new AbortController().signal);
-  }, [runSave]);
+  useEffect(() => {
+    saver.change(value, delayMs, enabled);
+  }, [saver, value, delayMs, enabled]);
+
+  const saveImmediately = useCallback(() => saver.saveNow(), [saver]);
 
   return { status, saveImmediately };
 }

@@ -1,10 +1,20 @@
-import { useState } from "react";
-import type { ProjectDetail } from "../api";
+import { useContext, useLayoutEffect, useState, useSyncExternalStore } from "react";
+import {
+  BACKEND_STOPPED,
+  BackendUnreachableError,
+  isBackendStopped,
+  subscribeBackendStopped,
+  type ProjectDetail,
+} from "../api";
 import { errorMessage } from "../errors/errorMessage";
+import { StepFrameContext } from "../status/stepStatusContext";
 import { useAutosaveController, type AutosaveController } from "./useAutosaveController";
 
 /** Every step screen saves its whole step this long after the last change. */
 export const STEP_AUTOSAVE_DELAY_MS = 850;
+
+export const STEP_SAVE_UNANSWERED =
+  "The backend is not answering. Your changes are kept on this screen and will be saved when it is back.";
 
 export interface StepAutosaveOptions<T> {
   draft: T;
@@ -22,8 +32,14 @@ export interface StepAutosave extends AutosaveController {
   errorText: string;
 }
 
+function failureText(failure: unknown, failureSentence: string, stopped: boolean): string {
+  if (!(failure instanceof BackendUnreachableError)) return errorMessage(failure, failureSentence);
+  return stopped ? BACKEND_STOPPED : STEP_SAVE_UNANSWERED;
+}
+
 // A step screen's whole-step save: the answer replaces the shell's project and clears the error
-// line; a failure sets it; a cancelled save (a newer edit came) touches nothing.
+// line; a failure sets it; a cancelled save (a newer edit came) touches nothing. The frame around
+// the screen learns the status and the line, to keep them in view.
 export function useStepAutosave<T>({
   draft,
   request,
@@ -31,19 +47,21 @@ export function useStepAutosave<T>({
   onProjectUpdate,
   onSaved,
 }: StepAutosaveOptions<T>): StepAutosave {
-  const [errorText, setErrorText] = useState("");
+  const frame = useContext(StepFrameContext);
+  const [failure, setFailure] = useState<{ error: unknown } | null>(null);
+  const stopped = useSyncExternalStore(subscribeBackendStopped, isBackendStopped);
 
   async function save(sent: T, signal: AbortSignal) {
     let answer: ProjectDetail;
     try {
       answer = await request(sent, signal);
-    } catch (failure) {
+    } catch (error) {
       if (signal.aborted) return;
-      setErrorText(errorMessage(failure, failureSentence));
-      throw failure;
+      setFailure({ error });
+      throw error;
     }
     if (signal.aborted) return;
-    setErrorText("");
+    setFailure(null);
     onProjectUpdate(answer);
     onSaved?.(answer, sent);
   }
@@ -52,6 +70,13 @@ export function useStepAutosave<T>({
     value: draft,
     save,
     delayMs: STEP_AUTOSAVE_DELAY_MS,
+    saveKey: frame?.saveKey,
   });
+  const errorText = failure ? failureText(failure.error, failureSentence, stopped) : "";
+  const { status } = controller;
+  const report = frame?.report;
+  useLayoutEffect(() => {
+    report?.({ status, errorText });
+  }, [report, status, errorText]);
   return { ...controller, errorText };
 }

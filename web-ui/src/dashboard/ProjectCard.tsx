@@ -1,4 +1,3 @@
-import { useId } from "react";
 import type { ProjectSummary } from "../api";
 import { STEP_LABELS } from "../catalogue";
 import { Button } from "../components/Button";
@@ -34,12 +33,15 @@ export function ProjectCard({
   onArchiveOrRestore,
   onDelete,
 }: ProjectCardProps) {
-  const nameId = useId();
+  const nameId = `project-name-${project.id}`;
   return (
+    // A caseload lists hundreds of cards: the browser lays out and paints only those near the
+    // view, each of the others taking the space of its last size (at first an estimate).
     <article
       aria-labelledby={nameId}
       className={
         "flex flex-col gap-3 rounded-2xl border bg-[var(--theme-surface)] p-4 shadow-sm " +
+        "[contain-intrinsic-size:auto_15rem] [content-visibility:auto] " +
         (selected
           ? "border-[var(--theme-primary)] ring-2 ring-[var(--theme-primary-soft)]"
           : "border-[var(--theme-border)]")
@@ -66,7 +68,7 @@ export function ProjectCard({
         </div>
         {project.grade && (
           <span className="shrink-0 rounded-full bg-[var(--theme-primary-soft)] px-2.5 py-0.5 text-xs font-semibold text-[var(--theme-primary)]">
-            Grade {project.grade}
+            {`Grade ${project.grade}`}
           </span>
         )}
       </div>

@@ -1,6 +1,6 @@
 import { useEffect, useRef, type ReactNode } from "react";
 import { useTerminology } from "../terminology/TerminologyProvider";
-import { NAV_ITEMS, type ScreenId } from "./navItems";
+import { NAV_ITEMS, type ScreenId } from "../navigation/navItems";
 
 // The breakpoint of 1565 px is written as the literal `min-[1565px]:` variant below: Tailwind reads
 // class names from the source text, so it cannot come from a constant. Below it the eight steps

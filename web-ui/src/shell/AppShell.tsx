@@ -1,12 +1,16 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
 import {
   ApiClient,
+  BACKEND_STOPPED,
+  isBackendStopped,
+  subscribeBackendStopped,
   SETTINGS_CHANGED_EVENT,
   type AppSettings,
   type ProjectDetail,
   type ProjectStep,
   type ProjectSummary,
 } from "../api";
+import { pendingSaves } from "../autosave/saveQueue";
 import { DashboardScreen } from "../dashboard/DashboardScreen";
 import { errorMessage } from "../errors/errorMessage";
 import { TerminologyProvider } from "../terminology/TerminologyProvider";
@@ -15,9 +19,10 @@ import { AppLayout } from "./AppLayout";
 import { FirstRunTerminologyDialog } from "./FirstRunTerminologyDialog";
 import { waitForBackend } from "./healthWait";
 import { BACK_TARGET, FORWARD_TARGET, gatedScreen } from "./navigationGate";
-import type { ScreenId } from "./navItems";
+import type { ScreenId } from "../navigation/navItems";
 import { StartupSplash } from "./StartupSplash";
-import type { StepScreenProps } from "./stepScreenProps";
+import { StepFrame } from "./StepFrame";
+import type { StepScreenProps } from "../navigation/stepScreenProps";
 import { applyTitle, titleFor } from "./windowTitle";
 import { NoticeBox } from "../components/NoticeBox";
 import { STEP_SCREENS } from "../steps/stepScreens";
@@ -50,6 +55,7 @@ export function AppShell() {
   const [ready, setReady] = useState(false);
   const [splashMessage, setSplashMessage] = useState("Opening the studio...");
   const [progressLines, setProgressLines] = useState<string[]>(["Loading the app window."]);
+  const backendStopped = useSyncExternalStore(subscribeBackendStopped, isBackendStopped);
 
   const addLine = useCallback((line: string) => {
     setProgressLines((lines) => (lines[lines.length - 1] === line ? lines : [...lines, line]));
@@ -131,6 +137,8 @@ export function AppShell() {
     setOpening(true);
     setOpenError("");
     try {
+      // A screen that just closed may still be storing its last change of this project.
+      await pendingSaves.runningEnded();
       const detail = "student" in item ? item : await ApiClient.readProject(item.id);
       setProject(detail);
       setScreen(isSummary(item) ? screenForStep(item.current_step) : "student_setup");
@@ -141,6 +149,11 @@ export function AppShell() {
       setOpening(false);
     }
   }
+
+  // A save of a closed screen may answer after another project was opened: it must not replace it.
+  const takeStoredProject = useCallback((stored: ProjectDetail) => {
+    setProject((current) => (current && current.id !== stored.id ? current : stored));
+  }, []);
 
   function navigate(target: ScreenId) {
     const next = gatedScreen(target, project);
@@ -161,7 +174,7 @@ export function AppShell() {
           };
     return {
       project: open,
-      onProjectUpdate: setProject,
+      onProjectUpdate: takeStoredProject,
       onBack: () => {
         setScreen(BACK_TARGET[current]);
       },
@@ -178,6 +191,7 @@ export function AppShell() {
   } else if (screen === "dashboard" || !project) {
     content = (
       <>
+        <NoticeBox tone="error" text={backendStopped ? BACKEND_STOPPED : ""} className="mb-4" />
         <NoticeBox tone="error" text={openError} className="mb-4" />
         <DashboardScreen
           notice={notice}
@@ -188,9 +202,15 @@ export function AppShell() {
       </>
     );
   } else {
-    // Keyed by project so that no draft of one project leaks into the next.
+    // Keyed by project and step, so that no draft of one project leaks into the next and each
+    // step's saves are told apart.
     const StepScreen = STEP_SCREENS[screen];
-    content = <StepScreen key={project.id} {...stepScreenProps(project, screen)} />;
+    const saveKey = `${project.id}/${screen}`;
+    content = (
+      <StepFrame key={saveKey} saveKey={saveKey}>
+        <StepScreen {...stepScreenProps(project, screen)} />
+      </StepFrame>
+    );
   }
 
   return (

@@ -1,5 +1,5 @@
-import type { StepScreenProps } from "./stepScreenProps";
-import { NAV_ITEMS, type ScreenId } from "./navItems";
+import type { StepScreenProps } from "../navigation/stepScreenProps";
+import { NAV_ITEMS, type ScreenId } from "../navigation/navItems";
 
 // Holds the place of a step screen that is not built yet: its heading and nothing that pretends to work.
 export function StepScreenSlot({ screen }: StepScreenProps & { screen: ScreenId }) {

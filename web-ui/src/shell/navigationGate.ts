@@ -1,5 +1,5 @@
 import type { ProjectDetail } from "../api";
-import type { ScreenId } from "./navItems";
+import type { ScreenId } from "../navigation/navItems";
 
 type GatedStep = "student_setup" | "at_a_glance" | "goals" | "data_sheets";
 

@@ -1,6 +1,7 @@
-import type { ReactNode } from "react";
+import { useContext, type ReactNode } from "react";
 import { SaveStatusBadge } from "./SaveStatusBadge";
 import type { SaveStatus } from "./saveStatus";
+import { StepFrameContext } from "./stepStatusContext";
 
 export interface ScreenHeaderProps {
   eyebrow?: ReactNode;
@@ -11,6 +12,8 @@ export interface ScreenHeaderProps {
 }
 
 export function ScreenHeader({ eyebrow, title, description, status, actions }: ScreenHeaderProps) {
+  // Inside a step frame the status stands in the frame's strip, which stays in view.
+  const shownStatus = useContext(StepFrameContext) === null ? status : undefined;
   return (
     <header className="flex flex-wrap items-start justify-between gap-4">
       <div className="min-w-0">
@@ -24,9 +27,9 @@ export function ScreenHeader({ eyebrow, title, description, status, actions }: S
           <p className="mt-2 max-w-2xl text-sm text-[var(--theme-text-muted)]">{description}</p>
         )}
       </div>
-      {(status !== undefined || actions) && (
+      {(shownStatus !== undefined || actions) && (
         <div className="flex flex-wrap items-center gap-3">
-          {status !== undefined && <SaveStatusBadge status={status} />}
+          {shownStatus !== undefined && <SaveStatusBadge status={shownStatus} />}
           {actions}
         </div>
       )}

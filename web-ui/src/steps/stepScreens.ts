@@ -1,6 +1,6 @@
 import type { ComponentType } from "react";
-import type { ScreenId } from "../shell/navItems";
-import type { StepScreenProps } from "../shell/stepScreenProps";
+import type { ScreenId } from "../navigation/navItems";
+import type { StepScreenProps } from "../navigation/stepScreenProps";
 import { AtAGlanceScreen } from "./atAGlance/AtAGlanceScreen";
 import { DataSheetsScreen } from "./dataSheets/DataSheetsScreen";
 import { GoalBuilderScreen } from "./goals/GoalBuilderScreen";

@@ -3,7 +3,7 @@ import { ApiClient, type AtAGlanceSectionDraft } from "../../api";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { NoticeBox } from "../../components/NoticeBox";
 import { replacedAt, swapped, withPositions } from "../../lists/listEdits";
-import type { StepScreenProps } from "../../shell/stepScreenProps";
+import type { StepScreenProps } from "../../navigation/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { validateAtAGlance } from "../../validation/clientValidators";
@@ -30,8 +30,8 @@ export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }
   }
 
   async function saveAndContinue() {
-    await saveImmediately();
-    if (validation.is_complete) onComplete?.();
+    const stored = await saveImmediately();
+    if (stored && validation.is_complete) onComplete?.();
   }
 
   return (

@@ -6,7 +6,7 @@ import { NoticeBox } from "../../components/NoticeBox";
 import { SectionCard } from "../../forms/SectionCard";
 import { SelectedRowButtons } from "../../lists/SelectedRowButtons";
 import { useSelectableList } from "../../lists/useSelectableList";
-import type { StepScreenProps } from "../../shell/stepScreenProps";
+import type { StepScreenProps } from "../../navigation/stepScreenProps";
 import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
@@ -60,8 +60,8 @@ export function DataSheetsScreen({
   }
 
   async function saveAndContinue() {
-    await saveImmediately();
-    if (validation.is_complete) onComplete?.();
+    const stored = await saveImmediately();
+    if (stored && validation.is_complete) onComplete?.();
   }
 
   return (

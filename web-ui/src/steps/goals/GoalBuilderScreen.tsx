@@ -6,7 +6,7 @@ import { NoticeBox } from "../../components/NoticeBox";
 import { SectionCard } from "../../forms/SectionCard";
 import { SelectedRowButtons } from "../../lists/SelectedRowButtons";
 import { useSelectableList } from "../../lists/useSelectableList";
-import type { StepScreenProps } from "../../shell/stepScreenProps";
+import type { StepScreenProps } from "../../navigation/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { validateGoals } from "../../validation/clientValidators";
@@ -46,8 +46,8 @@ export function GoalBuilderScreen({
   }
 
   async function saveAndContinue() {
-    await saveImmediately();
-    if (validation.is_complete) onContinue?.();
+    const stored = await saveImmediately();
+    if (stored && validation.is_complete) onContinue?.();
   }
 
   return (

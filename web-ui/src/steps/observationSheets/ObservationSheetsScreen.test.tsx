@@ -281,7 +281,7 @@ describe("ObservationSheetsScreen", () => {
     ).toBe(true);
   });
 
-  it("edits the form's columns and moves on after a failed save", async () => {
+  it("edits the form's columns and stays after a failed save", async () => {
     const backend = stubBackend({ sheets: new ApiError("Refused.", 422) });
     const { onComplete } = mount(completeProjectDetail());
     fireEvent.click(screen.getByRole("button", { name: "Add Column" }));
@@ -292,7 +292,7 @@ describe("ObservationSheetsScreen", () => {
     });
     fireEvent.click(screen.getByRole("button", { name: "Continue" }));
     await settle(0);
-    expect(onComplete).toHaveBeenCalledOnce();
+    expect(onComplete).not.toHaveBeenCalled();
     const form = lastSent(backend.sheets).at(-1);
     expect(form?.columns.map((entry) => [entry.title, entry.column_type, entry.position])).toEqual([
       ["Setting / Context", "text", 0],

@@ -3,7 +3,7 @@ import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { NoticeBox } from "../../components/NoticeBox";
 import { StepFooter } from "../../components/StepFooter";
 import { SectionCard } from "../../forms/SectionCard";
-import type { StepScreenProps } from "../../shell/stepScreenProps";
+import type { StepScreenProps } from "../../navigation/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ChecklistEditor } from "./ChecklistEditor";
 import { CustomPageEditor, customPagePanelId } from "./CustomPageEditor";
@@ -81,8 +81,7 @@ export function ObservationSheetsScreen({
   }
 
   async function continueToDesigner() {
-    await autosave.saveImmediately();
-    onComplete?.();
+    if (await autosave.saveImmediately()) onComplete?.();
   }
 
   return (

@@ -350,7 +350,7 @@ describe("PacketDesignerScreen", () => {
     expect(previewTitles().slice(0, 2)).toEqual(["At-a-Glance", "Cover Page"]);
   });
 
-  it("shows why a save failed and still moves on to Review", async () => {
+  it("shows why a save failed and stays until the save succeeds", async () => {
     stubBackend(DEFAULT_APP_SETTINGS, new ApiError("", 500));
     const onComplete = vi.fn();
     render(screenFor(completeProjectDetail(), onComplete));
@@ -358,7 +358,7 @@ describe("PacketDesignerScreen", () => {
     fireEvent.click(within(row("Cover Page")).getByRole("checkbox"));
     fireEvent.click(screen.getByRole("button", { name: "Continue to Review" }));
     await settle(0);
-    expect(onComplete).toHaveBeenCalledOnce();
+    expect(onComplete).not.toHaveBeenCalled();
     expect(screen.getByRole("alert").textContent).toBe("Packet builder could not be saved.");
     expect(screen.getByText("Save failed")).toBeDefined();
   });

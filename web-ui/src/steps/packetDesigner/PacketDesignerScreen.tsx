@@ -7,7 +7,7 @@ import { StepFooter } from "../../components/StepFooter";
 import { FormField } from "../../forms/FormField";
 import { inputClassName } from "../../forms/inputClasses";
 import { SectionCard } from "../../forms/SectionCard";
-import type { StepScreenProps } from "../../shell/stepScreenProps";
+import type { StepScreenProps } from "../../navigation/stepScreenProps";
 import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { useTerminology } from "../../terminology/TerminologyProvider";
@@ -78,8 +78,7 @@ export function PacketDesignerScreen({
   });
 
   async function continueToReview() {
-    await autosave.saveImmediately();
-    onComplete?.();
+    if (await autosave.saveImmediately()) onComplete?.();
   }
 
   const studentName = project.student?.name;

@@ -13,7 +13,7 @@ import { saveBackupCopy } from "../../catalogue";
 import { Button } from "../../components/Button";
 import { errorMessage } from "../../errors/errorMessage";
 import { SectionCard } from "../../forms/SectionCard";
-import type { StepScreenProps } from "../../shell/stepScreenProps";
+import type { StepScreenProps } from "../../navigation/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { ActionError, type ErrorPlace, type PlacedError } from "./ActionError";

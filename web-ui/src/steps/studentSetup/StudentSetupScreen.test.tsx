@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   ApiClient,
   ApiError,
+  BackendUnreachableError,
   type AppSettings,
   type ProjectDetail,
   type StudentSetupDraft,
@@ -10,7 +11,7 @@ import {
 import { DEFAULT_APP_SETTINGS } from "../../catalogue";
 import { TerminologyProvider } from "../../terminology/TerminologyProvider";
 import type { TerminologyKey } from "../../terminology/terminologyOptions";
-import { STEP_AUTOSAVE_DELAY_MS } from "../../autosave/useStepAutosave";
+import { STEP_AUTOSAVE_DELAY_MS, STEP_SAVE_UNANSWERED } from "../../autosave/useStepAutosave";
 import { StudentSetupScreen } from "./StudentSetupScreen";
 import { projectDetail, serviceArea } from "./studentSetupFixtures";
 
@@ -486,15 +487,18 @@ describe("Student Setup", () => {
     ]);
   });
 
-  it("saves at once on Save & Continue and moves on only when the step is complete", async () => {
+  it("saves at once on Save & Continue and moves on only when the save succeeded", async () => {
     const { save } = stubBackend();
     const { onContinue, onBack } = await open();
     await fillRequiredFields();
-    save.mockRejectedValueOnce(new Error("network down"));
+    save.mockRejectedValueOnce(new BackendUnreachableError());
     fireEvent.click(screen.getByRole("button", { name: "Save & Continue" }));
     await advance(0);
     expect(save).toHaveBeenCalledTimes(1);
-    // It moves on whatever the save's outcome.
+    expect(onContinue).not.toHaveBeenCalled();
+    expect(screen.getByRole("alert").textContent).toBe(STEP_SAVE_UNANSWERED);
+    fireEvent.click(screen.getByRole("button", { name: "Save & Continue" }));
+    await advance(0);
     expect(onContinue).toHaveBeenCalledTimes(1);
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
     fireEvent.click(screen.getByRole("button", { name: "Back to Dashboard" }));

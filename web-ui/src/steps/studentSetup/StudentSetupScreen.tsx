@@ -9,7 +9,7 @@ import {
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
-import type { StepScreenProps } from "../../shell/stepScreenProps";
+import type { StepScreenProps } from "../../navigation/stepScreenProps";
 import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
@@ -214,8 +214,8 @@ export function StudentSetupScreen({
   }
 
   async function saveAndContinue() {
-    await saveImmediately();
-    if (latestValidation.current.is_complete) onContinue?.();
+    const stored = await saveImmediately();
+    if (stored && latestValidation.current.is_complete) onContinue?.();
   }
 
   const names = useMemo(() => offeredServiceAreaNames(settings), [settings]);

@@ -1,4 +1,4 @@
-#include "services/catalogue.h"
+#include "service_rules/catalogue.h"
 
 #include <algorithm>
 #include <cstdint>

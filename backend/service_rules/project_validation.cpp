@@ -1,4 +1,4 @@
-#include "services/project_validation.h"
+#include "service_rules/project_validation.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "services/naming_rules.h"
+#include "service_rules/naming_rules.h"
 
 #include <cctype>
 

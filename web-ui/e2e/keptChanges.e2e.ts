@@ -1,0 +1,158 @@
+import type { Page } from "playwright-core";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import {
+  api,
+  killBackend,
+  openStudio,
+  restartBackend,
+  shot,
+  STEP_BOUND_MS,
+  waitForBackend,
+  type Studio,
+} from "./appSession";
+import { completeProject, PROJECT_NAME, type Detail } from "./completeProject";
+
+const NARROW_WINDOW = { width: 960, height: 640 };
+
+interface StoredStudent {
+  student: { school: string; case_manager_notes: string } | null;
+}
+
+async function stored(projectId: string): Promise<StoredStudent["student"]> {
+  return (await api<StoredStudent>("GET", `/projects/${projectId}`)).student;
+}
+
+async function storedSchool(projectId: string): Promise<string | undefined> {
+  return (await stored(projectId))?.school;
+}
+
+function navButton(page: Page, label: string) {
+  return page
+    .getByRole("navigation", { name: "Primary navigation" })
+    .getByRole("button", { name: new RegExp(`^${label}`) });
+}
+
+async function statusReads(page: Page, text: string) {
+  await page.getByText(text, { exact: true }).first().waitFor();
+}
+
+async function openStudentSetup(page: Page) {
+  if (!(await page.getByRole("button", { name: "New project" }).isVisible())) {
+    await navButton(page, "Dashboard").click();
+  }
+  await page
+    .getByRole("article", { name: PROJECT_NAME })
+    .getByRole("button", { name: "Continue" })
+    .click();
+  await navButton(page, "Student Setup").click();
+  await page.getByRole("heading", { name: /^Student Setup/, level: 1 }).waitFor();
+  await statusReads(page, "Draft ready");
+}
+
+describe("changes a teacher types are kept", () => {
+  let studio: Studio;
+  let page: Page;
+  let project: Detail;
+
+  beforeAll(async () => {
+    await waitForBackend();
+    project = await completeProject();
+    studio = await openStudio();
+    page = studio.page;
+  });
+
+  afterEach(async (test) => {
+    if (test.task.result?.state === "fail") await shot(page, "keptChanges/failure.png");
+  });
+
+  afterAll(async () => {
+    await studio.browser.close();
+  });
+
+  it.each([
+    ["a step-bar click", (target: Page) => navButton(target, "At-a-Glance").click()],
+    ["the dashboard", (target: Page) => navButton(target, "Dashboard").click()],
+  ])("stores an edit followed at once by %s", async (_name, leave) => {
+    await openStudentSetup(page);
+    const school = `School left by ${_name}`;
+    await page.getByLabel("School", { exact: true }).fill(school);
+    await leave(page);
+    await expect.poll(() => storedSchool(project.id), { timeout: STEP_BOUND_MS }).toBe(school);
+  });
+
+  it("stores an edit followed at once by a reload", async () => {
+    await openStudentSetup(page);
+    await page.getByLabel("School", { exact: true }).fill("School left by a reload");
+    await page.reload();
+    await expect
+      .poll(() => storedSchool(project.id), { timeout: STEP_BOUND_MS })
+      .toBe("School left by a reload");
+    await page.getByRole("button", { name: "New project" }).waitFor();
+  });
+
+  it("stores the pending edit when the desktop program asks the page to flush before closing", async () => {
+    await openStudentSetup(page);
+    await page.getByLabel("School", { exact: true }).fill("School flushed on close");
+    await page.evaluate(async () => {
+      await (
+        window as { velloraFlushPendingSaves?: () => Promise<void> }
+      ).velloraFlushPendingSaves?.();
+    });
+    expect(await storedSchool(project.id)).toBe("School flushed on close");
+  });
+
+  it("stores a change made while the backend dies once it is back, with no further typing", async () => {
+    await openStudentSetup(page);
+    await page.getByLabel("School", { exact: true }).fill("Typed while the backend died");
+    await killBackend();
+    await statusReads(page, "Save failed");
+    expect(await page.getByRole("alert").innerText()).toBe(
+      "The backend is not answering. Your changes are kept on this screen and will be saved when it is back.",
+    );
+    await shot(page, "keptChanges/save-failed-header-in-view.png");
+    await restartBackend();
+    await statusReads(page, "All changes saved");
+    expect(await storedSchool(project.id)).toBe("Typed while the backend died");
+    expect(await page.getByRole("alert").count()).toBe(0);
+  });
+
+  it("stays on the screen when Save & Continue cannot store the draft, keeping status and error in view", async () => {
+    await openStudentSetup(page);
+    await killBackend();
+    for (const viewport of [{ width: 1565, height: 1000 }, NARROW_WINDOW]) {
+      await page.setViewportSize(viewport);
+      await page.getByRole("button", { name: "Save & Continue" }).click();
+      await statusReads(page, "Save failed");
+      const strip = page.getByTestId("step-status-strip");
+      await strip.waitFor();
+      expect(await strip.innerText()).toContain("Save failed");
+      expect(await strip.innerText()).toContain("The backend is not answering.");
+      expect(await strip.isVisible()).toBe(true);
+      await shot(page, `keptChanges/save-continue-backend-down-${viewport.width}.png`);
+    }
+    expect(await page.getByRole("heading", { name: /^Student Setup/, level: 1 }).isVisible()).toBe(
+      true,
+    );
+
+    await page.evaluate(() => {
+      window.dispatchEvent(new CustomEvent("vellora:backend-stopped"));
+    });
+    await page
+      .getByTestId("step-status-strip")
+      .getByText(/^The backend stopped and could not be started again\./)
+      .waitFor();
+    await shot(page, "keptChanges/backend-stopped-960.png");
+
+    await restartBackend();
+    await statusReads(page, "All changes saved");
+    await page
+      .getByPlaceholder("Preferred contact times")
+      .fill("Saved after the backend came back");
+    await statusReads(page, "All changes saved");
+    await page.getByRole("button", { name: "Save & Continue" }).click();
+    await page.getByRole("heading", { name: /^At-a-Glance/, level: 1 }).waitFor();
+    expect((await stored(project.id))?.case_manager_notes).toBe(
+      "Saved after the backend came back",
+    );
+  });
+});

@@ -1,0 +1,140 @@
+import { isNoAnswerFailure } from "../api";
+import type { SaveStatus } from "../status/saveStatus";
+import type { AttemptOutcome, SaveQueue } from "./saveQueue";
+
+export type SaveDraft<T> = (draft: T, signal: AbortSignal) => Promise<unknown>;
+
+function isAbortError(error: unknown): boolean {
+  return error instanceof Error && error.name === "AbortError";
+}
+
+interface ScheduledSave<T> {
+  draft: T;
+  timer: ReturnType<typeof setTimeout>;
+}
+
+/**
+ * One step screen's saves. The draft belongs to the application until it is stored: when the
+ * screen closes, a scheduled save starts at once and a request in flight runs on; a save that got
+ * no answer is retried through the queue. Only a newer change of the same screen cancels a save.
+ */
+export class DraftSaver<T> {
+  private save: SaveDraft<T>;
+  private latest: T;
+  private lastScheduled: T;
+  private scheduled: ScheduledSave<T> | undefined;
+  // The token of the scheduled save and of retries, which the next change cancels.
+  private automatic = new AbortController();
+  private showStatus: (status: SaveStatus) => void = () => undefined;
+  private unregister: (() => void) | undefined;
+
+  constructor(
+    private readonly key: string,
+    first: T,
+    save: SaveDraft<T>,
+    private readonly queue: SaveQueue,
+  ) {
+    this.save = save;
+    this.latest = first;
+    this.lastScheduled = first;
+  }
+
+  /** The save function most recently handed in is the one a save starts with. */
+  setSave(save: SaveDraft<T>) {
+    this.save = save;
+  }
+
+  /** The screen is shown: status changes reach it, and a flush of the page reaches this saver. */
+  open(showStatus: (status: SaveStatus) => void) {
+    this.showStatus = showStatus;
+    this.unregister = this.queue.registerOpenScreen(() => {
+      this.startScheduled(this.automatic.signal);
+    });
+  }
+
+  /** The screen closes: a scheduled save starts at once with a token that nothing cancels. */
+  close() {
+    this.unregister?.();
+    this.unregister = undefined;
+    this.showStatus = () => undefined;
+    this.startScheduled(new AbortController().signal);
+  }
+
+  /** A draft version handed in; a new one is saved `delayMs` after the last change. */
+  change(draft: T, delayMs: number, enabled: boolean) {
+    this.latest = draft;
+    if (!enabled) {
+      this.cancel();
+      return;
+    }
+    if (draft === this.lastScheduled) return;
+    this.lastScheduled = draft;
+    this.cancel();
+    // The pending change is the newest save of the step: an older one waiting for a retry goes.
+    this.queue.begin(this.key);
+    this.showStatus("pending");
+    this.scheduled = {
+      draft,
+      timer: setTimeout(() => {
+        this.startScheduled(this.automatic.signal);
+      }, delayMs),
+    };
+  }
+
+  /** Saves the current draft at once with a token that nothing cancels; true when it was stored. */
+  async saveNow(): Promise<boolean> {
+    const draft = this.latest;
+    this.lastScheduled = draft;
+    return (await this.start(draft, new AbortController().signal)) === "stored";
+  }
+
+  private cancel() {
+    if (this.scheduled) clearTimeout(this.scheduled.timer);
+    this.scheduled = undefined;
+    this.automatic.abort();
+    this.automatic = new AbortController();
+  }
+
+  private startScheduled(signal: AbortSignal) {
+    const scheduled = this.scheduled;
+    if (!scheduled) return;
+    clearTimeout(scheduled.timer);
+    this.scheduled = undefined;
+    void this.start(scheduled.draft, signal);
+  }
+
+  private start(draft: T, signal: AbortSignal): Promise<AttemptOutcome> {
+    const generation = this.queue.begin(this.key);
+    this.showStatus("saving");
+    const running = this.attempt(draft, signal, generation);
+    this.queue.track(running);
+    void running.then((outcome) => {
+      if (outcome !== "unanswered") return;
+      // Later tries carry the token of the moment, so that a change on the open screen cancels them.
+      this.queue.retryLater(this.key, generation, () =>
+        this.attempt(draft, this.automatic.signal, generation),
+      );
+    });
+    return running;
+  }
+
+  // One request of the draft. Only the newest save of the step sets the status; a cancelled one
+  // changes nothing.
+  private async attempt(
+    draft: T,
+    signal: AbortSignal,
+    generation: number,
+  ): Promise<AttemptOutcome> {
+    let outcome: AttemptOutcome;
+    try {
+      await this.save(draft, signal);
+      outcome = signal.aborted ? "cancelled" : "stored";
+    } catch (error) {
+      if (signal.aborted || isAbortError(error)) outcome = "cancelled";
+      else outcome = isNoAnswerFailure(error) ? "unanswered" : "refused";
+    }
+    if (outcome === "cancelled" || !this.queue.isNewest(this.key, generation)) return outcome;
+    this.showStatus(outcome === "stored" ? "saved" : "error");
+    return outcome;
+  }
+}

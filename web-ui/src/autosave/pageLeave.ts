@@ -1,0 +1,44 @@
+import { setPageLeaving, watchBackendStopped } from "../api";
+import { pendingSaves, type SaveQueue } from "./saveQueue";
+
+declare global {
+  interface Window {
+    /**
+     * Starts every pending save at once and ends when they have ended, stored or not; it never
+     * fails. The desktop program calls it before it closes the window and stops the backend.
+     */
+    velloraFlushPendingSaves?: () => Promise<void>;
+  }
+}
+
+/**
+ * Makes the page send what it has not stored yet before it goes: when it is hidden or unloaded
+ * (requests that outlive the page) and when the desktop program closes the window.
+ */
+export function installPageSaveHandlers(queue: SaveQueue = pendingSaves): () => void {
+  const flush = () => queue.flushAll().catch(() => undefined);
+  const leave = () => {
+    setPageLeaving(true);
+    void flush();
+  };
+  const onVisibilityChange = () => {
+    if (document.visibilityState === "hidden") leave();
+    else setPageLeaving(false);
+  };
+  const onPageShow = () => {
+    setPageLeaving(false);
+  };
+
+  window.velloraFlushPendingSaves = flush;
+  window.addEventListener("pagehide", leave);
+  window.addEventListener("pageshow", onPageShow);
+  document.addEventListener("visibilitychange", onVisibilityChange);
+  const unwatchStopped = watchBackendStopped();
+  return () => {
+    delete window.velloraFlushPendingSaves;
+    window.removeEventListener("pagehide", leave);
+    window.removeEventListener("pageshow", onPageShow);
+    document.removeEventListener("visibilitychange", onVisibilityChange);
+    unwatchStopped();
+  };
+}
