@@ -10,7 +10,7 @@ APT_PACKAGES=(
   clang-format
   # backend libraries
   libboost1.81-dev libboost-url1.81-dev nlohmann-json3-dev libsqlite3-dev libsqlitecpp-dev sqlite3
-  libzip-dev libssl-dev libgumbo-dev libspdlog-dev libfmt-dev
+  libzip-dev libssl-dev libgumbo-dev libspdlog-dev libfmt-dev libicu-dev
   # hyphenation of long words in narrow packet boxes: the library and its US English patterns
   libhyphen-dev hyphen-en-us
   # PDF renderer and packet fonts

@@ -5,6 +5,7 @@
 #include "common/environment.h"
 #include "models/stored_time.h"
 #include "schemas/iso_dates.h"
+#include "text/graphemes.h"
 #include "text/unicode_case.h"
 #include "text/utf8.h"
 
@@ -16,12 +17,15 @@ inline constexpr unsigned kSchoolYearStartMonth = 7;
 inline constexpr std::string_view kWhiteSpace = " \t\r\n\f\v";
 inline constexpr std::string_view kFallbackSlug = "student-packet";
 
-// The first character of a non-empty word, upper-cased ("élodie" gives "É").
+// The first user-perceived character of a non-empty word, its first code point upper-cased
+// ("élodie" gives "É"); an emoji sequence or a letter with its accents stays whole.
 std::string first_character(std::string_view word) {
-  const auto first = text::decode_code_point(word, 0);
-  if (!first) return std::string(word.substr(0, 1));
+  const std::string_view character = word.substr(0, text::first_grapheme_length(word));
+  const auto first = text::decode_code_point(character, 0);
+  if (!first) return std::string(character);
   std::string upper;
   text::append_code_point(text::upper_code_point(first->value), upper);
+  upper += character.substr(first->length);
   return upper;
 }
 

@@ -8,14 +8,31 @@ namespace {
 
 using std::chrono::year;
 
-TEST(NamingRules, SplitNameAndInitials) {
+TEST(NamingRules, SplitName) {
   EXPECT_EQ(_split_name("  Ana  María López "),
             (std::pair<std::string, std::string>{"Ana", "María López"}));
   EXPECT_EQ(_split_name("   "), (std::pair<std::string, std::string>{"", ""}));
   EXPECT_EQ(_split_name("Ana"), (std::pair<std::string, std::string>{"Ana", ""}));
-  EXPECT_EQ(derive_initials("mary ann de la cruz"), "MADL");
-  EXPECT_EQ(derive_initials("élodie ñúñez"), "ÉÑ");
-  EXPECT_EQ(derive_initials(""), "");
+}
+
+TEST(NamingRules, InitialsKeepWholeCharacters) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"mary ann de la cruz", "MADL"},
+      {"élodie ñúñez", "ÉÑ"},
+      {"", ""},
+      {"   ", ""},
+      // An emoji with a skin tone and a joined part, and one alone.
+      {"Zoë 🦊 O'Brien 👩🏽‍🏫", "Z🦊O👩🏽‍🏫"},
+      // A letter with its accent written as a second code point: upper-cased, accent kept.
+      {"e\u0301lodie", "E\u0301"},
+      // A flag of two regional indicators, and a family joined from four people.
+      {"🇨🇦 👨‍👩‍👧‍👦 ana", "🇨🇦👨‍👩‍👧‍👦A"},
+      // Bytes that are not UTF-8 stay as they are, one at a time ("\x41" is "A").
+      {"\xff\xfe ana", "\xff\x41"},
+  };
+  for (const auto& [name, initials] : cases) {
+    EXPECT_EQ(derive_initials(name), initials) << name;
+  }
 }
 
 TEST(NamingRules, SchoolYearTurnsInJuly) {

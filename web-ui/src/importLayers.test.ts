@@ -7,7 +7,7 @@ import { describe, expect, it } from "vitest";
 // from folders of lower layers, never from a folder beside it or above it. "." holds the entry
 // files (App.tsx, main.tsx).
 const LAYERS: readonly (readonly string[])[] = [
-  ["api"],
+  ["api", "text"],
   [
     "catalogue",
     "components",

@@ -64,7 +64,7 @@ function plural(count: number, word: string): string {
 function switchButtonClass(active: boolean): string {
   return (
     "min-h-10 rounded-lg px-4 text-sm font-semibold transition " +
-    "focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-[var(--theme-accent)] " +
+    "focus-visible:outline-2 focus-visible:outline-offset-3 focus-visible:outline-[var(--theme-accent)] " +
     (active
       ? "bg-[var(--theme-primary)] text-white"
       : "text-[var(--theme-text)] hover:bg-[var(--theme-surface-muted)]")

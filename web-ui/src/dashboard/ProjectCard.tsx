@@ -60,7 +60,7 @@ export function ProjectCard({
           </p>
           <h3
             id={nameId}
-            className="mt-0.5 text-base font-semibold break-words text-[var(--theme-text)]"
+            className="mt-0.5 text-base font-semibold wrap-anywhere text-[var(--theme-text)]"
           >
             {project.name}
           </h3>

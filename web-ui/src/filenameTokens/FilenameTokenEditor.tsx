@@ -17,7 +17,7 @@ const PLACEHOLDER = "<Student Name> - <Packet Type> - <School Year>";
 const CHIP_CLASSES =
   "cursor-grab rounded-full border border-[var(--theme-border)] bg-[var(--theme-primary-soft)] px-3 py-1 " +
   "text-xs font-semibold text-[var(--theme-primary)] transition hover:border-[var(--theme-primary)] " +
-  "focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-[var(--theme-accent)] active:cursor-grabbing";
+  "focus-visible:outline-2 focus-visible:outline-offset-3 focus-visible:outline-[var(--theme-accent)] active:cursor-grabbing";
 
 /** The file-name template as a text box with token chips to click or drag into it. */
 export function FilenameTokenEditor({

@@ -1,6 +1,7 @@
 import type { ClipboardEvent, TextareaHTMLAttributes } from "react";
 import { htmlToListText, normalizeLineBreaks } from "./htmlToListText";
 import { inputClassName } from "./inputClasses";
+import { useLengthLimit } from "./useLengthLimit";
 
 const HTML_FLAVOUR = "text/html";
 const PLAIN_FLAVOUR = "text/plain";
@@ -40,20 +41,27 @@ export function PlainTextArea({
   onPaste,
   ...rest
 }: TextareaHTMLAttributes<HTMLTextAreaElement>) {
+  const limit = useLengthLimit(rest.maxLength, rest.value);
+
   function handlePaste(event: ClipboardEvent<HTMLTextAreaElement>) {
     onPaste?.(event);
     if (event.defaultPrevented) return;
     const text = normalizeLineBreaks(textToInsert(event.clipboardData));
     if (!text) return;
     event.preventDefault();
+    limit.notePaste(event.currentTarget, text);
     insertAsTyped(event.currentTarget, text);
   }
 
   return (
-    <textarea
-      className={inputClassName(`min-h-28 resize-y ${className ?? ""}`)}
-      onPaste={handlePaste}
-      {...rest}
-    />
+    <>
+      <textarea
+        className={inputClassName(`min-h-28 resize-y ${className ?? ""}`)}
+        aria-describedby={limit.describedBy}
+        onPaste={handlePaste}
+        {...rest}
+      />
+      {limit.note}
+    </>
   );
 }

@@ -1,6 +1,32 @@
-import type { ComponentPropsWithRef } from "react";
+import type { ClipboardEvent, ComponentPropsWithRef } from "react";
 import { inputClassName } from "./inputClasses";
+import { useLengthLimit } from "./useLengthLimit";
 
-export function TextInput({ className, type = "text", ...rest }: ComponentPropsWithRef<"input">) {
-  return <input type={type} className={inputClassName(className)} {...rest} />;
+const PLAIN_FLAVOUR = "text/plain";
+
+export function TextInput({
+  className,
+  type = "text",
+  onPaste,
+  ...rest
+}: ComponentPropsWithRef<"input">) {
+  const limit = useLengthLimit(rest.maxLength, rest.value);
+
+  function handlePaste(event: ClipboardEvent<HTMLInputElement>) {
+    limit.notePaste(event.currentTarget, event.clipboardData.getData(PLAIN_FLAVOUR));
+    onPaste?.(event);
+  }
+
+  return (
+    <>
+      <input
+        type={type}
+        className={inputClassName(className)}
+        aria-describedby={limit.describedBy}
+        onPaste={handlePaste}
+        {...rest}
+      />
+      {limit.note}
+    </>
+  );
 }

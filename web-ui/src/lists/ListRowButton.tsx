@@ -15,7 +15,7 @@ export function ListRowButton({ current, onSelect, children }: ListRowButtonProp
       onClick={onSelect}
       className={
         "flex w-full flex-col items-start rounded-xl border px-3 py-2 text-left transition " +
-        "focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-[var(--theme-accent)] " +
+        "focus-visible:outline-2 focus-visible:outline-offset-3 focus-visible:outline-[var(--theme-accent)] " +
         (current
           ? "border-[var(--theme-primary)] bg-[var(--theme-primary-soft)]"
           : "border-[var(--theme-border)] bg-[var(--theme-surface)] hover:bg-[var(--theme-surface-muted)]")

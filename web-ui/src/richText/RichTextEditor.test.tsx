@@ -3,6 +3,7 @@ import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { RichTextEditor } from "./RichTextEditor";
 import { NEW_TABLE_HTML } from "./tableCommands";
+import { WORD_LIST_HTML, WORD_LIST_MARKUP, WORD_LIST_PLAIN_TEXT } from "../test/wordListClipboard";
 
 const TOOLBAR = [
   "B",
@@ -213,6 +214,18 @@ describe("RichTextEditor", () => {
       },
       "<p>Before</p><p>Accommodations:</p><ul><li>Extended time<ul><li>On tests</li></ul></li></ul>",
       "Before\n\nAccommodations:\n\nExtended time\nOn tests",
+    ],
+    [
+      "a word processor's list is read from its HTML flavour, its drawn bullets dropped",
+      { "text/plain": WORD_LIST_PLAIN_TEXT, "text/html": WORD_LIST_HTML },
+      `<p>Before</p>${WORD_LIST_MARKUP}`,
+      "Before\n\nExtended time\nOn tests and quizzes\nPreferential seating",
+    ],
+    [
+      "a word processor's plain text alone gives the same list",
+      { "text/plain": WORD_LIST_PLAIN_TEXT },
+      `<p>Before</p>${WORD_LIST_MARKUP}`,
+      "Before\n\nExtended time\nOn tests and quizzes\nPreferential seating",
     ],
     [
       "a single dash line is pasted unchanged",

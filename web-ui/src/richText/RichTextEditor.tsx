@@ -9,6 +9,7 @@ import {
 import { dropUnkeptAttributes, reduceMarkup } from "./markupReduction";
 import { isConvertiblePaste, pastedTextToHtml } from "./pastedText";
 import { renderedText } from "./renderedText";
+import { wordListMarkup } from "./wordListMarkup";
 import { RichTextToolbar, type ToolbarAction } from "./RichTextToolbar";
 import { paragraphsFromText } from "./textMarkup";
 
@@ -82,10 +83,15 @@ export function RichTextEditor({
     // Nothing from the clipboard enters unconverted or unreduced.
     event.preventDefault();
     const text = event.clipboardData.getData(PLAIN_FLAVOUR);
-    if (isConvertiblePaste(text)) {
+    const html = event.clipboardData.getData(HTML_FLAVOUR);
+    // A word processor's list is read from its HTML, which holds the levels as they were.
+    const wordList = wordListMarkup(html);
+    if (wordList !== null) {
+      insertMarkupAtCaret(element, wordList);
+    } else if (isConvertiblePaste(text)) {
       insertMarkupAtCaret(element, pastedTextToHtml(text));
     } else {
-      const reduced = reduceMarkup(event.clipboardData.getData(HTML_FLAVOUR));
+      const reduced = reduceMarkup(html);
       if (reduced.trim() !== "") insertMarkupAtCaret(element, reduced);
       else if (text !== "") insertTextAtCaret(element, text);
       else return;

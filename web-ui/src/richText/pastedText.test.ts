@@ -64,6 +64,16 @@ describe("pastedTextToHtml", () => {
       "•x\n1.5 hours\n- ",
       "<p>•x</p><p>1.5 hours</p><p>-</p>",
     ],
+    [
+      "a word processor's marks: a middle dot, then o and § before a tab, give levels 1 to 3",
+      "·\tTime\r\no\tTests\r\n§\tQuizzes\r\n· Seating",
+      "<ul><li>Time<ul><li>Tests<ul><li>Quizzes</li></ul></li></ul></li><li>Seating</li></ul>",
+    ],
+    [
+      "o and § without a tab are words, not marks",
+      "o clock\n§ 504 plan",
+      "<p>o clock</p><p>§ 504 plan</p>",
+    ],
     ["a single bulleted line", "• only", "<ul><li>only</li></ul>"],
     ["only page numbers and blank lines give nothing", "1\n\n22\n333", ""],
   ])("%s", (_name, text, html) => {

@@ -1,21 +1,18 @@
 import { normalizeLineBreaks } from "../forms/htmlToListText";
-import { escapeText } from "./textMarkup";
-
-type ListKind = "ul" | "ol";
-
-interface ListItemLine {
-  kind: ListKind;
-  level: number;
-  text: string;
-}
+import { ListMarkupWriter, MAX_LIST_DEPTH, type ListItemLine } from "./listMarkupWriter";
 
 // Glyphs that mark a bulleted line, and the list level that each one stands for.
 const GLYPH_LEVELS: Record<string, number> = { "●": 0, "•": 0, "○": 1, "◦": 1, "■": 2, "▪": 2 };
 const BULLET_GLYPHS = Object.keys(GLYPH_LEVELS);
 const DASH = "-";
-const MAX_LIST_DEPTH = 4;
 const SPACES_PER_TAB = 4;
 const SPACES_PER_LEVEL = 2;
+
+// A word processor's plain text marks its bullets with the middle dot (level 1), "o" (level 2)
+// and "§" (level 3), each followed by a tab; the two letters count only before a tab, so that
+// words such as "o clock" stay text.
+const WORD_PROCESSOR_LEVELS: Record<string, number> = { "·": 0, o: 1, "§": 2 };
+const WORD_PROCESSOR_LINE = /^[ \t]*(?:(·)\s+|([o§])\t\s*)(.+)$/;
 
 const BULLET_LINE = /^([ \t]*)([●○■•◦▪-])\s+(.+)$/;
 const NUMBERED_LINE = /^([ \t]*)\d+[.)]\s+(.+)$/;
@@ -43,6 +40,15 @@ function listItemLine(line: string): ListItemLine | null {
     const level = glyph === DASH ? levelOfIndentation(indentation) : (GLYPH_LEVELS[glyph] ?? 0);
     return { kind: "ul", level, text: text.trim() };
   }
+  const marked = WORD_PROCESSOR_LINE.exec(trimmedEnd);
+  if (marked) {
+    const [, dot, letter, text = ""] = marked;
+    return {
+      kind: "ul",
+      level: WORD_PROCESSOR_LEVELS[dot ?? letter ?? ""] ?? 0,
+      text: text.trim(),
+    };
+  }
   const numbered = NUMBERED_LINE.exec(trimmedEnd);
   if (numbered) {
     const [, indentation = "", text = ""] = numbered;
@@ -56,66 +62,6 @@ function isSkipped(line: string): boolean {
   return trimmed === "" || PAGE_NUMBER_LINE.test(trimmed);
 }
 
-interface OpenList {
-  kind: ListKind;
-  itemOpen: boolean;
-}
-
-// Writes the markup while keeping the stack of open lists, the outermost first.
-class ListWriter {
-  private html = "";
-  private readonly open: OpenList[] = [];
-
-  get hasOpenList(): boolean {
-    return this.open.length > 0;
-  }
-
-  private closeInnermost(): void {
-    const list = this.open.pop();
-    if (!list) return;
-    if (list.itemOpen) this.html += "</li>";
-    this.html += `</${list.kind}>`;
-  }
-
-  private openList(kind: ListKind): void {
-    this.html += `<${kind}>`;
-    this.open.push({ kind, itemOpen: false });
-  }
-
-  item({ kind, level, text }: ListItemLine): void {
-    while (this.open.length > level + 1) this.closeInnermost();
-    while (this.open.length < level + 1) this.openList(kind);
-    if (this.open[level]?.kind !== kind) {
-      this.closeInnermost();
-      this.openList(kind);
-    }
-    const list = this.open[level];
-    if (!list) return;
-    if (list.itemOpen) this.html += "</li>";
-    this.html += `<li>${escapeText(text)}`;
-    list.itemOpen = true;
-  }
-
-  // Continues the innermost open item: a line that wrapped in the copied document.
-  continueItem(text: string): void {
-    this.html += ` ${escapeText(text)}`;
-  }
-
-  paragraph(text: string): void {
-    this.closeAll();
-    this.html += `<p>${escapeText(text)}</p>`;
-  }
-
-  closeAll(): void {
-    while (this.hasOpenList) this.closeInnermost();
-  }
-
-  finish(): string {
-    this.closeAll();
-    return this.html;
-  }
-}
-
 // Pasted plain text as lists and paragraphs: bullet and numbered lines become nested list items,
 // page-number lines are dropped, headings and other lines become paragraphs.
 export function pastedTextToHtml(text: string): string {
@@ -123,7 +69,7 @@ export function pastedTextToHtml(text: string): string {
   const lines = normalizeLineBreaks(text)
     .split("\n")
     .filter((line) => !isSkipped(line));
-  const writer = new ListWriter();
+  const writer = new ListMarkupWriter();
   lines.forEach((line, index) => {
     const item = listItemLine(line);
     if (item) {

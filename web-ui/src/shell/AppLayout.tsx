@@ -1,9 +1,11 @@
-import type { ReactNode } from "react";
+import { useEffect, useRef, type ReactNode } from "react";
 import { useTerminology } from "../terminology/TerminologyProvider";
 import { NAV_ITEMS, type ScreenId } from "../navigation/navItems";
 
 // The breakpoint of 1565 px is written as the literal `min-[1565px]:` variant below: Tailwind reads
-// class names from the source text, so it cannot come from a constant.
+// class names from the source text, so it cannot come from a constant. Below it the eight steps
+// share the bar's width, so every one is in view from the window's minimum width up; below
+// 1280 px their descriptions are left to assistive technology to give the labels room.
 export interface AppLayoutProps {
   activeScreen: ScreenId;
   hasProject: boolean;
@@ -11,8 +13,27 @@ export interface AppLayoutProps {
   children: ReactNode;
 }
 
+// A new screen starts at its top with the focus on its heading, so that neither the eyes nor a
+// screen reader are left where the last screen was. The heading takes the focus without joining
+// the tab order.
+function useNewScreenAtTop(activeScreen: ScreenId) {
+  const main = useRef<HTMLElement>(null);
+  const shownScreen = useRef(activeScreen);
+  useEffect(() => {
+    if (shownScreen.current === activeScreen) return;
+    shownScreen.current = activeScreen;
+    window.scrollTo({ top: 0, left: 0, behavior: "instant" });
+    const heading = main.current?.querySelector<HTMLElement>("h1");
+    if (!heading) return;
+    if (!heading.hasAttribute("tabindex")) heading.tabIndex = -1;
+    heading.focus({ preventScroll: true });
+  }, [activeScreen]);
+  return main;
+}
+
 export function AppLayout({ activeScreen, hasProject, onNavigate, children }: AppLayoutProps) {
   const { productName } = useTerminology();
+  const main = useNewScreenAtTop(activeScreen);
   return (
     <div className="min-h-screen min-[1565px]:grid min-[1565px]:grid-cols-[17rem_minmax(0,1fr)]">
       <aside className="sticky top-0 z-30 flex flex-col gap-3 bg-[var(--theme-primary)] px-4 py-3 text-white shadow-md min-[1565px]:h-screen min-[1565px]:gap-6 min-[1565px]:px-5 min-[1565px]:py-6">
@@ -24,12 +45,12 @@ export function AppLayout({ activeScreen, hasProject, onNavigate, children }: Ap
           </div>
         </header>
         <nav aria-label="Primary navigation" className="min-[1565px]:flex-1">
-          <ul className="flex gap-1 overflow-x-auto pb-1 min-[1565px]:flex-col min-[1565px]:overflow-visible min-[1565px]:pb-0">
+          <ul className="grid grid-cols-8 gap-1 min-[1565px]:flex min-[1565px]:flex-col">
             {NAV_ITEMS.map((item) => {
               const available = item.enabled && (!item.requiresProject || hasProject);
               const current = item.id === activeScreen;
               return (
-                <li key={item.id} className="shrink-0">
+                <li key={item.id} className="min-w-0">
                   <button
                     type="button"
                     disabled={!available}
@@ -38,17 +59,17 @@ export function AppLayout({ activeScreen, hasProject, onNavigate, children }: Ap
                       onNavigate(item.id);
                     }}
                     className={
-                      "flex w-full flex-col items-start rounded-xl px-3 py-2 text-left transition " +
-                      "focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-[var(--theme-accent)] " +
+                      "flex h-full w-full flex-col items-start rounded-xl px-2 py-2 text-left transition xl:px-3 " +
+                      "focus-visible:outline-2 focus-visible:outline-offset-3 focus-visible:outline-[var(--theme-accent)] " +
                       "disabled:cursor-not-allowed disabled:opacity-45 " +
                       (current
                         ? "bg-white text-[var(--theme-primary)]"
                         : "text-white/75 enabled:hover:bg-white/10")
                     }
                   >
-                    <span className="text-sm font-semibold whitespace-nowrap">{item.label}</span>
+                    <span className="text-sm leading-tight font-semibold">{item.label}</span>
                     <span
-                      className={`text-xs whitespace-nowrap ${current ? "text-[var(--theme-text-muted)]" : "text-white/60"}`}
+                      className={`mt-0.5 text-xs leading-tight max-xl:sr-only ${current ? "text-[var(--theme-text-muted)]" : "text-white/60"}`}
                     >
                       {item.description}
                     </span>
@@ -62,7 +83,9 @@ export function AppLayout({ activeScreen, hasProject, onNavigate, children }: Ap
           Professional templates, without the design work.
         </p>
       </aside>
-      <main className="min-w-0 px-4 py-6 sm:px-8">{children}</main>
+      <main ref={main} className="min-w-0 px-4 py-6 sm:px-8">
+        {children}
+      </main>
     </div>
   );
 }

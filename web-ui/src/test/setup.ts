@@ -5,3 +5,6 @@ import { afterEach } from "vitest";
 afterEach(() => {
   cleanup();
 });
+
+// jsdom lays nothing out and so cannot scroll; scrolling is checked in the browser tests.
+window.scrollTo = () => undefined;

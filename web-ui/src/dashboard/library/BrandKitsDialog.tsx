@@ -180,7 +180,7 @@ export function BrandKitsDialog({ controller }: { controller: TemplateLibraryCon
                       }}
                     >
                       <span className="flex items-center gap-2">
-                        <span className="font-semibold break-words">{kit.name}</span>
+                        <span className="font-semibold wrap-anywhere">{kit.name}</span>
                         {kit.is_default && <DefaultBadge />}
                       </span>
                       <span className="block text-sm text-[var(--theme-text-muted)]">

@@ -32,7 +32,7 @@ export function SamplePacketPreview({
           <p className="text-xs font-bold tracking-widest text-[var(--theme-accent)] uppercase">
             Sample Packet Preview
           </p>
-          <h3 className="text-lg font-semibold break-words">{title}</h3>
+          <h3 className="text-lg font-semibold wrap-anywhere">{title}</h3>
           <p className="mt-1 text-sm text-[var(--theme-text-muted)]">
             Preview uses sample student data and updates only when you click Update Preview.
           </p>

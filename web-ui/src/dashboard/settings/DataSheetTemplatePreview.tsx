@@ -18,7 +18,7 @@ export function DataSheetTemplatePreview({ columns }: { columns: DataSheetColumn
                 <th
                   key={column.id}
                   scope="col"
-                  className="border-r border-white/30 px-2 py-2 text-left font-semibold break-words last:border-r-0"
+                  className="border-r border-white/30 px-2 py-2 text-left font-semibold wrap-anywhere last:border-r-0"
                   style={
                     column.width_percent === null
                       ? undefined

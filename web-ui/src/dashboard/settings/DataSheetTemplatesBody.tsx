@@ -83,7 +83,7 @@ export function DataSheetTemplatesBody({
                 }}
                 className={
                   "flex w-full flex-col rounded-xl border px-3 py-2 text-left text-sm " +
-                  "focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-[var(--theme-accent)] " +
+                  "focus-visible:outline-2 focus-visible:outline-offset-3 focus-visible:outline-[var(--theme-accent)] " +
                   (at === index
                     ? "border-[var(--theme-primary)] bg-[var(--theme-primary-soft)]"
                     : "border-[var(--theme-border)] hover:bg-[var(--theme-surface-muted)]")
@@ -92,7 +92,7 @@ export function DataSheetTemplatesBody({
                 <span className="text-xs font-semibold tracking-wide text-[var(--theme-text-muted)] uppercase">
                   Template {at + 1}
                 </span>
-                <span className="font-semibold break-words">{templateLabel(entry)}</span>
+                <span className="font-semibold wrap-anywhere">{templateLabel(entry)}</span>
                 <span className="text-xs text-[var(--theme-text-muted)]">{columnCount(entry)}</span>
               </button>
             </li>

@@ -26,7 +26,9 @@ export function AtAGlancePreview({
           <p className="text-[0.65rem] font-bold tracking-widest text-white/75 uppercase">
             At a Glance
           </p>
-          <p className="text-lg leading-tight font-bold break-words">{studentName || "Student"}</p>
+          <p className="text-lg leading-tight font-bold wrap-anywhere">
+            {studentName || "Student"}
+          </p>
           {schoolYear && <p className="text-xs text-white/80">{schoolYear}</p>}
         </div>
         <div className="flex flex-col gap-3 bg-[var(--theme-surface)] p-4">
@@ -41,7 +43,7 @@ export function AtAGlancePreview({
                 className="rounded-lg border-l-4 border-[var(--theme-accent)] bg-[var(--theme-surface-muted)] px-3 py-2"
               >
                 <h3 className="text-sm font-bold text-[var(--theme-primary)]">{section.title}</h3>
-                <p className="mt-1 text-sm break-words whitespace-pre-line text-[var(--theme-text)]">
+                <p className="mt-1 text-sm wrap-anywhere whitespace-pre-line text-[var(--theme-text)]">
                   {section.content}
                 </p>
               </article>

@@ -43,7 +43,7 @@ export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }
         status={status}
       />
       <NoticeBox tone="error" text={errorText} />
-      <div className="grid items-start gap-6 lg:grid-cols-[minmax(0,1fr)_24rem]">
+      <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[minmax(0,1fr)_24rem]">
         <div className="flex min-w-0 flex-col gap-4">
           {sections.map((section, index) => (
             <AtAGlanceSectionCard

@@ -40,7 +40,7 @@ export function DataSheetList({ sheets, goals, selected, onSelect, onAdd }: Data
                   <span className="text-xs font-semibold text-[var(--theme-accent)]">
                     Sheet {index + 1}
                   </span>
-                  <span className="w-full text-sm font-semibold break-words text-[var(--theme-text)]">
+                  <span className="w-full text-sm font-semibold wrap-anywhere text-[var(--theme-text)]">
                     {sheetLabel(sheet, goals)}
                   </span>
                   <span className="text-xs text-[var(--theme-text-muted)]">

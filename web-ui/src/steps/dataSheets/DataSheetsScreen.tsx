@@ -74,7 +74,7 @@ export function DataSheetsScreen({
         actions={<Button onClick={addSheet}>Add Data Sheet</Button>}
       />
       <NoticeBox tone="error" text={errorText} />
-      <div className="grid items-start gap-6 lg:grid-cols-[22rem_minmax(0,1fr)]">
+      <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[22rem_minmax(0,1fr)]">
         <DataSheetList
           sheets={sheets}
           goals={project.goals}

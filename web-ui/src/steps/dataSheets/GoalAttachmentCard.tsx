@@ -48,10 +48,10 @@ export function GoalAttachmentCard({
               key={goal.id}
               className="rounded-xl border border-[var(--theme-border)] bg-[var(--theme-surface-muted)] px-3 py-2"
             >
-              <p className="text-sm font-semibold break-words text-[var(--theme-text)]">
+              <p className="text-sm font-semibold wrap-anywhere text-[var(--theme-text)]">
                 {goal.title || "Untitled goal"}
               </p>
-              <p className="mt-1 text-sm break-words whitespace-pre-line text-[var(--theme-text-muted)]">
+              <p className="mt-1 text-sm wrap-anywhere whitespace-pre-line text-[var(--theme-text-muted)]">
                 {goal.data_sheet_summary || "No data-sheet summary entered."}
               </p>
             </li>

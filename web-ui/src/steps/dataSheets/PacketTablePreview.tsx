@@ -69,7 +69,7 @@ export function PacketTablePreview({ sheet, attached }: PacketTablePreviewProps)
               </p>
               <ul className="mt-2 flex flex-col gap-1">
                 {attached.map((goal) => (
-                  <li key={goal.id} className="text-xs break-words text-[var(--theme-text)]">
+                  <li key={goal.id} className="text-xs wrap-anywhere text-[var(--theme-text)]">
                     <span className="font-semibold">{goal.title}</span>: {goal.data_sheet_summary}
                   </li>
                 ))}
@@ -77,7 +77,7 @@ export function PacketTablePreview({ sheet, attached }: PacketTablePreviewProps)
               {sheet.notes.trim() && (
                 <div className="mt-2 rounded-lg bg-[var(--theme-surface-muted)] px-2 py-1.5 text-xs">
                   <p className="font-semibold text-[var(--theme-text)]">Notes for staff</p>
-                  <p className="break-words whitespace-pre-line text-[var(--theme-text-muted)]">
+                  <p className="wrap-anywhere whitespace-pre-line text-[var(--theme-text-muted)]">
                     {sheet.notes}
                   </p>
                 </div>

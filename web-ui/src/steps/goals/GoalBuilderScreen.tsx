@@ -60,7 +60,7 @@ export function GoalBuilderScreen({
         actions={<Button onClick={addGoal}>Add Goal</Button>}
       />
       <NoticeBox tone="error" text={errorText} />
-      <div className="grid items-start gap-6 lg:grid-cols-[22rem_minmax(0,1fr)]">
+      <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[22rem_minmax(0,1fr)]">
         <GoalList
           goals={goals}
           serviceAreas={project.service_areas}

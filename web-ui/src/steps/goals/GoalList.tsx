@@ -43,7 +43,7 @@ export function GoalList({ goals, serviceAreas, selected, onSelect, onAdd }: Goa
                         <span className="text-xs font-semibold text-[var(--theme-accent)]">
                           Goal {index + 1}
                         </span>
-                        <span className="w-full text-sm font-semibold break-words text-[var(--theme-text)]">
+                        <span className="w-full text-sm font-semibold wrap-anywhere text-[var(--theme-text)]">
                           {goals[index]?.title || "Untitled goal"}
                         </span>
                       </ListRowButton>

@@ -47,13 +47,13 @@ export function CustomPageList({
                   }}
                   className={
                     "flex w-full flex-col items-start rounded-xl border px-3 py-2 text-left transition " +
-                    "focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-[var(--theme-accent)] " +
+                    "focus-visible:outline-2 focus-visible:outline-offset-3 focus-visible:outline-[var(--theme-accent)] " +
                     (selected
                       ? "border-[var(--theme-primary)] bg-[var(--theme-primary-soft)]"
                       : "border-[var(--theme-border)] hover:bg-[var(--theme-surface-muted)]")
                   }
                 >
-                  <span className="text-sm font-semibold break-words text-[var(--theme-text)]">
+                  <span className="text-sm font-semibold wrap-anywhere text-[var(--theme-text)]">
                     {packetPageTitle(page)}
                   </span>
                   <span className="text-xs text-[var(--theme-text-muted)]">

@@ -93,14 +93,14 @@ export function ObservationSheetsScreen({
         status={autosave.status}
       />
       <NoticeBox tone="error" text={autosave.errorText} />
-      <div className="grid items-start gap-6 lg:grid-cols-[21rem_minmax(0,1fr)]">
+      <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[21rem_minmax(0,1fr)]">
         <div className="grid gap-6">
           <SectionCard
             title="Observation form"
             description="One notes page is included by default and can be toggled in Packet Designer."
           >
             <div className="rounded-xl border border-[var(--theme-border)] bg-[var(--theme-background)] px-4 py-3">
-              <p className="font-semibold break-words text-[var(--theme-text)]">
+              <p className="font-semibold wrap-anywhere text-[var(--theme-text)]">
                 {draft.form.title || EMPTY_FORM_TITLE}
               </p>
               <p className="text-sm text-[var(--theme-text-muted)]">

@@ -92,7 +92,7 @@ export function PacketDesignerScreen({
         status={autosave.status}
       />
       <NoticeBox tone="error" text={autosave.errorText} />
-      <div className="grid items-start gap-6 lg:grid-cols-[23rem_minmax(0,1fr)]">
+      <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[23rem_minmax(0,1fr)]">
         <SectionCard
           title="Packet controls"
           description="Visibility and order autosave per packet version."

@@ -66,8 +66,8 @@ export function AtAGlanceCard({ project }: { project: ProjectDetail }) {
       </div>
       {sections.map((section) => (
         <section key={section.id}>
-          <h5 className="font-semibold break-words">{section.title}</h5>
-          <p className="break-words whitespace-pre-line">{section.content}</p>
+          <h5 className="font-semibold wrap-anywhere">{section.title}</h5>
+          <p className="wrap-anywhere whitespace-pre-line">{section.content}</p>
         </section>
       ))}
     </PreviewCard>
@@ -88,10 +88,10 @@ export function AccommodationsCard({ project }: { project: ProjectDetail }) {
     >
       {entries.map((entry, index) => (
         <section key={entry.id ?? index}>
-          <h5 className="font-semibold break-words">
+          <h5 className="font-semibold wrap-anywhere">
             {contentAreaLabel(entry.content_area, entry.custom_content_area)}
           </h5>
-          <p className="break-words whitespace-pre-line">{entry.text}</p>
+          <p className="wrap-anywhere whitespace-pre-line">{entry.text}</p>
         </section>
       ))}
     </PreviewCard>
@@ -126,14 +126,14 @@ export function BehaviorCard({ project }: { project: ProjectDetail }) {
       {sections.length > 0 ? (
         sections.map(({ section, number }) => (
           <section key={section.id ?? number}>
-            <h5 className="font-semibold break-words">
+            <h5 className="font-semibold wrap-anywhere">
               {section.title.trim() || `Behavior plan section ${number}`}
             </h5>
-            <p className="break-words whitespace-pre-line">{section.text}</p>
+            <p className="wrap-anywhere whitespace-pre-line">{section.text}</p>
           </section>
         ))
       ) : (
-        <p className="break-words whitespace-pre-line">
+        <p className="wrap-anywhere whitespace-pre-line">
           {project.behavior_plan.trim() || "No behavior plan entered yet."}
         </p>
       )}
@@ -171,11 +171,11 @@ export function GoalSummaryCard({
     <PreviewCard title="Goal Summary" description="Full goals grouped under each service area.">
       {goalGroups(project).map((group) => (
         <section key={group.key} className="grid gap-2">
-          <h5 className="font-bold break-words text-[var(--theme-primary)]">{group.name}</h5>
+          <h5 className="font-bold wrap-anywhere text-[var(--theme-primary)]">{group.name}</h5>
           {group.goals.map((goal) => (
             <div key={goal.id} className="rounded-md border border-slate-200 p-2">
-              <p className="font-semibold break-words">{goal.title}</p>
-              <p className="break-words whitespace-pre-line">{goal.statement}</p>
+              <p className="font-semibold wrap-anywhere">{goal.title}</p>
+              <p className="wrap-anywhere whitespace-pre-line">{goal.statement}</p>
             </div>
           ))}
         </section>
@@ -207,11 +207,11 @@ export function ServicesCard({ project }: { project: ProjectDetail }) {
         <tbody>
           {project.service_areas.map((area) => (
             <tr key={area.id}>
-              <td className="border border-slate-300 px-2 py-1 break-words">{area.name}</td>
+              <td className="border border-slate-300 px-2 py-1 wrap-anywhere">{area.name}</td>
               <td className="border border-slate-300 px-2 py-1">
                 {area.minutes_per_week ?? "Not entered"}
               </td>
-              <td className="border border-slate-300 px-2 py-1 break-words">
+              <td className="border border-slate-300 px-2 py-1 wrap-anywhere">
                 {orNotEntered(area.setting)}
               </td>
             </tr>
@@ -254,14 +254,14 @@ export function DataCollectionCard({
       <p className="text-xs font-bold tracking-widest text-[var(--theme-primary)] uppercase">
         {area}
       </p>
-      <p className="break-words">
+      <p className="wrap-anywhere">
         <span className="font-semibold">{goal.title}</span>: {goal.data_sheet_summary}
       </p>
       <p className="text-xs text-slate-500">{schedule}</p>
       {!isBlank(sheet.notes) && (
         <section className="rounded-md border border-slate-200 bg-slate-50 p-2">
           <h5 className="font-semibold">Notes for staff</h5>
-          <p className="break-words whitespace-pre-line">{sheet.notes}</p>
+          <p className="wrap-anywhere whitespace-pre-line">{sheet.notes}</p>
         </section>
       )}
       <BlankTable columns={columnsOf(sheet.columns)} rows={DATA_TABLE_ROWS} />
@@ -280,7 +280,7 @@ export function CustomPageCard({ page }: { page: PacketPageDraft }) {
           <RuledLines count={CUSTOM_PAGE_LINES} />
         </>
       ) : (
-        <p className="break-words whitespace-pre-line">{page.body_text}</p>
+        <p className="wrap-anywhere whitespace-pre-line">{page.body_text}</p>
       )}
     </PreviewCard>
   );
@@ -318,7 +318,7 @@ export function ObservationsCard({ project }: { project: ProjectDetail }) {
         <section key={form.key} className="grid gap-2">
           <SheetHeading>{form.title}</SheetHeading>
           <p className="text-xs text-slate-500">{form.schedule}</p>
-          {form.notes && <p className="break-words whitespace-pre-line">{form.notes}</p>}
+          {form.notes && <p className="wrap-anywhere whitespace-pre-line">{form.notes}</p>}
           <BlankTable columns={form.columns} rows={OBSERVATION_TABLE_ROWS} />
         </section>
       ))}

@@ -23,7 +23,7 @@ export function PreviewCard({
       className="rounded-2xl border border-[var(--theme-border)] bg-[var(--theme-surface-muted)] p-4"
     >
       <header className="mb-3">
-        <h3 className="text-sm font-semibold break-words text-[var(--theme-text)]">{title}</h3>
+        <h3 className="text-sm font-semibold wrap-anywhere text-[var(--theme-text)]">{title}</h3>
         <p className="text-xs text-[var(--theme-text-muted)]">{description}</p>
       </header>
       <div className="grid gap-3 rounded-lg bg-white p-5 text-sm text-slate-800 shadow-md">
@@ -34,13 +34,13 @@ export function PreviewCard({
 }
 
 export function SheetHeading({ children }: { children: ReactNode }) {
-  return <h4 className="text-base font-bold break-words text-slate-900">{children}</h4>;
+  return <h4 className="text-base font-bold wrap-anywhere text-slate-900">{children}</h4>;
 }
 
 /** A label and its value on one line. */
 export function Pair({ label, value }: { label: string; value: ReactNode }) {
   return (
-    <p className="break-words">
+    <p className="wrap-anywhere">
       <span className="font-semibold">{label}</span> {value}
     </p>
   );
@@ -107,7 +107,7 @@ export function CheckList({ items }: { items: readonly string[] }) {
       {items.map((item, index) => (
         <li key={index} className="flex items-start gap-2">
           <input type="checkbox" disabled aria-label={item} className="mt-0.5" />
-          <span className="break-words">{item}</span>
+          <span className="wrap-anywhere">{item}</span>
         </li>
       ))}
     </ul>
@@ -139,10 +139,10 @@ export function TeamContacts({ project }: { project: ProjectDetail }) {
       {student?.case_manager_email && <Pair label="Email:" value={student.case_manager_email} />}
       {providers.map((provider, index) => (
         <div key={provider.id ?? index} className="mt-2 rounded-md border border-slate-200 p-2">
-          <p className="font-semibold break-words">
+          <p className="font-semibold wrap-anywhere">
             {provider.service_area.trim() ? provider.service_area : "Related Service"}
           </p>
-          <p className="break-words">{orNotEntered(provider.name)}</p>
+          <p className="wrap-anywhere">{orNotEntered(provider.name)}</p>
           {provider.email && <Pair label="Email:" value={provider.email} />}
           {provider.phone && <Pair label="Phone:" value={provider.phone} />}
         </div>

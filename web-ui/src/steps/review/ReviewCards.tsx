@@ -8,6 +8,7 @@ import type {
   ThreeHolePunchMode,
 } from "../../api";
 import { FormField } from "../../forms/FormField";
+import { saveDialogWords } from "./saveDialogWords";
 import { SectionCard } from "../../forms/SectionCard";
 import { inputClassName } from "../../forms/inputClasses";
 
@@ -116,7 +117,7 @@ export function TemplateGalleryCard({
                 }}
                 className={
                   "flex flex-col items-start gap-1 rounded-xl border px-4 py-3 text-left transition " +
-                  "focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-[var(--theme-accent)] " +
+                  "focus-visible:outline-2 focus-visible:outline-offset-3 focus-visible:outline-[var(--theme-accent)] " +
                   (chosen
                     ? "border-[var(--theme-primary)] bg-[var(--theme-primary-soft)] ring-2 ring-[var(--theme-primary)]"
                     : "border-[var(--theme-border)] bg-[var(--theme-surface)] hover:bg-[var(--theme-surface-muted)]")
@@ -189,10 +190,7 @@ export function ExportOptionsCard({
   onExportModeChange: (mode: ExportMode) => void;
 }) {
   return (
-    <SectionCard
-      title="Export options"
-      description="Choose a PDF or ZIP. Windows will ask where to save it."
-    >
+    <SectionCard title="Export options" description={saveDialogWords().exportOptions}>
       <FormField label="Export mode" htmlFor="review-export-mode">
         <select
           id="review-export-mode"

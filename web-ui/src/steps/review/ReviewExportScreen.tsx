@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useState } from "react";
 import {
   ApiClient,
   DesktopBridge,
@@ -11,12 +11,12 @@ import {
 } from "../../api";
 import { saveBackupCopy } from "../../catalogue";
 import { Button } from "../../components/Button";
-import { NoticeBox } from "../../components/NoticeBox";
 import { errorMessage } from "../../errors/errorMessage";
 import { SectionCard } from "../../forms/SectionCard";
 import type { StepScreenProps } from "../../navigation/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
+import { ActionError, type ErrorPlace, type PlacedError } from "./ActionError";
 import { formatFileSize } from "./fileSize";
 import { exportAndCopy, type CopiedExport } from "./packetExport";
 import {
@@ -35,6 +35,7 @@ import {
   sortedPacketVersions,
   type ThemeChoices,
 } from "./reviewChoices";
+import { saveDialogWords } from "./saveDialogWords";
 import { suggestedFilename } from "./suggestedFilename";
 import { usePacketPreview } from "./usePacketPreview";
 
@@ -72,8 +73,20 @@ export function ReviewExportScreen({
   const [exporting, setExporting] = useState(false);
   const [backingUp, setBackingUp] = useState(false);
   const [opening, setOpening] = useState(false);
-  const [error, setError] = useState("");
-  const preview = usePacketPreview(project.id, setError);
+  const [error, setError] = useState<PlacedError | null>(null);
+  const showError = useCallback((place: ErrorPlace, text: string) => {
+    setError(text ? { place, text } : null);
+  }, []);
+  const clearError = useCallback(() => {
+    setError(null);
+  }, []);
+  const showPreviewError = useCallback(
+    (text: string) => {
+      showError("generate", text);
+    },
+    [showError],
+  );
+  const preview = usePacketPreview(project.id, showPreviewError);
 
   useEffect(() => {
     let open = true;
@@ -121,7 +134,7 @@ export function ReviewExportScreen({
       brandKitId: change.brandKitId ?? choices.brandKitId,
     };
     setChoices(next);
-    setError("");
+    clearError();
     ApiClient.saveProjectTheme(project.id, {
       theme_id: next.themeId,
       packet_template_id: next.templateId,
@@ -130,23 +143,26 @@ export function ReviewExportScreen({
     })
       .then(onProjectUpdate)
       .catch((failure: unknown) => {
-        setError(errorMessage(failure, THEME_SAVE_FAILED));
+        showError(
+          change.templateId === undefined ? "brandKit" : "templateGallery",
+          errorMessage(failure, THEME_SAVE_FAILED),
+        );
       });
   }
 
-  function changeSettings(next: ExportSettings) {
+  function changeSettings(next: ExportSettings, place: ErrorPlace) {
     setSettings(next);
-    setError("");
+    clearError();
     ApiClient.saveExportSettings(project.id, next)
       .then(onProjectUpdate)
       .catch((failure: unknown) => {
-        setError(errorMessage(failure, EXPORT_SETTINGS_SAVE_FAILED));
+        showError(place, errorMessage(failure, EXPORT_SETTINGS_SAVE_FAILED));
       });
   }
 
   async function exportPacket() {
     setExporting(true);
-    setError("");
+    clearError();
     try {
       const copied = await exportAndCopy({
         projectId: project.id,
@@ -166,7 +182,7 @@ export function ReviewExportScreen({
         onComplete?.();
       }
     } catch (failure) {
-      setError(errorMessage(failure, EXPORT_FAILED));
+      showError("generate", errorMessage(failure, EXPORT_FAILED));
     } finally {
       setExporting(false);
     }
@@ -175,11 +191,11 @@ export function ReviewExportScreen({
   async function openExport() {
     if (!latestExport) return;
     setOpening(true);
-    setError("");
+    clearError();
     try {
       await DesktopBridge.openPath(latestExport.copiedTo || latestExport.exported.absolute_path);
     } catch (failure) {
-      setError(errorMessage(failure, OPEN_FAILED));
+      showError("openExport", errorMessage(failure, OPEN_FAILED));
     } finally {
       setOpening(false);
     }
@@ -187,13 +203,13 @@ export function ReviewExportScreen({
 
   async function createBackup() {
     setBackingUp(true);
-    setError("");
+    clearError();
     try {
       const backup = await ApiClient.backupProject(project.id);
       const savedTo = await saveBackupCopy(backup);
       if (savedTo) setLatestBackup({ backup, savedTo });
     } catch (failure) {
-      setError(errorMessage(failure, BACKUP_FAILED));
+      showError("backup", errorMessage(failure, BACKUP_FAILED));
     } finally {
       setBackingUp(false);
     }
@@ -213,7 +229,6 @@ export function ReviewExportScreen({
         title={studentName ? `Review & Export - ${studentName}` : "Review & Export"}
         description="Confirm the packet is complete, then generate a deterministic PDF from the backend packet builder."
       />
-      <NoticeBox tone="error" text={error} />
       <div className="grid grid-cols-1 items-start gap-6 xl:grid-cols-[minmax(0,1fr)_24rem]">
         <div className="flex min-w-0 flex-col gap-6">
           <ValidationPanel
@@ -226,15 +241,22 @@ export function ReviewExportScreen({
             settings={settings}
             onVersionChange={setVersionId}
             onPunchChange={(punched) => {
-              changeSettings({
-                ...settings,
-                three_hole_punch: punched,
-              });
+              changeSettings(
+                {
+                  ...settings,
+                  three_hole_punch: punched,
+                },
+                "packetVersion",
+              );
             }}
             onPrintStyleChange={(mode) => {
-              changeSettings({ ...settings, three_hole_punch: true, three_hole_punch_mode: mode });
+              changeSettings(
+                { ...settings, three_hole_punch: true, three_hole_punch_mode: mode },
+                "packetVersion",
+              );
             }}
           />
+          <ActionError error={error} place="packetVersion" />
           <TemplateGalleryCard
             templates={templates}
             templateId={choices.templateId}
@@ -242,6 +264,7 @@ export function ReviewExportScreen({
               chooseTheme({ templateId });
             }}
           />
+          <ActionError error={error} place="templateGallery" />
           <BrandKitCard
             brandKits={brandKits}
             brandKitId={choices.brandKitId}
@@ -249,6 +272,7 @@ export function ReviewExportScreen({
               chooseTheme({ brandKitId });
             }}
           />
+          <ActionError error={error} place="brandKit" />
           {latestBackup && (
             <SectionCard title="Latest backup" description="This JSON backup was written locally.">
               <dl className="flex flex-col gap-2">
@@ -266,17 +290,17 @@ export function ReviewExportScreen({
           <ExportOptionsCard
             exportMode={settings.export_mode}
             onExportModeChange={(mode) => {
-              changeSettings({ ...settings, export_mode: mode });
+              changeSettings({ ...settings, export_mode: mode }, "exportOptions");
             }}
           />
+          <ActionError error={error} place="exportOptions" />
           <SectionCard
             title="Generate PDF"
             description="Rendered on this computer by the local packet engine (headless Chromium)."
           >
             <div className="flex flex-col gap-4">
               <p className="text-sm text-[var(--theme-text-muted)]">
-                Export includes the visible packet pages from Packet Designer. The export button
-                opens a Windows save window for the file name and location.
+                {saveDialogWords().generatePdf}
               </p>
               <div className="flex flex-wrap gap-3">
                 <Button variant="outline" disabled={!canGenerate} onClick={createPreview}>
@@ -291,6 +315,7 @@ export function ReviewExportScreen({
                   {exporting ? "Exporting..." : zipMode ? "Export ZIP..." : "Export PDF..."}
                 </Button>
               </div>
+              <ActionError error={error} place="generate" />
               {preview.url && (
                 <iframe
                   title="Packet PDF preview"
@@ -324,6 +349,7 @@ export function ReviewExportScreen({
                       Download
                     </a>
                   </div>
+                  <ActionError error={error} place="openExport" />
                 </div>
               )}
             </div>
@@ -347,6 +373,7 @@ export function ReviewExportScreen({
                   {backingUp ? "Creating backup..." : "Create Backup"}
                 </Button>
               </div>
+              <ActionError error={error} place="backup" />
             </div>
           </SectionCard>
         </div>

@@ -68,12 +68,20 @@ describe("suggested file name", () => {
       "Fallback Name.pdf",
     ],
     [
-      "no template falls back too, with the ZIP extension",
+      "no template names the packet as the backend's own file does",
       ana,
       "",
-      "X",
+      "Case Manager",
+      "pdf",
+      "Ana María López - Case Manager - 2026-2027.pdf",
+    ],
+    [
+      "a blank template is no template, here for the ZIP",
+      { name: "Ana/Luz" },
+      "   ",
+      "All Packet Versions",
       "zip",
-      "Fallback Name.zip",
+      "Ana-Luz - All Packet Versions - 2026-2027.zip",
     ],
     [
       "a student without a name reads as Student",
@@ -96,8 +104,25 @@ describe("suggested file name", () => {
     ).toBe(expected);
   });
 
-  it("without a default name uses the student's name and Service Packet", () => {
-    const input = { filenameTemplate: "", packetLabel: "X", extension: "pdf", today: TODAY };
+  it("without a template, a student or a school year uses the backend's fallbacks", () => {
+    const input = {
+      filenameTemplate: "",
+      packetLabel: "Substitute",
+      extension: "pdf",
+      today: TODAY,
+    };
+    expect(
+      suggestedFilename({ ...input, project: { ...project(null, ""), school_year: "" } }),
+    ).toBe("Student - Substitute - School Year.pdf");
+  });
+
+  it("a template that fills to nothing, without a default name, uses the student's name and Service Packet", () => {
+    const input = {
+      filenameTemplate: "<Initials>",
+      packetLabel: "X",
+      extension: "pdf",
+      today: TODAY,
+    };
     expect(suggestedFilename({ ...input, project: project({ name: "Ana" }, "") })).toBe(
       "Ana - Service Packet.pdf",
     );

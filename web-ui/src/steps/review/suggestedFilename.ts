@@ -2,6 +2,8 @@ import type { ProjectDetail } from "../../api";
 
 const STUDENT_FALLBACK = "Student";
 const NAME_FALLBACK = "Service Packet";
+const SCHOOL_YEAR_FALLBACK = "School Year";
+const NAME_PARTS_SEPARATOR = " - ";
 // Characters no file name may hold on Windows.
 const UNSAFE_CHARACTERS = /[<>:"/\\|?*]/g;
 const EXPORT_EXTENSION = /\.(pdf|zip)$/i;
@@ -35,17 +37,31 @@ function fillTemplate(template: string, input: SuggestedFilenameInput, studentNa
   };
   let filled = template;
   for (const [token, value] of Object.entries(values)) filled = filled.replaceAll(token, value);
-  return filled.replace(UNSAFE_CHARACTERS, "-").replace(/\s+/g, " ").trim();
+  return safeName(filled);
+}
+
+function safeName(name: string): string {
+  return name.replace(UNSAFE_CHARACTERS, "-").replace(/\s+/g, " ").trim();
+}
+
+// Without a template the name is the one the backend gives its own file: student, packet and
+// school year, so that each audience's export is offered a name of its own.
+function audienceName(input: SuggestedFilenameInput, studentName: string): string {
+  const schoolYear = input.project.school_year.trim() || SCHOOL_YEAR_FALLBACK;
+  return safeName([studentName, input.packetLabel, schoolYear].join(NAME_PARTS_SEPARATOR));
 }
 
 /** The file name the save dialog proposes for an export. */
 export function suggestedFilename(input: SuggestedFilenameInput): string {
   const studentName = input.project.student?.name.trim() || STUDENT_FALLBACK;
-  const filled = input.filenameTemplate
-    ? fillTemplate(input.filenameTemplate, input, studentName)
-    : "";
+  if (input.filenameTemplate.trim() === "") {
+    return `${audienceName(input, studentName)}.${input.extension}`;
+  }
+  const filled = fillTemplate(input.filenameTemplate, input, studentName);
   const base =
-    filled || input.project.default_export_filename || `${studentName} - ${NAME_FALLBACK}`;
+    filled ||
+    input.project.default_export_filename ||
+    `${studentName}${NAME_PARTS_SEPARATOR}${NAME_FALLBACK}`;
   const bare = base.replace(EXPORT_EXTENSION, "").trim() || NAME_FALLBACK;
   return `${bare}.${input.extension}`;
 }

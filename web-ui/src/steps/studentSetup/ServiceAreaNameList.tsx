@@ -25,7 +25,7 @@ export function ServiceAreaNameList({
           <li key={`${String(index)}-${name}`} className="flex items-center gap-1">
             <button
               type="button"
-              className="min-w-0 flex-1 rounded-lg px-3 py-2 text-left break-words text-sm text-[var(--theme-text)] hover:bg-[var(--theme-primary-soft)]"
+              className="min-w-0 flex-1 rounded-lg px-3 py-2 text-left wrap-anywhere text-sm text-[var(--theme-text)] hover:bg-[var(--theme-primary-soft)]"
               onClick={() => {
                 onChoose(name);
               }}

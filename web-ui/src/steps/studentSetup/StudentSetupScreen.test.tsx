@@ -187,6 +187,52 @@ describe("Student Setup", () => {
     expect(screen.getByText("All changes saved")).toBeTruthy();
   });
 
+  it("keeps the step save's line and the name list's line apart, each cleared by its own answer", async () => {
+    const names = ["Math", "Reading", "Art"];
+    const { save, saveSettings } = stubBackend({
+      ...DEFAULT_APP_SETTINGS,
+      service_area_presets: names.map((name, position) => ({
+        id: null,
+        name,
+        setting: "",
+        minutes_per_week: null,
+        notes: "",
+        position,
+      })),
+    });
+    await open(projectDetail({ service_areas: [serviceArea("a", "Math", 0)] }));
+    const alerts = () => screen.queryAllByRole("alert").map((alert) => alert.textContent);
+    save.mockRejectedValueOnce(new Error(""));
+    type("Grade*", "7");
+    await advance(STEP_AUTOSAVE_DELAY_MS);
+    saveSettings.mockRejectedValueOnce(new ApiError("disk full", 500));
+    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Math" }));
+    fireEvent.click(screen.getByRole("button", { name: "Delete Reading" }));
+    await advance(0);
+    expect(alerts()).toEqual([
+      "Draft could not be saved.",
+      "Service area list could not be saved.",
+    ]);
+
+    fireEvent.click(screen.getByRole("button", { name: "Delete Art" }));
+    await advance(0);
+    expect(alerts()).toEqual(["Draft could not be saved."]);
+
+    saveSettings.mockRejectedValueOnce(new ApiError("disk full", 500));
+    fireEvent.click(screen.getByRole("button", { name: "Delete Math" }));
+    await advance(0);
+    save.mockRejectedValueOnce(new Error(""));
+    type("Grade*", "8");
+    await advance(STEP_AUTOSAVE_DELAY_MS);
+    expect(alerts()).toEqual([
+      "Draft could not be saved.",
+      "Service area list could not be saved.",
+    ]);
+    type("Grade*", "9");
+    await advance(STEP_AUTOSAVE_DELAY_MS);
+    expect(alerts()).toEqual(["Service area list could not be saved."]);
+  });
+
   it("moves and removes service areas with their positions and 'Other' marks", async () => {
     const { save } = stubBackend();
     await open(

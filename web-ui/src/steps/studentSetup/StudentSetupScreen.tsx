@@ -96,7 +96,6 @@ export function StudentSetupScreen({
     failureSentence: DRAFT_SAVE_FAILED,
     onProjectUpdate,
     onSaved: (answer, sent) => {
-      setPresetsError("");
       // Ids go by position, so they are taken only while the rows are still the ones that were sent.
       setDraft((current) =>
         current.service_areas === sent.service_areas
@@ -234,7 +233,9 @@ export function StudentSetupScreen({
         description="Create the student profile, service areas, and initial packet audiences that every later step will reference."
         status={status}
       />
-      <NoticeBox tone="error" text={errorText || presetsError} />
+      {/* Each save's answer sets and clears only its own line, so one hides nothing of the other. */}
+      <NoticeBox tone="error" text={errorText} />
+      <NoticeBox tone="error" text={presetsError} />
       <StudentInfoCard
         draft={draft}
         validation={validation}

@@ -54,6 +54,18 @@ describe("automatic student fields", () => {
       { initials: "MDLC" },
     ],
     [
+      "initials keep whole characters: emoji sequences, accents written as two code points",
+      draft(),
+      [["name", "Zoë 🦊 O'Brien 👩🏽‍🏫"]],
+      { initials: "Z🦊O👩🏽‍🏫" },
+    ],
+    [
+      "a flag and a decomposed accent stay whole",
+      draft(),
+      [["name", "🇨🇦 e\u0301lodie"]],
+      { initials: "🇨🇦E\u0301" },
+    ],
+    [
       "hand-written initials and project name stop following",
       draft({ name: "Ana", initials: "XY" }, { project_name: "My packet" }),
       [["name", "Ana Ruiz"]],
@@ -64,6 +76,12 @@ describe("automatic student fields", () => {
       draft(),
       [["initials", "abcdefghijklmnop"]],
       { initials: "ABCDEFGHIJKL" },
+    ],
+    [
+      "typed initials are cut at twelve whole characters",
+      draft(),
+      [["initials", "abcdefghijk👩🏽‍🏫👩🏽‍🏫"]],
+      { initials: "ABCDEFGHIJK👩🏽‍🏫" },
     ],
     [
       "an IEP end date in spring suggests the school year it ends",

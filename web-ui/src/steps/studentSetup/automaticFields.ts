@@ -1,4 +1,5 @@
 import type { StudentDraft, StudentSetupDraft } from "../../api";
+import { graphemes } from "../../text/graphemes";
 
 const MAX_AUTOMATIC_INITIALS = 4;
 export const MAX_INITIALS = 12;
@@ -6,13 +7,14 @@ export const MAX_INITIALS = 12;
 const SCHOOL_YEAR_FIRST_MONTH = 7;
 const PROJECT_NAME_SEPARATOR = " - ";
 
-/** The first character of every word, upper-cased, at most four. */
+/** The first character of every word, upper-cased, at most four; a character is never split. */
 export function automaticInitials(name: string): string {
-  const firsts = name
+  return name
     .split(/\s+/)
     .filter((word) => word !== "")
-    .map((word) => Array.from(word)[0] ?? "");
-  return Array.from(firsts.join("").toUpperCase()).slice(0, MAX_AUTOMATIC_INITIALS).join("");
+    .slice(0, MAX_AUTOMATIC_INITIALS)
+    .map((word) => (graphemes(word)[0] ?? "").toUpperCase())
+    .join("");
 }
 
 export function automaticProjectName(studentName: string, schoolYear: string): string {
@@ -34,7 +36,7 @@ export function suggestedSchoolYear(date: string | null): string {
 
 /** What the initials box keeps of what was typed. */
 export function typedInitials(text: string): string {
-  return Array.from(text.toUpperCase()).slice(0, MAX_INITIALS).join("");
+  return graphemes(text.toUpperCase()).slice(0, MAX_INITIALS).join("");
 }
 
 function followingProjectName(
