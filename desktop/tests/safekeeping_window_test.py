@@ -89,6 +89,9 @@ class Safekeeping(unittest.TestCase):
         self.click("label", "ESS - Exceptional Student Services", in_dialog=True)
         self.click("button", "Continue", in_dialog=True)
         self.element("heading", "Your studio is ready")
+        # The dialog keeps the dashboard inert until its choice is saved and it has closed.
+        wait_until(lambda: not self.driver.execute("return document.querySelector('[role=dialog]') !== null"),
+                   "the first-run dialog to close")
         self.click("button", "New project")
         self.element("heading", "Student Setup")
         backend_pid = self.backend_pid()
