@@ -26,7 +26,10 @@ function pdfPages(path: string): number {
 }
 
 function pdfText(path: string): string {
-  return execFileSync("pdftotext", ["-layout", path, "-"], { encoding: "utf8" });
+  const text = execFileSync("pdftotext", ["-layout", path, "-"], { encoding: "utf8" });
+  // Long words in narrow boxes carry soft hyphens at their hyphenation points; unbroken, they
+  // print nothing.
+  return text.replaceAll("\u00AD", "");
 }
 
 async function exportWith(page: Page, label: RegExp): Promise<BridgeCall[]> {
