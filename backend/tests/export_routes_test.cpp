@@ -24,6 +24,7 @@
 #include "settings.h"
 #include "support/backend_process.h"
 #include "support/http_client.h"
+#include "support/process_tree.h"
 
 namespace vellora::testing {
 namespace {
@@ -294,24 +295,7 @@ TEST_F(ExportRoutesTest, RequestOptionsChooseThePaletteTemplateAndFolder) {
 
 // Whether a PDF browser (a process on the DevTools pipe) runs below the process `ancestor`.
 bool browser_runs_below(pid_t ancestor) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream cmdline(entry.path() / "cmdline");
-    const std::string arguments((std::istreambuf_iterator<char>(cmdline)), {});
-    if (arguments.find("--remote-debugging-pipe") == std::string::npos) continue;
-    for (pid_t pid = std::stoi(name); pid > 1;) {
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string ignored, state;
-      pid_t parent = 0;
-      stat >> ignored;
-      stat.ignore(std::numeric_limits<std::streamsize>::max(), ')');
-      if (!(stat >> state >> parent)) break;
-      if (parent == ancestor) return true;
-      pid = parent;
-    }
-  }
-  return false;
+  return !processes_below(ancestor, "--remote-debugging-pipe").empty();
 }
 
 TEST_F(ExportRoutesTest, TheBrowserStartsAtTheFirstRender) {

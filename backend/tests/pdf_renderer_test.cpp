@@ -27,6 +27,7 @@
 #include "native_runtime.h"
 #include "pdf_tools.h"
 #include "support/patience.h"
+#include "support/process_tree.h"
 
 namespace vellora::generators {
 namespace {
@@ -304,29 +305,7 @@ TEST_F(PdfRendererTest, BrowserKilledDuringARenderFailsOnlyThatRender) {
 
 // The renderer processes started by the browser with the given process id.
 std::vector<pid_t> renderer_processes_of(pid_t browser) {
-  std::vector<pid_t> found;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream cmdline(entry.path() / "cmdline");
-    const std::string arguments((std::istreambuf_iterator<char>(cmdline)), {});
-    if (arguments.find("--type=renderer") == std::string::npos) continue;
-    // Walk up the parents to the browser.
-    for (pid_t pid = std::stoi(name); pid > 1;) {
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string ignored, state;
-      pid_t parent = 0;
-      stat >> ignored;
-      stat.ignore(std::numeric_limits<std::streamsize>::max(), ')');
-      if (!(stat >> state >> parent)) break;
-      if (parent == browser) {
-        found.push_back(std::stoi(name));
-        break;
-      }
-      pid = parent;
-    }
-  }
-  return found;
+  return vellora::testing::processes_below(browser, "--type=renderer");
 }
 
 TEST_F(PdfRendererTest, CrashedPageFailsThatRenderAndTheNextOneWorks) {
