@@ -159,6 +159,16 @@ class Journey(unittest.TestCase):
     def button(self, name, in_dialog=False, prefix=False):
         self.click("button", name, in_dialog, prefix)
 
+    def button_opening_save_dialog(self, name):
+        """A button whose click opens the desktop's save dialog: the dialog's own loop can end
+        WebDriver's click with an "unknown error" after the click was delivered, so the dialog
+        showing (which answer_save_dialog waits for) is what tells."""
+        try:
+            self.button(name)
+        except AssertionError as refusal:
+            if "unknown error" not in str(refusal):
+                raise
+
     def fill(self, label, value, in_dialog=False):
         self.driver.execute(FILL_SCRIPT, self.element("label", label, in_dialog), value)
 
@@ -380,7 +390,7 @@ class Journey(unittest.TestCase):
 
         # A PDF, a ZIP and a backup through the desktop's save dialog.
         pdf = os.path.join(self.chosen, "Packet.pdf")
-        self.button("Export PDF...")
+        self.button_opening_save_dialog("Export PDF...")
         self.answer_save_dialog(pdf, picture="13-save-dialog")
         self.wait_for_text(pdf)
         pages = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
@@ -393,7 +403,7 @@ class Journey(unittest.TestCase):
 
         self.driver.execute(FILL_SCRIPT, self.element("label", "Export mode"), "zip_archive")
         archive = os.path.join(self.chosen, "Packets.zip")
-        self.button("Export ZIP...")
+        self.button_opening_save_dialog("Export ZIP...")
         self.answer_save_dialog(archive)
         self.wait_for_text(archive)
         with zipfile.ZipFile(archive) as packed:
@@ -403,7 +413,7 @@ class Journey(unittest.TestCase):
         self.assertIn("Substitute", entries[1])
 
         backup = os.path.join(self.chosen, "Backup.json")
-        self.button("Create Backup")
+        self.button_opening_save_dialog("Create Backup")
         self.answer_save_dialog(backup)
         self.heading("Latest backup")
         self.shot("14-review-exported", scroll_top=False)
