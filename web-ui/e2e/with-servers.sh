@@ -47,17 +47,30 @@ trap cleanup EXIT
 # Sourced, so that the first backend is a child of this script.
 source "$VELLORA_BACKEND_RESTART"
 node_modules/.bin/vite preview --logLevel warn >"$logs/page-server.log" 2>&1 &
-pids+=($!)
+page_server_pid=$!
+pids+=("$page_server_pid")
 
 # Both servers start in the background; on a loaded machine the browser can be up before them.
+# A server that does not come up ends this script with servers_did_not_start, which run.sh takes
+# as a reason to start the file once more (the test itself never ran).
 server_start_bound_seconds=90
+servers_did_not_start=75
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+server_pid_for() { if [ "$1" = 1420 ]; then echo "$page_server_pid"; else cat "$VELLORA_BACKEND_PID_FILE"; fi; }
+server_log_for() { if [ "$1" = 1420 ]; then echo "$logs/page-server.log"; else echo "$logs/backend.stderr.log"; fi; }
 for port in 1420 8765; do
+  up=0
   for _ in $(seq $((server_start_bound_seconds * 10))); do
-    listening "$port" && break
+    if listening "$port"; then up=1; break; fi
+    kill -0 "$(server_pid_for "$port")" 2>/dev/null || break
     sleep 0.1
   done
-  listening "$port" || { echo "nothing listens on 127.0.0.1:$port; see $logs" >&2; exit 1; }
+  if [ "$up" != 1 ]; then
+    echo "nothing listens on 127.0.0.1:$port; see $logs" >&2
+    kill -0 "$(server_pid_for "$port")" 2>/dev/null || echo "its server has ended" >&2
+    tail -n 20 "$(server_log_for "$port")" >&2 || true
+    exit "$servers_did_not_start"
+  fi
 done
 
 "$@"
