@@ -17,6 +17,7 @@
 #include "development_mode.h"
 #include "generators/pdf_renderer.h"
 #include "leftover_files.h"
+#include "services/project_list_entries.h"
 #include "settings.h"
 #include "stop_signals.h"
 
@@ -41,6 +42,12 @@ void lifespan(const Settings& settings) {
   remove_leftovers_of_ended_runs(settings.paths);
   database::run_migrations(
       {settings.paths.database_path(), settings.paths.backups_dir, settings.schema_version});
+  // The projects without a list entry (a database from before them) get theirs, once.
+  database::Engine engine(settings.paths.database_path());
+  database::Session session = engine.session();
+  database::Transaction transaction = session.begin_immediate();
+  services::refresh_list_entries(session.connection());
+  transaction.commit();
 }
 
 std::size_t worker_count() {

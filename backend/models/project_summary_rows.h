@@ -48,6 +48,42 @@ struct ProjectSummaryRows {
   std::vector<Sheet> data_sheets;  // in no particular order: the step's check needs none
 };
 
+// What the list keeps of a project beside its row (project_list_entries): everything the list
+// answers that does not depend on the library or the application settings.
+struct ProjectListFacts {
+  // The data-sheet step's check, short of the application's default columns.
+  enum class DataSheets { incomplete = 0, complete = 1, complete_when_default_columns_titled = 2 };
+
+  std::string student_name;
+  std::string grade;
+  std::string case_manager;
+  std::vector<std::string> service_area_names;  // by position
+  std::optional<std::string> stored_theme_id;
+  bool student_setup_complete = false;
+  bool goals_complete = false;
+  bool at_a_glance_complete = false;
+  DataSheets data_sheets = DataSheets::incomplete;
+};
+
+struct ProjectListEntry {
+  Project project;  // id, name, school_year, archived_at and updated_at
+  // Nothing when the project's rows changed since its entry was written (or it has none yet).
+  std::optional<ProjectListFacts> facts;
+};
+
+// The projects that the query keeps, in the order of load_project_summary_rows, with their
+// entries, in one query.
+std::vector<ProjectListEntry> load_project_list(database::Connection& connection,
+                                                const ProjectListQuery& query);
+// The projects whose entry is stale or missing; stale marks of projects that no longer exist are
+// left to remove_stale_mark.
+std::vector<std::string> stale_list_entries(database::Connection& connection);
+// Writes the project's entry and clears its stale mark.
+void write_list_entry(database::Connection& connection, const std::string& project_id,
+                      const ProjectListFacts& facts);
+// Clears the mark of a project that no longer exists (its entry went with it).
+void remove_stale_mark(database::Connection& connection, const std::string& project_id);
+
 // The projects that the query keeps, newest update first (of two updated at the same time, the
 // one stored later first). The queries run in one savepoint, as load_project's do.
 std::vector<ProjectSummaryRows> load_project_summary_rows(database::Connection& connection,

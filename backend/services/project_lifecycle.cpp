@@ -11,6 +11,7 @@
 #include "services/api_error.h"
 #include "services/app_settings.h"
 #include "services/project_graph.h"
+#include "services/project_list_entries.h"
 #include "services/project_read_model.h"
 #include "settings.h"
 #include "text/unicode_case.h"
@@ -100,18 +101,25 @@ ProjectSummary project_summary(database::Session& session, const ProjectServices
 std::vector<ProjectSummary> list_projects(database::Session& session,
                                           const ProjectServices& services,
                                           const ProjectSearchFilters& filters) {
-  const auto projects = models::load_project_summary_rows(
-      session.connection(),
-      {.archived = filters.archived, .search = trim_white_space(filters.search)});
+  auto& connection = session.connection();
+  auto entries = models::load_project_list(
+      connection, {.archived = filters.archived, .search = trim_white_space(filters.search)});
   const std::string grade = trim_white_space(filters.grade);
   const std::string school_year = trim_white_space(filters.school_year);
   const std::string case_manager = trim_white_space(filters.case_manager);
   const std::string service_area = trim_white_space(filters.service_area);
   const std::string theme_id = trim_white_space(filters.theme_id);
   std::vector<ProjectSummary> summaries;
-  summaries.reserve(projects.size());
-  for (const auto& project : projects) {
-    ProjectSummary summary = _summary(read_context(services), project);
+  summaries.reserve(entries.size());
+  const ProjectReadContext context = read_context(services);
+  for (auto& entry : entries) {
+    // A stale entry (rows changed by a writer that kept no entries) is computed from the rows.
+    if (!entry.facts) {
+      const auto rows = models::load_project_summary_rows(connection, entry.project.id);
+      if (!rows) continue;
+      entry.facts = _list_facts(*rows);
+    }
+    ProjectSummary summary = _summary(context, entry.project, std::move(*entry.facts));
     if (!grade.empty() && !contains_folded(summary.grade, grade)) continue;
     if (!school_year.empty() && !contains_folded(summary.school_year, school_year)) continue;
     if (!case_manager.empty() && !contains_folded(summary.case_manager, case_manager)) continue;
@@ -148,6 +156,7 @@ ProjectDetail create_project(database::Session& session, const ProjectServices& 
   models::insert(connection, project);
   if (auto student = student_from_profile(app.case_manager_profile, project.id))
     models::insert(connection, *student);
+  refresh_list_entries(connection);
   transaction.commit();
   return project_detail(session, services, project.id);
 }
@@ -160,6 +169,7 @@ ProjectSummary set_archived(database::Session& session, const ProjectServices& s
   loaded.project.archived_at =
       archived ? std::optional<models::Timestamp>(loaded.project.updated_at) : std::nullopt;
   models::update(session.connection(), loaded.project);
+  refresh_list_entries(session.connection());
   transaction.commit();
   return project_summary(session, services, project_id);
 }
@@ -171,6 +181,7 @@ void delete_project(database::Session& session, const std::string& project_id) {
     throw services::ApiError(409, "Archive the project before permanently deleting it.");
   // The foreign keys cascade to every row of the project.
   models::remove<models::Project>(session.connection(), project_id);
+  refresh_list_entries(session.connection());
   transaction.commit();
 }
 
@@ -239,6 +250,7 @@ ProjectDetail duplicate_project(database::Session& session, const ProjectService
       models::insert(connection, row);
     }
   }
+  refresh_list_entries(connection);
   transaction.commit();
   return project_detail(session, services, copy.id);
 }

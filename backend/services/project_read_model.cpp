@@ -733,24 +733,32 @@ SheetConfigurationFacts sheet_configuration_facts(const models::DataSheet& sheet
 }
 
 // The data-sheet step's check on what the list reads, as validate_data_sheets decides it for the
-// sheets that data_sheet_of answers (whose blank table count is always at least one).
-bool data_sheets_are_complete(const AppSettings& app, const models::ProjectSummaryRows& project) {
-  if (project.data_sheets.empty()) return false;
-  const bool default_columns_titled =
-      !app.default_data_sheet_columns.empty() &&
-      std::ranges::none_of(app.default_data_sheet_columns, [](const DataSheetColumnDraft& column) {
-        return is_blank(column.title);
-      });
-  return std::ranges::all_of(
-      project.data_sheets, [&](const models::ProjectSummaryRows::Sheet& sheet) {
-        const bool typed =
-            std::ranges::find(DATA_SHEET_TYPES, sheet.row.sheet_type) != DATA_SHEET_TYPES.end() &&
-            !is_blank(sheet.row.sheet_type);
-        const SheetConfigurationFacts facts = sheet_configuration_facts(sheet.row);
-        const bool attached = facts.observation_form ? !is_blank(sheet.row.title) : sheet.has_goal;
-        const bool columns = facts.own_columns ? facts.columns_titled : default_columns_titled;
-        return typed && attached && columns;
-      });
+// sheets that data_sheet_of answers (whose blank table count is always at least one), short of
+// the application's default columns, which a sheet without columns of its own takes.
+models::ProjectListFacts::DataSheets data_sheets_state(const models::ProjectSummaryRows& project) {
+  using State = models::ProjectListFacts::DataSheets;
+  if (project.data_sheets.empty()) return State::incomplete;
+  State state = State::complete;
+  for (const auto& sheet : project.data_sheets) {
+    const bool typed =
+        std::ranges::find(DATA_SHEET_TYPES, sheet.row.sheet_type) != DATA_SHEET_TYPES.end() &&
+        !is_blank(sheet.row.sheet_type);
+    const SheetConfigurationFacts facts = sheet_configuration_facts(sheet.row);
+    const bool attached = facts.observation_form ? !is_blank(sheet.row.title) : sheet.has_goal;
+    if (!typed || !attached || (facts.own_columns && !facts.columns_titled))
+      return State::incomplete;
+    if (!facts.own_columns) state = State::complete_when_default_columns_titled;
+  }
+  return state;
+}
+
+bool data_sheets_are_complete(const AppSettings& app, models::ProjectListFacts::DataSheets state) {
+  using State = models::ProjectListFacts::DataSheets;
+  if (state != State::complete_when_default_columns_titled) return state == State::complete;
+  return !app.default_data_sheet_columns.empty() &&
+         std::ranges::none_of(
+             app.default_data_sheet_columns,
+             [](const DataSheetColumnDraft& column) { return is_blank(column.title); });
 }
 
 }  // namespace
@@ -797,31 +805,45 @@ std::vector<DataSheetResponse> _data_sheet_responses(const ProjectReadContext& c
   return data_sheets_of(*_shared_app_settings(context.library), project);
 }
 
+models::ProjectListFacts _list_facts(const models::ProjectSummaryRows& project) {
+  return models::ProjectListFacts{
+      .student_name = student_name_of(project.student),
+      .grade = project.student ? project.student->grade.value_or("") : "",
+      .case_manager = case_manager_name_of(project.student),
+      .service_area_names = project.service_area_names,
+      .stored_theme_id = stored_theme_id(project.project),
+      .student_setup_complete =
+          validate_student_setup(checked_student_setup_of(project)).is_complete,
+      // The goal step's check, counted by the read (see ProjectSummaryRows).
+      .goals_complete = project.goal_count > 0 && project.goals_with_a_blank_field == 0,
+      .at_a_glance_complete = at_a_glance_is_complete(project),
+      .data_sheets = data_sheets_state(project)};
+}
+
+ProjectSummary _summary(const ProjectReadContext& context, const models::Project& project,
+                        models::ProjectListFacts facts) {
+  const auto shared_app = _shared_app_settings(context.library);
+  const bool data_sheets_complete = data_sheets_are_complete(*shared_app, facts.data_sheets);
+  ProjectSummary summary;
+  summary.id = project.id;
+  summary.name = project.name;
+  summary.student_name = std::move(facts.student_name);
+  summary.school_year = project.school_year.value_or("");
+  summary.grade = std::move(facts.grade);
+  summary.updated_at = project.updated_at;
+  summary.archived = project.archived_at.has_value();
+  summary.case_manager = std::move(facts.case_manager);
+  summary.service_areas = std::move(facts.service_area_names);
+  summary.theme_id = _resolve_theme_id(context.library, facts.stored_theme_id);
+  summary.missing_data_sheets = !data_sheets_complete;
+  summary.current_step = current_step_of(facts.student_setup_complete, facts.goals_complete,
+                                         facts.at_a_glance_complete, data_sheets_complete);
+  return summary;
+}
+
 ProjectSummary _summary(const ProjectReadContext& context,
                         const models::ProjectSummaryRows& project) {
-  const auto shared_app = _shared_app_settings(context.library);
-  const AppSettings& app = *shared_app;
-  const bool student_setup_complete =
-      validate_student_setup(checked_student_setup_of(project)).is_complete;
-  // The goal step's check, counted by the read (see ProjectSummaryRows).
-  const bool goals_complete = project.goal_count > 0 && project.goals_with_a_blank_field == 0;
-  const bool at_a_glance_complete = at_a_glance_is_complete(project);
-  const bool data_sheets_complete = data_sheets_are_complete(app, project);
-  ProjectSummary summary;
-  summary.id = project.project.id;
-  summary.name = project.project.name;
-  summary.student_name = student_name_of(project.student);
-  summary.school_year = project.project.school_year.value_or("");
-  summary.grade = project.student ? project.student->grade.value_or("") : "";
-  summary.updated_at = project.project.updated_at;
-  summary.archived = project.project.archived_at.has_value();
-  summary.case_manager = case_manager_name_of(project.student);
-  summary.service_areas = project.service_area_names;
-  summary.theme_id = _resolve_theme_id(context.library, stored_theme_id(project.project));
-  summary.missing_data_sheets = !data_sheets_complete;
-  summary.current_step = current_step_of(student_setup_complete, goals_complete,
-                                         at_a_glance_complete, data_sheets_complete);
-  return summary;
+  return _summary(context, project.project, _list_facts(project));
 }
 
 ProjectDetail _detail(const ProjectReadContext& context, const models::LoadedProject& project) {

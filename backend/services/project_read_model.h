@@ -105,7 +105,12 @@ std::vector<schemas::DataSheetResponse> _data_sheet_responses(const ProjectReadC
                                                               const models::LoadedProject& project);
 
 // ---- The answers
-// The answer of the project list, from the rows that it reads of each project.
+// What the project list keeps of a project (its entry), from the rows it is computed from.
+models::ProjectListFacts _list_facts(const models::ProjectSummaryRows& project);
+// The answer of the project list, from a project's row and entry, or from the rows that the
+// entry is computed from.
+schemas::ProjectSummary _summary(const ProjectReadContext& context, const models::Project& project,
+                                 models::ProjectListFacts facts);
 schemas::ProjectSummary _summary(const ProjectReadContext& context,
                                  const models::ProjectSummaryRows& project);
 schemas::ProjectDetail _detail(const ProjectReadContext& context,

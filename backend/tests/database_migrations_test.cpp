@@ -93,7 +93,8 @@ TEST(DatabaseMigrations, NewOrZeroByteFileGetsTheWholeSchemaWithoutBackup) {
     EXPECT_EQ(setting.getColumn(2).getString(), "\"0.6.0\"");
     EXPECT_EQ(setting.getColumn(3).getInt(), 1);
     EXPECT_FALSE(setting.executeStep());
-    EXPECT_EQ(count_rows(connection, "sqlite_master WHERE type = 'table'"), 15);
+    // The schema's fifteen tables and the project list's two.
+    EXPECT_EQ(count_rows(connection, "sqlite_master WHERE type = 'table'"), 17);
     EXPECT_TRUE(db.backups().empty());
   }
 }
@@ -219,7 +220,8 @@ TEST(DatabaseMigrations, OlderTablesWithoutVersionRecordsAreCompletedAndKeepThei
                           "0004_case_manager_contact");
   SQLite::Database connection = db.outside_connection();
   EXPECT_EQ(recorded_versions(connection), kAllVersions);
-  EXPECT_EQ(count_rows(connection, "sqlite_master WHERE type = 'table'"), 15);
+  EXPECT_EQ(count_rows(connection, "sqlite_master WHERE type = 'table'"),
+            17);  // with the list's two
   EXPECT_TRUE(columns_of(connection, "projects").contains("default_export_filename"));
   EXPECT_TRUE(columns_of(connection, "service_areas").contains("delivery_model"));
   EXPECT_TRUE(columns_of(connection, "goals").contains("data_sheet_summary"));

@@ -114,6 +114,8 @@ TEST(DatabaseSchema, NewDatabaseHasEveryTableColumnAndNullRule) {
     expected_tables.insert(table);
     EXPECT_EQ(actual_columns(connection, table), columns) << table;
   }
+  // Beside the schema: the project list's entries, derived from it.
+  expected_tables.insert({"project_list_entries", "project_list_stale"});
   const auto tables =
       column_values(connection, "SELECT name FROM sqlite_master WHERE type = 'table'");
   EXPECT_EQ(std::set<std::string>(tables.begin(), tables.end()), expected_tables);
@@ -187,6 +189,8 @@ TEST(DatabaseSchema, ForeignKeysHaveTheirNamesAndDeleteRules) {
                 "pages.packet_version_id -> packet_versions.id CASCADE",
                 "components.page_id -> pages.id CASCADE",
                 "assets.project_id -> projects.id CASCADE",
+                // The project list's entries go with their project.
+                "project_list_entries.project_id -> projects.id CASCADE",
             }));
 
   // SQLite reports no constraint names, so they are read from the stored statements.

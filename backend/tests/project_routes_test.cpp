@@ -3,7 +3,11 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -178,6 +182,36 @@ std::string current_step_of(const json& detail) {
   return "complete";
 }
 
+// Each listed summary says what the project's detail says; the list, for further checks.
+json expect_list_agrees_with_details(std::uint16_t port, std::size_t count,
+                                     const std::string& label = {}) {
+  const HttpAnswer list = http_call(port, "GET", kPrefix);
+  EXPECT_EQ(list.status, 200) << label << list.body;
+  EXPECT_EQ(list.json().size(), count) << label;
+  for (const json& summary : list.json()) {
+    const std::string name = label + summary["name"].get<std::string>();
+    const HttpAnswer read =
+        http_call(port, "GET", kPrefix + ("/" + summary["id"].get<std::string>()));
+    EXPECT_EQ(read.status, 200) << name << ": " << read.body;
+    const json detail = read.json();
+    EXPECT_EQ(summary["current_step"], current_step_of(detail)) << name;
+    EXPECT_EQ(summary["missing_data_sheets"], !detail["data_sheets_validation"]["is_complete"])
+        << name;
+    EXPECT_EQ(summary["name"], detail["name"]) << name;
+    EXPECT_EQ(summary["school_year"], detail["school_year"]) << name;
+    EXPECT_EQ(summary["updated_at"], detail["updated_at"]) << name;
+    EXPECT_EQ(summary["theme_id"], detail["theme_id"]) << name;
+    const json& student = detail["student"];
+    EXPECT_EQ(summary["student_name"], student.is_null() ? "" : student["name"]) << name;
+    EXPECT_EQ(summary["grade"], student.is_null() ? "" : student["grade"]) << name;
+    EXPECT_EQ(summary["case_manager"], student.is_null() ? "" : student["case_manager"]) << name;
+    json areas = json::array();
+    for (const auto& area : detail["service_areas"]) areas.push_back(area["name"]);
+    EXPECT_EQ(summary["service_areas"], areas) << name;
+  }
+  return list.json();
+}
+
 // The list reads only what its summaries and checks need; each summary must say what the
 // project's detail says, whatever the rows hold. The edits are written as a hand edit would,
 // past the routes' checks (?1 is the project's id).
@@ -339,32 +373,13 @@ TEST_F(ProjectRoutesTest, EachListedSummaryAgreesWithTheProjectsDetail) {
     }
   }
 
-  const HttpAnswer list = call("GET", "");
-  ASSERT_EQ(list.status, 200) << list.body;
-  ASSERT_EQ(list.json().size(), std::size(cases));
-  for (const json& summary : list.json()) {
+  const json list = expect_list_agrees_with_details(backend.port(), std::size(cases));
+  for (const json& summary : list) {
     const std::string name = case_of[summary["id"]];
     const auto& item =
         *std::ranges::find_if(cases, [&](const auto& entry) { return entry.name == name; });
-    const HttpAnswer read = call("GET", "/" + summary["id"].get<std::string>());
-    ASSERT_EQ(read.status, 200) << name << ": " << read.body;
-    const json detail = read.json();
-    EXPECT_EQ(summary["current_step"], current_step_of(detail)) << name;
     EXPECT_EQ(summary["current_step"], item.current_step) << name;
-    EXPECT_EQ(summary["missing_data_sheets"], !detail["data_sheets_validation"]["is_complete"])
-        << name;
     EXPECT_EQ(summary["missing_data_sheets"], item.missing_data_sheets) << name;
-    EXPECT_EQ(summary["name"], detail["name"]) << name;
-    EXPECT_EQ(summary["school_year"], detail["school_year"]) << name;
-    EXPECT_EQ(summary["updated_at"], detail["updated_at"]) << name;
-    EXPECT_EQ(summary["theme_id"], detail["theme_id"]) << name;
-    const json& student = detail["student"];
-    EXPECT_EQ(summary["student_name"], student.is_null() ? "" : student["name"]) << name;
-    EXPECT_EQ(summary["grade"], student.is_null() ? "" : student["grade"]) << name;
-    EXPECT_EQ(summary["case_manager"], student.is_null() ? "" : student["case_manager"]) << name;
-    json areas = json::array();
-    for (const auto& area : detail["service_areas"]) areas.push_back(area["name"]);
-    EXPECT_EQ(summary["service_areas"], areas) << name;
   }
 }
 
@@ -382,6 +397,111 @@ TEST_F(ProjectRoutesTest, TheListFollowsAChangedSheetConfiguration) {
   edit.bind(1, id);
   edit.exec();
   EXPECT_EQ(listed_step(), "data_sheets");
+}
+
+// The list's entries are written in the same transaction as every write that changes what the
+// list shows: after each one, no entry is left stale, every project has one, and the list says
+// what the details say.
+TEST_F(ProjectRoutesTest, TheListStaysRightAfterEveryKindOfWrite) {
+  const std::string a = complete_project("Ana");
+  const std::string b = create({{"name", "Ben"}})["id"];
+  const auto save = [&](const std::string& id, const std::string& step, const json& body) {
+    const HttpAnswer answer = call("PUT", "/" + id + "/" + step, body);
+    EXPECT_EQ(answer.status, 200) << step << ": " << answer.body;
+    return answer.json();
+  };
+  const auto goal_ids = [&] {
+    json ids = json::array();
+    for (const auto& goal : call("GET", "/" + a).json()["goals"]) ids.push_back(goal["id"]);
+    return ids;
+  };
+  const std::string backup_path = call("POST", "/" + a + "/backup").json()["absolute_path"];
+  const struct {
+    std::string write;
+    std::size_t listed;
+    std::function<void()> run;
+  } writes[] = {
+      {"student setup", 2,
+       [&] {
+         save(b, "student-setup",
+              {{"project_name", "Ben Renamed"},
+               {"student", {{"name", "Ben Ode"}, {"grade", "7"}, {"case_manager", "Lee"}}},
+               {"service_areas", {{{"name", "Speech"}, {"position", 0}}}}});
+       }},
+      {"goals", 2,
+       [&] {
+         save(a, "goals", {{"goals", json::array()}});
+       }},
+      {"at a glance", 2,
+       [&] {
+         save(a, "at-a-glance", {{"sections", json::array()}});
+       }},
+      {"data sheets", 2,
+       [&] {
+         save(a, "data-sheets",
+              {{"data_sheets",
+                {{{"title", "Probe"}, {"sheet_type", "trial_count"}, {"goal_ids", goal_ids()}}}}});
+       }},
+      {"theme", 2,
+       [&] {
+         save(a, "theme", {{"theme_id", "teacher_friendly"}});
+       }},
+      {"duplicate", 3, [&] { EXPECT_EQ(call("POST", "/" + a + "/duplicate").status, 201); }},
+      {"import", 4,
+       [&] {
+         std::ifstream file(backup_path);
+         const std::string text((std::istreambuf_iterator<char>(file)), {});
+         EXPECT_EQ(call("POST", "/import", json{{"filename", "a.json"}, {"data", text}}).status,
+                   201);
+       }},
+      {"bulk rename", 4,
+       [&] {
+         EXPECT_EQ(call("POST", "/bulk-action",
+                        json{{"action", "rename"}, {"project_ids", {a}}, {"project_name", "Ana R"}})
+                       .status,
+                   200);
+       }},
+      {"archive", 3, [&] { EXPECT_EQ(call("POST", "/" + b + "/archive").status, 200); }},
+      {"delete", 3, [&] { EXPECT_EQ(call("DELETE", "/" + b).status, 204); }},
+  };
+  SQLite::Database db((backend.app_data_dir() / "data" / "vellora.sqlite3").string());
+  for (const auto& write : writes) {
+    write.run();
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM project_list_stale").getInt(), 0) << write.write;
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM projects WHERE id NOT IN "
+                            "(SELECT project_id FROM project_list_entries)")
+                  .getInt(),
+              0)
+        << write.write;
+    expect_list_agrees_with_details(backend.port(), write.listed, write.write + ": ");
+  }
+}
+
+// A database from before the list's entries gets them at its next start.
+TEST(ProjectListEntries, AnOlderDatabaseGetsItsEntriesAtStart) {
+  TempDir data;
+  const BackendOptions options{.env = {{"VELLORA_APP_DATA_DIR", data.path().string()}}};
+  const auto database = data.path() / "data" / "vellora.sqlite3";
+  {
+    BackendProcess first(options);
+    for (const char* name : {"Ana", "Ben"})
+      EXPECT_EQ(http_call(first.port(), "POST", kPrefix, json{{"name", name}}).status, 201);
+    EXPECT_EQ(first.stop_with(SIGTERM), 0);
+  }
+  {
+    SQLite::Database db(database.string(), SQLite::OPEN_READWRITE);
+    SQLite::Statement triggers(db, "SELECT name FROM sqlite_master WHERE type = 'trigger'");
+    std::vector<std::string> names;
+    while (triggers.executeStep()) names.push_back(triggers.getColumn(0).getString());
+    for (const auto& name : names) db.exec("DROP TRIGGER " + name);
+    db.exec("DROP TABLE project_list_entries");
+    db.exec("DROP TABLE project_list_stale");
+  }
+  BackendProcess second(options);
+  SQLite::Database db(database.string());
+  EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM project_list_entries").getInt(), 2);
+  EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM project_list_stale").getInt(), 0);
+  expect_list_agrees_with_details(second.port(), 2);
 }
 
 TEST_F(ProjectRoutesTest, DuplicateWithoutBodyCopiesAllButEmptyBodyTakesTheDefaults) {

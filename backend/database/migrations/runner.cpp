@@ -13,6 +13,7 @@
 #include "database/connection_pool.h"
 #include "database/database_copy.h"
 #include "database/engine.h"
+#include "database/list_entry_tables.h"
 #include "database/migrations/migrations.h"
 #include "database/migrations/table_info.h"
 
@@ -125,6 +126,9 @@ void upgrade(const MigrationOptions& options) {
     record.reset();
   }
   write_schema_version(connection, options.schema_version);
+  // Derived from the tables above, so not a schema version of its own; made in the same
+  // transaction so that no start sees the schema without it.
+  create_list_entry_tables(connection);
   transaction.commit();
 }
 
