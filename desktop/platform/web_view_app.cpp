@@ -400,6 +400,10 @@ struct WebViewApp::State : PageWindow {
     create_content_manager();
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, !context.page.embedded);
+    // Forms and a splash need no GPU compositing: with it, the page process keeps GL layers and
+    // their buffers (about 90 MiB where GL is software, as under Xvfb) that a bare page never has.
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     web_view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
                                        "user-content-manager", content_manager.get(), "settings",
                                        settings, "is-controlled-by-automation",
