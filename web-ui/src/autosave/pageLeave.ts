@@ -19,7 +19,7 @@ export function installPageSaveHandlers(queue: SaveQueue = pendingSaves): () => 
   const flush = () => queue.flushAll().catch(() => undefined);
   const leave = () => {
     setPageLeaving(true);
-    void flush();
+    queue.flushAll({ atOnce: true }).catch(() => undefined);
   };
   const onVisibilityChange = () => {
     if (document.visibilityState === "hidden") leave();
