@@ -44,7 +44,12 @@ export interface StepAutosave extends AutosaveController {
   errorText: string;
 }
 
-function failureText(failure: unknown, failureSentence: string, stopped: boolean): string {
+/** A failed save's line; the page's own sentence when the backend did not answer. */
+export function saveFailureText(
+  failure: unknown,
+  failureSentence: string,
+  stopped = isBackendStopped(),
+): string {
   if (!(failure instanceof BackendUnreachableError)) return errorMessage(failure, failureSentence);
   return stopped ? BACKEND_STOPPED : STEP_SAVE_UNANSWERED;
 }
@@ -87,7 +92,7 @@ export function useStepAutosave<T>({
     delayMs: STEP_AUTOSAVE_DELAY_MS,
     saveKey: frame?.saveKey,
   });
-  const errorText = failure ? failureText(failure.error, failureSentence, stopped) : "";
+  const errorText = failure ? saveFailureText(failure.error, failureSentence, stopped) : "";
   const { status } = controller;
   const report = frame?.report;
   useLayoutEffect(() => {
