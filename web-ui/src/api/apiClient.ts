@@ -184,7 +184,8 @@ export function projectListQuery(filters: Partial<ProjectSearchFilters> = {}): s
   return pairs.map(([key, value]) => `${key}=${encodeURIComponent(String(value))}`).join("&");
 }
 
-const STUDENT_FIELDS = [
+/** The student fields the step save takes. */
+export const STUDENT_FIELDS = [
   "name",
   "initials",
   "grade",
