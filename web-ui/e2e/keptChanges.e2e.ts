@@ -45,6 +45,7 @@ async function storedPlan(projectId: string): Promise<PacketVersionConfig[]> {
 // Gives every packet version of the project one custom page, for the notes step to write.
 async function addCustomPage(projectId: string) {
   const plan = await storedPlan(projectId);
+  if (plan.some((config) => config.pages.some((entry) => entry.id === "custom_kept"))) return;
   await api("PUT", `/projects/${projectId}/packet-builder`, {
     packet_versions: plan.map((config) => ({
       ...config,
@@ -176,6 +177,7 @@ describe("changes a teacher types are kept", () => {
   });
 
   it("sends all three parts of the notes step's pending save when the page reloads", async () => {
+    await addCustomPage(project.id);
     await openStudentSetup(page);
     await navButton(page, "Observation Sheets").click();
     await page.getByLabel("Title", { exact: true }).fill("Form left by a reload");
