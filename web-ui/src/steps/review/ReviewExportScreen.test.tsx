@@ -3,13 +3,16 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   ApiClient,
   ApiError,
+  BackendUnreachableError,
   type BrandKitLibraryItem,
   type DesktopCommandMessage,
   type ExportResponse,
   type PacketTemplateLibraryItem,
   type ProjectDetail,
 } from "../../api";
+import { STEP_SAVE_UNANSWERED } from "../../autosave/useStepAutosave";
 import { DEFAULT_CUSTOMIZATION, brandKitDraft } from "../../catalogue";
+import { StepFrameContext } from "../../status/stepStatusContext";
 import { ReviewExportScreen } from "./ReviewExportScreen";
 import { NO_BRAND_KIT } from "./reviewChoices";
 import { usePacketPreview } from "./usePacketPreview";
@@ -207,12 +210,16 @@ describe("choices", () => {
     expect(
       screen.getByRole("button", { name: /Template field_notes/ }).getAttribute("aria-pressed"),
     ).toBe("true");
-    expect(save).toHaveBeenLastCalledWith("p1", {
-      theme_id: "field_notes",
-      packet_template_id: "field_notes",
-      theme_customization: { ...DEFAULT_CUSTOMIZATION, primary_color: "#222222" },
-      brand_kit: NO_BRAND_KIT,
-    });
+    expect(save).toHaveBeenLastCalledWith(
+      "p1",
+      {
+        theme_id: "field_notes",
+        packet_template_id: "field_notes",
+        theme_customization: { ...DEFAULT_CUSTOMIZATION, primary_color: "#222222" },
+        brand_kit: NO_BRAND_KIT,
+      },
+      expect.any(AbortSignal),
+    );
     expect(onProjectUpdate).toHaveBeenCalledTimes(1);
 
     const kits = screen.getByRole("combobox", { name: "Brand Kit" });
@@ -266,7 +273,11 @@ describe("choices", () => {
     await during(() => {
       fireEvent.click(screen.getByRole("checkbox", { name: "3-hole-punch compatible" }));
     });
-    expect(save).toHaveBeenLastCalledWith("p1", { ...settings, three_hole_punch: true });
+    expect(save).toHaveBeenLastCalledWith(
+      "p1",
+      { ...settings, three_hole_punch: true },
+      expect.any(AbortSignal),
+    );
     await during(() => {
       fireEvent.change(screen.getByRole("combobox", { name: "Print style" }), {
         target: { value: "one_sided" },
@@ -285,6 +296,36 @@ describe("choices", () => {
     });
     expect(screen.queryByRole("combobox", { name: "Print style" })).toBeNull();
     screen.getByText("The export settings could not be saved.");
+  });
+});
+
+describe("a choice made while the backend is down", () => {
+  it("is kept: the screen says so, and a reopened screen shows the choice and stores it", async () => {
+    const save = vi
+      .spyOn(ApiClient, "saveExportSettings")
+      .mockRejectedValueOnce(new BackendUnreachableError())
+      .mockResolvedValueOnce(project());
+    const inFrame = () => (
+      <StepFrameContext.Provider value={{ saveKey: "p1/review", report: vi.fn() }}>
+        <ReviewExportScreen project={project()} onProjectUpdate={vi.fn()} onBack={vi.fn()} />
+      </StepFrameContext.Provider>
+    );
+    const first = render(inFrame());
+    await during(() => {
+      fireEvent.click(screen.getByRole("checkbox", { name: "3-hole-punch compatible" }));
+    });
+    await during(() => undefined);
+    screen.getByText(STEP_SAVE_UNANSWERED);
+    first.unmount();
+
+    render(inFrame());
+    await during(() => undefined);
+    await during(() => undefined);
+    expect(
+      screen.getByRole<HTMLInputElement>("checkbox", { name: "3-hole-punch compatible" }).checked,
+    ).toBe(true);
+    expect(save.mock.calls.map((call) => call[1].three_hole_punch)).toEqual([true, true]);
+    expect(screen.queryByText(STEP_SAVE_UNANSWERED)).toBeNull();
   });
 });
 
