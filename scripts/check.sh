@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The static checks the developers run: the web UI's type check, ESLint and Prettier, and
-# clang-format over the C++ sources. Exits non-zero when any of them finds something.
+# The static checks the developers run: clang-format over the C++ sources, and the web UI's type
+# check, ESLint and Prettier. Exits non-zero when any of them finds something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-(cd web-ui && npx --no-install tsc -p . && npm run --silent lint)
 # Tracked files only: the build trees and the installed packages are not ours to format.
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+# The type check reads the record types generated from the backend's current document, so a
+# record changed on one side alone fails it; on a fresh clone this builds the backend's libraries.
+bash scripts/api-types.sh
+(cd web-ui && npx --no-install tsc -p . && npm run --silent lint)

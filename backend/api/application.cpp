@@ -1,21 +1,16 @@
 #include "api/application.h"
 
 #include <spdlog/spdlog.h>
-#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
 
+#include "api/api_routes.h"
 #include "api/cors.h"
 #include "api/docs_page.h"
-#include "api/openapi.h"
 #include "api/request_guard.h"
-#include "api/route_table.h"
 #include "api/router.h"
-#include "api/routes.h"
 #include "common/logging.h"
 #include "database/engine.h"
-#include "schemas/record.h"
 #include "schemas/validation_error.h"
 #include "services/api_error.h"
 #include "settings.h"
@@ -51,55 +46,15 @@ std::string join(const std::vector<std::string>& items, std::string_view separat
   return out;
 }
 
-// Adds the routes in the order of the route table; a route that the table does not list is a
-// programming error caught at start-up.
-void mount_in_table_order(Router& router, std::vector<Route> routes,
-                          const std::string& projects_prefix) {
-  for (const RouteRow& row : PROJECT_ROUTE_TABLE) {
-    const std::string path = projects_prefix + std::string(row.path);
-    const auto found = std::find_if(routes.begin(), routes.end(), [&](const Route& route) {
-      return route.method == row.method && route.path == path;
-    });
-    if (found == routes.end()) continue;  // the route-table test names any missing row
-    if (found->doc.body_schema.is_null() != (row.body == BodySize::none)) {
-      throw std::logic_error("The route table gives the wrong body size for " + found->method +
-                             " " + found->path);
-    }
-    found->body = row.body;
-    router.add(std::move(*found));
-    routes.erase(found);
-  }
-  if (!routes.empty()) {
-    throw std::logic_error("Route missing from the route table: " + routes.front().method + " " +
-                           routes.front().path);
-  }
-}
-
 }  // namespace
 
 Application::Application(const Settings& settings, database::Engine& engine)
     : settings_(settings),
       engine_(engine),
       library_(settings.paths.settings_dir, settings.paths.templates_dir),
-      docs_assets_dir_(settings.paths.builtin_assets_dir() / "api-docs"),
-      router_(std::make_unique<Router>()) {
-  const std::string api_prefix = "/api/v" + settings.api_version;
-  const std::string projects_prefix = api_prefix + "/projects";
-  const RouteServices services{settings_, library_};
-  add_health_routes(*router_, api_prefix, settings_);
-  Router project_routes;
-  add_app_settings_routes(project_routes, projects_prefix, services);
-  add_theme_routes(project_routes, projects_prefix, services);
-  add_template_routes(project_routes, projects_prefix, services);
-  add_template_preview_route(project_routes, projects_prefix, services);
-  add_brand_kit_routes(project_routes, projects_prefix, services);
-  add_project_lifecycle_routes(project_routes, projects_prefix, services);
-  add_project_step_routes(project_routes, projects_prefix, services);
-  add_export_routes(project_routes, projects_prefix, services);
-  add_bulk_and_backup_routes(project_routes, projects_prefix, services);
-  mount_in_table_order(*router_, project_routes.take_routes(), projects_prefix);
-  openapi_ = std::make_unique<const nlohmann::json>(build_openapi(
-      settings_.app_name, settings_.app_version, *router_, schemas::all_record_schemas()));
+      docs_assets_dir_(settings.paths.builtin_assets_dir() / "api-docs") {
+  router_ = build_api_router(RouteServices{settings_, library_});
+  openapi_ = std::make_unique<const nlohmann::json>(build_api_document(settings_, *router_));
 }
 
 Application::~Application() = default;

@@ -140,7 +140,11 @@ struct Asset {
 };
 
 int embed_assets(const fs::path& dist, const fs::path& output) {
-  if (!fs::is_directory(dist)) throw std::runtime_error("no web UI build at " + dist.string());
+  if (!fs::is_regular_file(dist / "index.html")) {
+    throw std::runtime_error("no web UI build at " + dist.string() +
+                             ": run 'npm run build' in web-ui/ (scripts/build.sh does) or point "
+                             "VELLORA_WEB_UI_DIST at a build");
+  }
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(dist))
     if (entry.is_regular_file()) files.push_back(entry.path());

@@ -7,8 +7,12 @@ import type {
   ValidationIssue,
 } from "../api";
 
+// The backend's white space (ASCII only): with String.trim a no-break space alone would show an
+// issue here that the backend's step gate, which decides, does not see.
+const ASCII_WHITE_SPACE_ONLY = /^[ \t\n\v\f\r]*$/;
+
 function isBlank(text: string | null | undefined): boolean {
-  return text == null || text.trim() === "";
+  return text == null || ASCII_WHITE_SPACE_ONLY.test(text);
 }
 
 function result(issues: ValidationIssue[]): StepValidation {
