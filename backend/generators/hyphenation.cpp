@@ -80,7 +80,57 @@ bool is_ascii_letter(char c) {
   return std::isalpha(static_cast<unsigned char>(c)) != 0;
 }
 
+// The custom property in which the page names the width of its printed line; a page without it
+// keeps every soft hyphen, since its printed boxes cannot be measured.
+constexpr std::string_view kPrintedLineWidthProperty = "--printed-line-width";
+
+// Words whose text lies on one line lose their soft hyphens; one that then no longer fits (a
+// table's columns follow their widest words) gets them back.
+constexpr std::string_view kRemovalScriptTemplate = R"js(
+(() => {
+  const softHyphen = "\u00AD";
+  const root = document.documentElement;
+  const printed = getComputedStyle(root).getPropertyValue("@WIDTH@").trim();
+  if (!printed) return 0;
+  const width = root.style.width;
+  root.style.width = printed;
+  const lines = (node) => {
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    return new Set(Array.from(range.getClientRects(), (rect) => Math.round(rect.top))).size;
+  };
+  const whole = [];
+  for (const word of document.querySelectorAll(".@CLASS@")) {
+    const node = word.firstChild;
+    if (word.childNodes.length !== 1 || node.nodeType !== Node.TEXT_NODE) continue;
+    if (node.data.includes(softHyphen) && lines(node) === 1) whole.push([node, node.data]);
+  }
+  for (const [node] of whole) node.data = node.data.replaceAll(softHyphen, "");
+  let kept = 0;
+  for (const [node, hyphenated] of whole) {
+    if (lines(node) === 1) ++kept;
+    else node.data = hyphenated;
+  }
+  root.style.width = width;
+  return kept;
+})())js";
+
+std::string removal_script() {
+  std::string script(kRemovalScriptTemplate);
+  const auto fill = [&](std::string_view mark, std::string_view value) {
+    script.replace(script.find(mark), mark.size(), value);
+  };
+  fill("@WIDTH@", kPrintedLineWidthProperty);
+  fill("@CLASS@", kLongWordClass);
+  return script;
+}
+
 }  // namespace
+
+std::string_view unbroken_word_hyphens_removal_script() {
+  static const std::string script = removal_script();
+  return script;
+}
 
 std::string html_with_hyphenation(std::string_view text) {
   std::string html;

@@ -16,4 +16,11 @@ inline constexpr std::string_view kLongWordClass = "long-word";
 // in a span of class kLongWordClass with soft hyphens at its hyphenation points.
 std::string html_with_hyphenation(std::string_view text);
 
+// A script run in the laid-out page before it is printed: the soft hyphens of every long word
+// that fits its box on one line are removed, so that only words that really break carry them
+// into the PDF's text (unbroken, they still split the word for search and copying). The page is
+// laid out at the width its stylesheet gives as its printed line (`--printed-line-width` on the
+// root). Its value is the number of words left whole.
+std::string_view unbroken_word_hyphens_removal_script();
+
 }  // namespace vellora::generators

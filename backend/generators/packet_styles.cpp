@@ -19,6 +19,9 @@ constexpr std::string_view kEvenPageMargin = "0.45in";
 constexpr std::string_view kLeftGutterMargin = "0.45in 0.25in 0.45in 0.75in";
 constexpr std::string_view kRightGutterMargin = "0.45in 0.75in 0.45in 0.25in";
 constexpr std::string_view kTwoSidedMode = "two_sided";
+// The width of a printed line on a letter sheet (8.5in) less the margins above.
+constexpr std::string_view kEvenMarginLineWidth = "7.6in";
+constexpr std::string_view kGutterMarginLineWidth = "7.5in";
 
 constexpr std::string_view kPageNumberFooter =
     "@bottom-center { content: \"Page \" counter(page) \" of \" counter(pages); "
@@ -104,6 +107,10 @@ std::string page_margin(const PacketStyleOptions& options) {
   return std::string(kLeftGutterMargin);
 }
 
+std::string printed_line_width(const PacketStyleOptions& options) {
+  return std::string(options.three_hole_punch ? kGutterMarginLineWidth : kEvenMarginLineWidth);
+}
+
 std::string duplex_page_rules(const PacketStyleOptions& options) {
   if (!options.three_hole_punch || options.three_hole_punch_mode != kTwoSidedMode) return "";
   // A right-hand page is bound on its left edge, a left-hand page on its right.
@@ -128,6 +135,7 @@ std::vector<std::pair<std::string, std::string>> _packet_style_values(
       {"PAGE_MARGIN", page_margin(options)},
       {"PAGE_NUMBER_FOOTER", options.show_page_numbers ? std::string(kPageNumberFooter) : ""},
       {"DUPLEX_PAGE_RULES", duplex_page_rules(options)},
+      {"PRINTED_LINE_WIDTH", printed_line_width(options)},
       {"PRIMARY", colour(tokens.primary)},
       {"ACCENT", colour(tokens.accent)},
       {"BLUE", colour(or_default(tokens.blue, tokens.primary))},

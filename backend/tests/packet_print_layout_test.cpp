@@ -1,11 +1,12 @@
 // The printed layout of a packet with long, real-sized content, under every template through the
 // real renderer: data-collection and observation pages take the sheets their class gives them,
 // no sheet but the last holds only a sliver, the sheet colour reaches every margin, every sheet
-// after the cover carries the watermark, and no service-area word is broken in the middle. The
-// edge-content project shows the rest: a data page whose notes take it onto a second sheet keeps
-// its table clear of the notes heading, every script and the emoji print in embedded fonts,
-// right-to-left notes run right to left, long words break with a hyphen, and a very wide logo
-// keeps a readable height. The packets are rendered once for all the checks.
+// after the cover carries the watermark, no service-area word is broken in the middle, and only
+// broken words carry soft hyphens. The edge-content project shows the rest: a data page whose
+// notes take it onto a second sheet keeps its table clear of the notes heading, every script and
+// the emoji print in embedded fonts, right-to-left notes run right to left, long words break with
+// a hyphen, and a very wide logo keeps a readable height. The packets are rendered once for all
+// the checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -336,6 +337,19 @@ void check_words_whole(const Render& render,
   }
 }
 
+// A soft hyphen reaches the PDF's text only in a word broken at its line's end: one left in a
+// word printed whole splits it for search and copying.
+void check_soft_hyphens_only_at_breaks(const std::vector<test_support::PageWords>& pages) {
+  constexpr std::string_view kSoftHyphen = "\xC2\xAD";
+  for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
+    for (const auto& word : pages[sheet].words) {
+      if (word.text.find(kSoftHyphen) == std::string::npos) continue;
+      EXPECT_TRUE(word.text.ends_with('-') || word.text.ends_with(kSoftHyphen))
+          << "sheet " << sheet + 1 << ": \"" << word.text << "\" is printed whole";
+    }
+  }
+}
+
 TEST_F(PacketPrintLayoutTest, StressPacketPrintsCleanlyUnderEveryTemplate) {
   for (const Render& render : *renders_) {
     SCOPED_TRACE(render.template_id);
@@ -345,6 +359,7 @@ TEST_F(PacketPrintLayoutTest, StressPacketPrintsCleanlyUnderEveryTemplate) {
     check_sheet_colour_at_margins(render, images);
     check_watermark_on_every_sheet(render, pages.size());
     check_words_whole(render);
+    check_soft_hyphens_only_at_breaks(pages);
   }
 }
 

@@ -26,10 +26,8 @@ function pdfPages(path: string): number {
 }
 
 function pdfText(path: string): string {
-  const text = execFileSync("pdftotext", ["-layout", path, "-"], { encoding: "utf8" });
-  // Long words in narrow boxes carry soft hyphens at their hyphenation points; unbroken, they
-  // print nothing.
-  return text.replaceAll("\u00AD", "");
+  // Taken as printed: a word left whole carries no soft hyphen into the PDF's text.
+  return execFileSync("pdftotext", ["-layout", path, "-"], { encoding: "utf8" });
 }
 
 async function exportWith(page: Page, label: RegExp): Promise<BridgeCall[]> {
