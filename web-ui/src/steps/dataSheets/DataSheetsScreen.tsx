@@ -4,6 +4,7 @@ import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
 import { SectionCard } from "../../forms/SectionCard";
+import { withSavedIds } from "../../lists/listEdits";
 import { SelectedRowButtons } from "../../lists/SelectedRowButtons";
 import { useSelectableList } from "../../lists/useSelectableList";
 import type { StepScreenProps } from "../../navigation/stepScreenProps";
@@ -20,7 +21,6 @@ import {
   duplicateSheet,
   newDataSheet,
   observationFormsOf,
-  withSavedSheetIds,
 } from "./dataSheetDrafts";
 
 const SAVE_FAILED = "Data sheets could not be saved.";
@@ -46,9 +46,9 @@ export function DataSheetsScreen({
     failureSentence: SAVE_FAILED,
     onProjectUpdate,
     onSaved: (answer, sent) => {
-      // Ids go by index, so they are taken only while the list is still the one that was sent.
+      // Ids go by position, so they are taken only while the list is still the one that was sent.
       setSheets((current) =>
-        current === sent ? withSavedSheetIds(current, answer.data_sheets) : current,
+        current === sent ? withSavedIds(current, answer.data_sheets) : current,
       );
     },
   });

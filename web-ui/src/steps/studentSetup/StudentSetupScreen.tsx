@@ -11,6 +11,7 @@ import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
 import type { StepScreenProps } from "../../navigation/stepScreenProps";
 import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
+import { withSavedIds } from "../../lists/listEdits";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { useTerminology } from "../../terminology/TerminologyProvider";
@@ -37,7 +38,6 @@ import {
   rowIndexAfter,
   rowSetAfter,
   studentSetupDraft,
-  withSavedServiceAreaIds,
   type RowChange,
 } from "./studentSetupDraft";
 import { CUSTOM_SETTING, NAMED_SETTINGS } from "./studentSetupOptions";
@@ -97,11 +97,13 @@ export function StudentSetupScreen({
     onProjectUpdate,
     onSaved: (answer, sent) => {
       // Ids go by position, so they are taken only while the rows are still the ones that were sent.
-      setDraft((current) =>
-        current.service_areas === sent.service_areas
-          ? withSavedServiceAreaIds(current, answer)
-          : current,
-      );
+      setDraft((current) => {
+        if (current.service_areas !== sent.service_areas) return current;
+        const serviceAreas = withSavedIds(current.service_areas, answer.service_areas);
+        return serviceAreas === current.service_areas
+          ? current
+          : { ...current, service_areas: serviceAreas };
+      });
     },
   });
 
