@@ -16,6 +16,7 @@ import { errorMessage } from "../errors/errorMessage";
 import { TerminologyProvider } from "../terminology/TerminologyProvider";
 import { terminologyKey, type TerminologyKey } from "../terminology/terminologyOptions";
 import { AppLayout } from "./AppLayout";
+import { ConfirmationProvider } from "../components/ConfirmationProvider";
 import { FirstRunTerminologyDialog } from "./FirstRunTerminologyDialog";
 import { waitForBackend } from "./healthWait";
 import { BACK_TARGET, FORWARD_TARGET, gatedScreen } from "./navigationGate";
@@ -215,11 +216,11 @@ export function AppShell() {
 
   return (
     <TerminologyProvider preference={preference}>
-      <div inert={showTerminologyDialog}>
+      <ConfirmationProvider>
         <AppLayout activeScreen={screen} hasProject={project !== null} onNavigate={navigate}>
           {content}
         </AppLayout>
-      </div>
+      </ConfirmationProvider>
       {showTerminologyDialog && (
         <FirstRunTerminologyDialog
           saving={terminologySaving}
