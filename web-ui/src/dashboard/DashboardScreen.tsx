@@ -314,6 +314,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
         />
         <NoticeBox tone="success" text={notice} />
         <NoticeBox tone="error" text={error} />
+        <NoticeBox tone="error" text={library.settingsSaveError} />
         <div className="flex flex-wrap items-center gap-3">
           <TextInput
             type="search"
@@ -434,11 +435,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
             hasLoadedSettings(library.settings)
               ? () => {
                   setImportExportOpen(false);
-                  void saveWorkingCopy({
-                    settings: library.settings,
-                    onSettingsChange: library.setSettings,
-                    onError: setError,
-                  });
+                  void saveWorkingCopy(library.settings, setError);
                 }
               : undefined
           }

@@ -8,7 +8,7 @@ import { withSavedIds } from "../../lists/listEdits";
 import { SelectedRowButtons } from "../../lists/SelectedRowButtons";
 import { useSelectableList } from "../../lists/useSelectableList";
 import type { StepScreenProps } from "../../navigation/stepScreenProps";
-import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
+import { useAppSettings } from "../../settings/useAppSettings";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { validateDataSheets } from "../../validation/clientValidators";
@@ -34,7 +34,7 @@ export function DataSheetsScreen({
   const list = useSelectableList(() => dataSheetDraftsOf(project));
   const { rows: sheets, setRows: setSheets, selected } = list;
   // Without settings the screen offers no templates; nothing else depends on them.
-  const [settings] = useAppSettingsOnce();
+  const { settings } = useAppSettings();
   const observationForms = useMemo(() => observationFormsOf(project), [project]);
   const validation = useMemo(() => validateDataSheets(sheets), [sheets]);
   const templates = settings?.data_sheet_templates ?? [];

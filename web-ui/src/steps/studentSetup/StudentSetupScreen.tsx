@@ -9,8 +9,9 @@ import {
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
+import { appSettings } from "../../settings/appSettingsStore";
+import { useAppSettings } from "../../settings/useAppSettings";
 import type { StepScreenProps } from "../../navigation/stepScreenProps";
-import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
 import { withSavedIds } from "../../lists/listEdits";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
@@ -64,9 +65,14 @@ export function StudentSetupScreen({
   const { fullTitle } = useTerminology();
   const [draft, setDraft] = useState(() => studentSetupDraft(project));
   // Without settings the defaults of the name list apply.
-  const [settings, setSettings] = useAppSettingsOnce();
+  const { settings: stored, saveFailure } = useAppSettings();
+  // A preset change shows at once, over the stored settings it was made on, until they change.
+  const [changed, setChanged] = useState<{ over: AppSettings; settings: AppSettings } | null>(null);
+  const settings = changed && changed.over === stored ? changed.settings : stored;
   const settingsRef = useRef<AppSettings | null>(null);
-  const [presetsError, setPresetsError] = useState("");
+  // Only this screen's own preset saves show their failure here, until one stores.
+  const [presetsSent, setPresetsSent] = useState(false);
+  const presetsError = presetsSent && saveFailure !== null ? PRESETS_SAVE_FAILED : "";
   const [namesOpenRow, setNamesOpenRow] = useState<number | null>(null);
   const [addNameRow, setAddNameRow] = useState<number | null>(null);
   const [newName, setNewName] = useState("");
@@ -82,13 +88,6 @@ export function StudentSetupScreen({
   useEffect(() => {
     settingsRef.current = settings;
   });
-  const showSettings = useCallback(
-    (next: AppSettings) => {
-      settingsRef.current = next;
-      setSettings(next);
-    },
-    [setSettings],
-  );
 
   const { status, saveImmediately, errorText } = useStepAutosave({
     draft,
@@ -118,21 +117,17 @@ export function StudentSetupScreen({
     [],
   );
 
-  const changePresets = useCallback(
-    async (change: (current: AppSettings) => AppSettings) => {
-      const current = settingsRef.current;
-      if (!current) return;
-      const next = change(current);
-      showSettings(next);
-      try {
-        showSettings(await ApiClient.saveSettings(next));
-        setPresetsError("");
-      } catch {
-        setPresetsError(PRESETS_SAVE_FAILED);
-      }
-    },
-    [showSettings],
-  );
+  const changePresets = useCallback(async (change: (current: AppSettings) => AppSettings) => {
+    const current = settingsRef.current;
+    const over = appSettings.getState().settings;
+    if (!current || !over) return;
+    const next = change(current);
+    settingsRef.current = next;
+    setChanged({ over, settings: next });
+    setPresetsSent(true);
+    // The store keeps the failure (and retries a save that got no answer); it shows from there.
+    await appSettings.save(next).catch(() => undefined);
+  }, []);
 
   const changeRows = useCallback((change: RowChange) => {
     setDraft((current) => {
