@@ -168,6 +168,18 @@ class ReviewExportWindow(unittest.TestCase):
                    "the downloaded file")
         self.assertEqual(self.driver.command("GET", "/url"), "vellora://localhost/index.html")
 
+        # A copy that fails shows the desktop's own sentence and leaves nothing at the chosen
+        # place: the name fits the file-name limit, the temporary file's name beside it does not.
+        too_long = os.path.join(self.chosen, "P" * 236 + ".pdf")
+        self.click(self.button("Export PDF..."))
+        self.answer_save_dialog(too_long)
+        sentence = "Could not save the exported packet: File name too long"
+        wait_until(lambda: self.text_shown(sentence), "the desktop's sentence")
+        self.assertFalse(self.text_shown("The packet could not be exported."))
+        self.settle()
+        self.shot("review-copy-failed.png")
+        self.assertEqual(sorted(os.listdir(self.chosen)), ["Packet for Ana.pdf"])
+
         # A failed export leaves nothing at the chosen place: the version chosen on the screen
         # is removed behind its back, so the backend refuses after the dialog.
         call("PUT", f"/projects/{project['id']}/student-setup", {

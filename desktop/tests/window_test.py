@@ -323,11 +323,12 @@ class Commands(DesktopCase):
              "invalid args `suggestedFilename` for command `select_save_file`: "
              "missing required key suggestedFilename"),
             ("select_save_file", {"suggestedFilename": 7, "extension": "pdf"},
-             "invalid args `suggestedFilename` for command `select_save_file`: expected a string"),
+             "invalid args `suggestedFilename` for command `select_save_file`: "
+             "Input should be a valid string"),
             ("select_save_file", {"suggestedFilename": "a", "extension": "pdf",
                                   "initialDirectory": 3},
              "invalid args `initialDirectory` for command `select_save_file`: "
-             "expected a string or null"),
+             "Input should be a valid string"),
             ("copy_export_to", {"sourcePath": source},
              "invalid args `destinationPath` for command `copy_export_to`: "
              "missing required key destinationPath"),

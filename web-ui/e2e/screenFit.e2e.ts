@@ -253,12 +253,13 @@ describe("the screens at every window size", () => {
     });
     const exportButton = page.getByRole("button", { name: "Export PDF..." });
 
-    await setBridgeAnswer(page, "select_save_file", "fail");
+    const dialogFailed = "The save dialog did not complete successfully.";
+    await setBridgeAnswer(page, "select_save_file", { error: dialogFailed });
     await exportButton.scrollIntoViewIfNeeded();
     await exportButton.click();
     const failure = generate.getByRole("alert");
     await failure.waitFor();
-    expect(await failure.textContent()).toBe("The packet could not be exported.");
+    expect(await failure.textContent()).toBe(dialogFailed);
     expect(await inView(page, failure)).toBe(true);
     await shot(page, "screenFit/review-export-failure-960.png");
 

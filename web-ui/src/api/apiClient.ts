@@ -140,7 +140,7 @@ async function pdfRequest(
   const response = await send(path, init);
   if (!response.ok) {
     const detail = await readErrorDetail(response);
-    throw new Error(typeof detail === "string" ? detail : failureSentence);
+    throw new ApiError(typeof detail === "string" ? detail : failureSentence, response.status);
   }
   // The web view shows a PDF in a frame only when its object URL is typed as a PDF.
   return new Blob([await response.arrayBuffer()], { type: PDF_TYPE });

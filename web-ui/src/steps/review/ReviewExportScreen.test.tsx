@@ -451,10 +451,14 @@ describe("export", () => {
     expect(calls[2]).toEqual({ command: "open_path", args: { path: "/home/me/Ana.zip" } });
     installDesktop({ open_path: () => commandFailure("The exported file does not exist.") });
     await press("Open ZIP");
+    screen.getByText("The exported file does not exist.");
+    // A failure without a sentence of its own gets the screen's.
+    installDesktop({ open_path: () => commandFailure("") });
+    await press("Open ZIP");
     screen.getByText(/The PDF was generated, but the desktop app could not open it automatically/);
   });
 
-  it("shows no latest export when the copy fails, and the backend's line when the export does", async () => {
+  it("shows no latest export when the copy fails, with the desktop's line, and the backend's when the export fails", async () => {
     const exportPacket = vi.spyOn(ApiClient, "exportPacket").mockResolvedValueOnce(exported);
     installDesktop({
       select_save_file: () => "/home/me/Ana.pdf",
@@ -462,7 +466,8 @@ describe("export", () => {
     });
     const { onComplete } = await openScreen();
     await press("Export PDF...");
-    screen.getByText("The packet could not be exported.");
+    screen.getByText("Could not save the exported packet: disk full");
+    expect(screen.queryByText("The packet could not be exported.")).toBeNull();
     expect(screen.queryByText("Latest export")).toBeNull();
     expect(onComplete).not.toHaveBeenCalled();
 
@@ -471,7 +476,7 @@ describe("export", () => {
     );
     await press("Export PDF...");
     screen.getByText("Complete all packet sections before exporting.");
-    expect(screen.queryByText("The packet could not be exported.")).toBeNull();
+    expect(screen.queryByText("Could not save the exported packet: disk full")).toBeNull();
   });
 });
 
@@ -505,11 +510,13 @@ describe("backup", () => {
     screen.getByText("/home/me/ana.json");
   });
 
-  it("shows its own sentence for a failed command", async () => {
+  it("shows the desktop's sentence for a failed command", async () => {
     vi.spyOn(ApiClient, "backupProject").mockResolvedValue(backup);
-    installDesktop({ select_save_file: () => commandFailure("dialog failed") });
+    installDesktop({
+      select_save_file: () => commandFailure("The save dialog did not complete successfully."),
+    });
     await openScreen();
     await press("Create Backup");
-    screen.getByText("The backup could not be created.");
+    screen.getByText("The save dialog did not complete successfully.");
   });
 });
