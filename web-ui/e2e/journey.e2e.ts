@@ -8,6 +8,7 @@ import type { ProjectDetail } from "../src/api";
 import {
   api,
   bridgeCalls,
+  confirmDialog,
   installFakeDesktopBridge,
   shot,
   STARTUP_BOUND_MS,
@@ -264,6 +265,7 @@ describe("the teacher's journey", () => {
     await page.getByRole("heading", { name: "Your studio is ready" }).waitFor();
     await page.getByRole("button", { name: "Archived", exact: true }).click();
     await projectCard(page).getByRole("button", { name: "Delete" }).click();
+    await confirmDialog(page, `Permanently delete "${PROJECT_NAME}"? This cannot be undone.`);
     await page.getByRole("heading", { name: "No archived projects" }).waitFor();
     expect(await api<unknown[]>("GET", "/projects")).toHaveLength(0);
     await page.getByRole("button", { name: "Active", exact: true }).click();

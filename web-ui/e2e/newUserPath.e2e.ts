@@ -2,6 +2,7 @@ import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import {
   bridgeCalls,
+  confirmDialog,
   installFakeDesktopBridge,
   shot,
   STARTUP_BOUND_MS,
@@ -25,7 +26,6 @@ describe("a new user's first visit", () => {
     await browser.context.addInitScript(installFakeDesktopBridge);
     page = browser.context.pages()[0] ?? (await browser.context.newPage());
     page.setDefaultTimeout(STEP_BOUND_MS);
-    page.on("dialog", (dialog) => void dialog.accept());
   });
 
   afterEach(async (test) => {
@@ -132,6 +132,7 @@ describe("a new user's first visit", () => {
     await expect.poll(() => projectCards(page).count(), { timeout: STEP_BOUND_MS }).toBe(2);
     await page.getByRole("button", { name: "Archived", exact: true }).click();
     await projectCards(page).first().getByRole("button", { name: "Delete" }).click();
+    await confirmDialog(page, /^Permanently delete ".+"\? This cannot be undone\.$/);
     await page.getByRole("heading", { name: "No archived projects" }).waitFor();
   });
 });

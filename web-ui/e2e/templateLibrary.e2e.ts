@@ -1,7 +1,7 @@
 import { crc32, deflateSync } from "node:zlib";
 import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { api, openStudio, shot, STEP_BOUND_MS, type Studio } from "./appSession";
+import { api, confirmDialog, openStudio, shot, STEP_BOUND_MS, type Studio } from "./appSession";
 
 const SMALL_VIEWPORT = { width: 960, height: 640 };
 const WIDE_VIEWPORT = { width: 1565, height: 1000 };
@@ -82,7 +82,7 @@ describe("the template library", () => {
   beforeAll(async () => {
     studio = await openStudio(WIDE_VIEWPORT);
     page = studio.page;
-    // Prompts get the test's answer; confirmations are accepted.
+    // The palette name's prompt gets the test's answer.
     page.removeAllListeners("dialog");
     page.on("dialog", (dialog) => {
       void (dialog.type() === "prompt" ? dialog.accept(promptAnswer) : dialog.accept());
@@ -196,6 +196,15 @@ describe("the template library", () => {
     await expect.poll(() => chosenPalette(editor), { timeout: STEP_BOUND_MS }).toBe("Sunrise Warm");
 
     await editor.getByRole("button", { name: "Delete", exact: true }).click();
+    await page
+      .getByRole("dialog", { name: /^Delete "Sunrise Warm"\?/ })
+      .getByRole("button", { name: "OK" })
+      .waitFor();
+    await shot(page, "library-palette-delete-confirmation.png");
+    await confirmDialog(
+      page,
+      'Delete "Sunrise Warm"? Templates keep their saved colors, but this palette will be removed from the palette list.',
+    );
     await expect
       .poll(() => chosenPalette(editor), { timeout: STEP_BOUND_MS })
       .toBe("Teacher Friendly");
@@ -260,6 +269,7 @@ describe("the template library", () => {
       .getByText("Default")
       .waitFor();
     await kitsDialog.getByRole("button", { name: "Delete" }).click();
+    await confirmDialog(page, 'Delete "Lakeside District Copy"?');
     await kitsDialog.waitFor({ state: "detached" });
     const kits = await api<Kit[]>("GET", "/projects/brand-kits");
     expect(kits.map((item) => [item.name, item.is_default])).toEqual([

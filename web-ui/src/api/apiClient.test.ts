@@ -1,5 +1,5 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { API_BASE_URL, ApiClient, SETTINGS_CHANGED_EVENT, setPageLeaving } from "./apiClient";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { API_BASE_URL, ApiClient, setPageLeaving } from "./apiClient";
 import { ApiError } from "./apiError";
 import {
   BACKEND_NOT_ANSWERING,
@@ -9,7 +9,7 @@ import {
   isBackendStopped,
   watchBackendStopped,
 } from "./backendReach";
-import type { AppSettings, StudentSetupDraft } from "./records";
+import type { StudentSetupDraft } from "./records";
 
 type FetchArgs = [url: string, init: RequestInit];
 
@@ -324,30 +324,6 @@ describe("request bodies", () => {
     expect(ApiClient.downloadUrl({ download_url: "/projects/p1/exports/e1/download" })).toBe(
       "http://127.0.0.1:8765/api/v1/projects/p1/exports/e1/download",
     );
-  });
-});
-
-describe("saving the settings", () => {
-  const listener = vi.fn<(event: Event) => void>();
-  beforeEach(() => {
-    window.addEventListener(SETTINGS_CHANGED_EVENT, listener);
-  });
-  afterEach(() => {
-    window.removeEventListener(SETTINGS_CHANGED_EVENT, listener);
-  });
-
-  it("tells the window about the saved settings", async () => {
-    const saved = { terminology_preference: "ese" } as AppSettings;
-    answerWith(answer(200, saved));
-    await expect(ApiClient.saveSettings({} as AppSettings)).resolves.toEqual(saved);
-    expect(listener).toHaveBeenCalledTimes(1);
-    expect((listener.mock.calls[0]?.[0] as CustomEvent).detail).toEqual(saved);
-  });
-
-  it("dispatches nothing when the save fails", async () => {
-    answerWith(answer(422, { detail: "bad" }));
-    await expect(ApiClient.saveSettings({} as AppSettings)).rejects.toThrow("bad");
-    expect(listener).not.toHaveBeenCalled();
   });
 });
 

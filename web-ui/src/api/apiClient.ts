@@ -37,9 +37,6 @@ export const DEFAULT_API_BASE_URL = "http://127.0.0.1:8765/api/v1";
 const configuredBaseUrl = import.meta.env.VITE_VELLORA_API_BASE_URL?.trim();
 export const API_BASE_URL: string = configuredBaseUrl ? configuredBaseUrl : DEFAULT_API_BASE_URL;
 
-/** Dispatched on the window with the saved `AppSettings` as `detail` after every settings save. */
-export const SETTINGS_CHANGED_EVENT = "vellora:settings-changed";
-
 const JSON_TYPE = "application/json";
 const PDF_TYPE = "application/pdf";
 const NO_CONTENT = 204;
@@ -354,14 +351,8 @@ export const ApiClient = {
     apiRequest<undefined>(projectPath(projectId), { method: "DELETE" }),
 
   readSettings: () => apiRequest<AppSettings>("/projects/app-settings"),
-  saveSettings: async (settings: AppSettings) => {
-    const saved = await apiRequest<AppSettings>("/projects/app-settings", {
-      method: "PUT",
-      body: settings,
-    });
-    window.dispatchEvent(new CustomEvent<AppSettings>(SETTINGS_CHANGED_EVENT, { detail: saved }));
-    return saved;
-  },
+  saveSettings: (settings: AppSettings) =>
+    apiRequest<AppSettings>("/projects/app-settings", { method: "PUT", body: settings }),
 
   listPalettes: () => apiRequest<ThemeOption[]>("/projects/themes"),
   createPalette: (draft: ThemePaletteDraft) =>

@@ -9,6 +9,7 @@ import {
   type ProjectSummary,
 } from "../api";
 import { DEFAULT_APP_SETTINGS, DEFAULT_DUPLICATE_OPTIONS } from "../catalogue";
+import { ConfirmationProvider } from "../components/ConfirmationProvider";
 import { DashboardScreen, PROJECT_LOAD_DEBOUNCE_MS } from "./DashboardScreen";
 import { stubLibraryLists } from "../test/backendStubs";
 
@@ -46,7 +47,7 @@ async function advance(ms: number) {
 async function openDashboard(projects: ProjectSummary[] = []) {
   const list = stubLists(projects);
   const onOpen = vi.fn();
-  render(<DashboardScreen notice="" onOpen={onOpen} />);
+  render(<DashboardScreen notice="" onOpen={onOpen} />, { wrapper: ConfirmationProvider });
   await advance(PROJECT_LOAD_DEBOUNCE_MS);
   return { list, onOpen };
 }
@@ -119,7 +120,7 @@ describe("project list", () => {
   it("shows a failed first load above the empty state", async () => {
     stubLists();
     vi.spyOn(ApiClient, "listProjects").mockRejectedValue(new TypeError(""));
-    render(<DashboardScreen notice="" onOpen={vi.fn()} />);
+    render(<DashboardScreen notice="" onOpen={vi.fn()} />, { wrapper: ConfirmationProvider });
     await advance(PROJECT_LOAD_DEBOUNCE_MS);
     expect(screen.getByRole("alert").textContent).toBe("Projects could not be loaded.");
     expect(screen.getByRole("heading", { name: "Your studio is ready" })).toBeDefined();
@@ -166,16 +167,19 @@ describe("project actions", () => {
     const { list } = await openDashboard([project("1", { archived: true })]);
     list.mockResolvedValue([project("1", { archived: true })]);
     await showArchived();
-    const confirm = vi.spyOn(window, "confirm").mockReturnValue(false);
     const remove = vi.spyOn(ApiClient, "deleteProject").mockResolvedValue(undefined);
     fireEvent.click(card("Project 1").getByRole("button", { name: "Delete" }));
-    expect(confirm).toHaveBeenCalledWith('Permanently delete "Project 1"? This cannot be undone.');
+    const question = screen.getByRole("dialog", {
+      name: 'Permanently delete "Project 1"? This cannot be undone.',
+    });
+    fireEvent.click(within(question).getByRole("button", { name: "Cancel" }));
+    await advance(0);
+    expect(screen.queryByRole("dialog")).toBeNull();
     expect(remove).not.toHaveBeenCalled();
   });
 
   it("archives the selection when Delete Selected is confirmed in the Active view", async () => {
     const { list } = await openDashboard([project("1"), project("2")]);
-    const confirm = vi.spyOn(window, "confirm").mockReturnValue(true);
     const bulk = vi
       .spyOn(ApiClient, "bulkAction")
       .mockResolvedValue({ duplicated_projects: [] } as unknown as BulkProjectActionResponse);
@@ -183,8 +187,9 @@ describe("project actions", () => {
     fireEvent.click(screen.getByRole("checkbox", { name: "Select Project 1" }));
     expect(screen.getByText("2 selected")).toBeDefined();
     fireEvent.click(screen.getByRole("button", { name: "Delete Selected" }));
+    const question = screen.getByRole("dialog", { name: "Archive 2 selected project(s)?" });
+    fireEvent.click(within(question).getByRole("button", { name: "OK" }));
     await advance(0);
-    expect(confirm).toHaveBeenCalledWith("Archive 2 selected project(s)?");
     expect(bulk).toHaveBeenCalledWith({
       project_ids: ["2", "1"],
       action: "archive",
@@ -298,7 +303,7 @@ describe("the import dialog's Save Settings", () => {
 
     stubLists();
     vi.spyOn(ApiClient, "readSettings").mockResolvedValue(loaded);
-    render(<DashboardScreen notice="" onOpen={vi.fn()} />);
+    render(<DashboardScreen notice="" onOpen={vi.fn()} />, { wrapper: ConfirmationProvider });
     await advance(PROJECT_LOAD_DEBOUNCE_MS);
     fireEvent.click(screen.getByRole("button", { name: "Import / Export Projects" }));
     fireEvent.click(saveButton());

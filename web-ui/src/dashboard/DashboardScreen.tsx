@@ -3,6 +3,7 @@ import { ApiClient } from "../api";
 import type { BulkActionName, DuplicateOptions, ProjectDetail, ProjectSummary } from "../api";
 import { DEFAULT_DUPLICATE_OPTIONS, readFileAsText, saveBackupCopy } from "../catalogue";
 import { Button } from "../components/Button";
+import { useConfirm } from "../components/ConfirmationProvider";
 import { errorMessage } from "../errors/errorMessage";
 import { TextInput } from "../forms/TextInput";
 import { ScreenHeader } from "../status/ScreenHeader";
@@ -74,6 +75,7 @@ function switchButtonClass(active: boolean): string {
 export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
   // Held here for the template library and settings cards of the dashboard.
   const library = useDashboardLibrary();
+  const confirm = useConfirm();
 
   const [projects, setProjects] = useState<ProjectSummary[]>([]);
   // The view the shown list was loaded for: until the next list arrives after a switch, the cards
@@ -166,8 +168,8 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
     }
   }
 
-  function deleteProject(project: ProjectSummary) {
-    if (!window.confirm(`Permanently delete "${project.name}"? This cannot be undone.`)) return;
+  async function deleteProject(project: ProjectSummary) {
+    if (!(await confirm(`Permanently delete "${project.name}"? This cannot be undone.`))) return;
     void runProjectAction(
       () => ApiClient.deleteProject(project.id),
       "Project could not be permanently deleted.",
@@ -203,7 +205,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
     if (selection.length === 0) return;
     if (confirmDelete) {
       const verb = listArchived ? "Permanently delete " : "Archive ";
-      if (!window.confirm(`${verb}${selection.length} selected project(s)?`)) return;
+      if (!(await confirm(`${verb}${selection.length} selected project(s)?`))) return;
     }
     setError("");
     if (action === "export") {
@@ -293,7 +295,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
               )
             }
             onDelete={() => {
-              deleteProject(project);
+              void deleteProject(project);
             }}
           />
         ))}
@@ -303,8 +305,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
 
   return (
     <>
-      {/* The page behind the import dialog takes no clicks or focus while the dialog is open. */}
-      <div className="flex flex-col gap-5" inert={importExportOpen}>
+      <div className="flex flex-col gap-5">
         <ScreenHeader
           eyebrow="Project dashboard"
           title="Welcome back."
@@ -313,6 +314,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
         />
         <NoticeBox tone="success" text={notice} />
         <NoticeBox tone="error" text={error} />
+        <NoticeBox tone="error" text={library.settingsSaveError} />
         <div className="flex flex-wrap items-center gap-3">
           <TextInput
             type="search"
@@ -433,11 +435,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
             hasLoadedSettings(library.settings)
               ? () => {
                   setImportExportOpen(false);
-                  void saveWorkingCopy({
-                    settings: library.settings,
-                    onSettingsChange: library.setSettings,
-                    onError: setError,
-                  });
+                  void saveWorkingCopy(library.settings, setError);
                 }
               : undefined
           }

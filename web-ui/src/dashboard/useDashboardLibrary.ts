@@ -1,34 +1,22 @@
 import { useEffect, useState } from "react";
 import { ApiClient } from "../api";
 import type {
-  AppSettings,
   BrandKitLibraryItem,
-  ExportSettings,
   PacketTemplateLibraryItem,
   PacketTemplateOption,
   ThemeOption,
 } from "../api";
-import { DEFAULT_APP_SETTINGS } from "../catalogue";
+import { useSettingsWorkingCopy } from "./settings/useSettingsWorkingCopy";
 
-// Older settings files may lack the page-number switch; it defaults to on.
-function withPageNumberDefault(settings: AppSettings): AppSettings {
-  const exportDefaults: Partial<ExportSettings> = settings.default_export_settings;
-  if (exportDefaults.show_page_numbers !== undefined) return settings;
-  return {
-    ...settings,
-    default_export_settings: { ...settings.default_export_settings, show_page_numbers: true },
-  };
-}
-
-// The six independent loads the dashboard starts when it opens. A failed list stays empty;
-// failed settings keep the client's defaults.
+// The five independent loads the dashboard starts when it opens, and the working copy of the
+// settings that its dialogs edit. A failed list stays empty.
 export function useDashboardLibrary() {
   const [packetTemplates, setPacketTemplates] = useState<PacketTemplateOption[]>([]);
   const [templateLibrary, setTemplateLibrary] = useState<PacketTemplateLibraryItem[]>([]);
   const [hiddenTemplates, setHiddenTemplates] = useState<PacketTemplateLibraryItem[]>([]);
   const [palettes, setPalettes] = useState<ThemeOption[]>([]);
   const [brandKits, setBrandKits] = useState<BrandKitLibraryItem[]>([]);
-  const [settings, setSettings] = useState<AppSettings>(DEFAULT_APP_SETTINGS);
+  const { settings, setSettings, saveError: settingsSaveError } = useSettingsWorkingCopy();
 
   useEffect(() => {
     let active = true;
@@ -45,12 +33,6 @@ export function useDashboardLibrary() {
     load(() => ApiClient.listHiddenTemplates(), setHiddenTemplates);
     load(() => ApiClient.listPalettes(), setPalettes);
     load(() => ApiClient.listBrandKits(), setBrandKits);
-    load(
-      () => ApiClient.readSettings(),
-      (loaded) => {
-        setSettings(withPageNumberDefault(loaded));
-      },
-    );
     return () => {
       active = false;
     };
@@ -69,5 +51,6 @@ export function useDashboardLibrary() {
     setBrandKits,
     settings,
     setSettings,
+    settingsSaveError,
   };
 }

@@ -34,3 +34,21 @@ export function selectionAfterRemoval(remaining: number, removedIndex: number): 
 export function copyTitle(title: string): string {
   return title ? `${title} (Copy)` : "";
 }
+
+/**
+ * The rows after a save of the whole list: the backend stores each row at its index as its
+ * `position` and gives new rows ids of its own, so each row takes the id of the answer's row at
+ * that position. A row the answer does not hold (one the backend left out) keeps its own. The same
+ * list comes back when no id differs, so that taking ids causes no further save.
+ */
+export function withSavedIds<T extends { id: string | null }>(
+  rows: T[],
+  answer: readonly { id: string; position: number }[],
+): T[] {
+  const idAtPosition = new Map(answer.map((row) => [row.position, row.id]));
+  const next = rows.map((row, index) => {
+    const id = idAtPosition.get(index);
+    return id === undefined || id === row.id ? row : { ...row, id };
+  });
+  return next.some((row, index) => row !== rows[index]) ? next : rows;
+}

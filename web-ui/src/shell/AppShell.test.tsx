@@ -3,13 +3,16 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   ApiClient,
   ApiError,
-  SETTINGS_CHANGED_EVENT,
+  BACKEND_NOT_ANSWERING,
+  BackendUnreachableError,
   type AppSettings,
   type HealthResponse,
   type ProjectDetail,
   type ProjectSummary,
 } from "../api";
+import { FIRST_RETRY_DELAY_MS } from "../autosave/saveQueue";
 import { DEFAULT_APP_SETTINGS } from "../catalogue";
+import { appSettings } from "../settings/appSettingsStore";
 import { AppShell } from "./AppShell";
 import { stubLibraryLists } from "../test/backendStubs";
 import { projectDetail } from "../test/projectFixture";
@@ -179,9 +182,9 @@ describe("AppShell start-up", () => {
     await advance(1);
     expect(screen.getByRole("alert").textContent).toBe("Disk is full.");
     expect(screen.queryByRole("dialog")).toBeNull();
-    act(() => {
-      window.dispatchEvent(new CustomEvent(SETTINGS_CHANGED_EVENT, { detail: settingsWith(null) }));
-    });
+    // Settings stored anywhere reach the shell.
+    vi.spyOn(ApiClient, "saveSettings").mockResolvedValue(settingsWith(null));
+    await act(() => appSettings.save(settingsWith(null)));
     const dialog = screen.getByRole("dialog", {
       name: "Which abbreviation does the district use?",
     });
@@ -229,6 +232,24 @@ describe("first-run terminology choice", () => {
       within(dialog).getByText("The terminology preference could not be saved."),
     ).toBeDefined();
     expect(within(dialog).getByRole<HTMLButtonElement>("button").disabled).toBe(false);
+  });
+
+  it("shows a choice that got no answer as failed until a retry stores it", async () => {
+    stubBackend(settingsWith(null));
+    const save = vi
+      .spyOn(ApiClient, "saveSettings")
+      .mockRejectedValueOnce(new BackendUnreachableError())
+      .mockResolvedValueOnce(settingsWith("ess"));
+    await startUp();
+    const dialog = screen.getByRole("dialog");
+    fireEvent.click(within(dialog).getByRole("radio", { name: /ESS/ }));
+    fireEvent.click(within(dialog).getByRole("button", { name: "Continue" }));
+    await advance(0);
+    expect(within(dialog).getByText(BACKEND_NOT_ANSWERING)).toBeDefined();
+    await advance(FIRST_RETRY_DELAY_MS);
+    expect(save).toHaveBeenLastCalledWith(settingsWith("ess"));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.title).toBe("ESS Vellora");
   });
 });
 

@@ -4,8 +4,6 @@ import {
   BACKEND_STOPPED,
   isBackendStopped,
   subscribeBackendStopped,
-  SETTINGS_CHANGED_EVENT,
-  type AppSettings,
   type ProjectDetail,
   type ProjectStep,
   type ProjectSummary,
@@ -13,9 +11,12 @@ import {
 import { pendingSaves } from "../autosave/saveQueue";
 import { DashboardScreen } from "../dashboard/DashboardScreen";
 import { errorMessage } from "../errors/errorMessage";
+import { appSettings } from "../settings/appSettingsStore";
+import { useAppSettingsState } from "../settings/useAppSettings";
 import { TerminologyProvider } from "../terminology/TerminologyProvider";
 import { terminologyKey, type TerminologyKey } from "../terminology/terminologyOptions";
 import { AppLayout } from "./AppLayout";
+import { ConfirmationProvider } from "../components/ConfirmationProvider";
 import { FirstRunTerminologyDialog } from "./FirstRunTerminologyDialog";
 import { waitForBackend } from "./healthWait";
 import { BACK_TARGET, FORWARD_TARGET, gatedScreen } from "./navigationGate";
@@ -48,7 +49,7 @@ export function AppShell() {
   const [notice, setNotice] = useState("");
   const [opening, setOpening] = useState(false);
   const [openError, setOpenError] = useState("");
-  const [settings, setSettings] = useState<AppSettings | null>(null);
+  const { settings } = useAppSettingsState();
   const [settingsError, setSettingsError] = useState("");
   const [terminologySaving, setTerminologySaving] = useState(false);
   const [splashShown, setSplashShown] = useState(true);
@@ -88,14 +89,9 @@ export function AppShell() {
         setSplashShown(false);
       }, ms);
     };
-    const takeSavedSettings = (event: Event) => {
-      setSettings((event as CustomEvent<AppSettings>).detail);
-    };
-    window.addEventListener(SETTINGS_CHANGED_EVENT, takeSavedSettings);
-    ApiClient.readSettings().then(
-      (loaded) => {
+    appSettings.load().then(
+      () => {
         if (!active) return;
-        setSettings(loaded);
         addLine("Settings loaded.");
         hideSplashAfter(SPLASH_HIDE_AFTER_SETTINGS_MS);
       },
@@ -111,7 +107,6 @@ export function AppShell() {
     return () => {
       active = false;
       clearTimeout(hideTimer);
-      window.removeEventListener(SETTINGS_CHANGED_EVENT, takeSavedSettings);
     };
   }, [ready, addLine]);
 
@@ -125,7 +120,8 @@ export function AppShell() {
     setTerminologySaving(true);
     setSettingsError("");
     try {
-      setSettings(await ApiClient.saveSettings({ ...settings, terminology_preference: key }));
+      // A save that got no answer is retried by the store; the dialog closes once one stores.
+      await appSettings.save({ ...settings, terminology_preference: key });
     } catch (error) {
       setSettingsError(errorMessage(error, "The terminology preference could not be saved."));
     } finally {
@@ -215,11 +211,11 @@ export function AppShell() {
 
   return (
     <TerminologyProvider preference={preference}>
-      <div inert={showTerminologyDialog}>
+      <ConfirmationProvider>
         <AppLayout activeScreen={screen} hasProject={project !== null} onNavigate={navigate}>
           {content}
         </AppLayout>
-      </div>
+      </ConfirmationProvider>
       {showTerminologyDialog && (
         <FirstRunTerminologyDialog
           saving={terminologySaving}

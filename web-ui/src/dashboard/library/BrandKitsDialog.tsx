@@ -124,6 +124,7 @@ export function BrandKitsDialog({ controller }: { controller: TemplateLibraryCon
 
   return (
     <LibraryDialog
+      onClose={kits.close}
       title="Brand Kits"
       description="Choose, create, edit, and remove reusable district identity kits. Colors are managed through palettes."
       failure={controller.failure}

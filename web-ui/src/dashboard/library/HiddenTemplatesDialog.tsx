@@ -10,6 +10,7 @@ export function HiddenTemplatesDialog({ controller }: { controller: TemplateLibr
   const hidden = controller.library.hiddenTemplates;
   return (
     <LibraryDialog
+      onClose={controller.closeHidden}
       title="Hidden Templates"
       description="Restore built-in templates you have hidden from the dashboard and export choices."
       failure={controller.failure}

@@ -14,7 +14,7 @@ export function RemoveTemplateDialog({
   const action = item.is_builtin ? "Hide Template" : "Delete Template";
   return (
     <LibraryDialog
-      onTop
+      onClose={controller.cancelRemoval}
       width="narrow"
       eyebrow={action}
       title={item.name}

@@ -16,6 +16,7 @@ export function TemplateEditorDialog({ controller }: { controller: TemplateLibra
 
   return (
     <LibraryDialog
+      onClose={controller.closeEditor}
       title={selectedTemplate ? "Edit Template" : "Create Template"}
       description="Templates store layout and colors only, never student information. Use Update Preview to render a sample packet with the current template settings."
       failure={controller.failure}

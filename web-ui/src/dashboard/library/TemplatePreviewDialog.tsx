@@ -15,6 +15,7 @@ export function TemplatePreviewDialog({
   const { preview } = controller;
   return (
     <LibraryDialog
+      onClose={controller.closePreview}
       title="Preview Template"
       description={`${item.name} with sample packet data.`}
       failure={controller.failure}

@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiClient, ApiError } from "../../api";
 import { brandKitDraft } from "../../catalogue";
 import {
+  answerConfirmation,
   brandKit,
   clickButton,
   dialog,
@@ -209,15 +210,12 @@ describe("the Brand Kits dialog", () => {
     const kit = brandKit("brand_000000000001", { name: "North" });
     await renderLibrary({ brandKits: [kit] });
     await clickButton("Manage Brand Kits");
-    const confirm = vi
-      .spyOn(window, "confirm")
-      .mockReturnValueOnce(false)
-      .mockReturnValueOnce(true);
     const remove = vi.spyOn(ApiClient, "deleteBrandKit").mockResolvedValue(undefined);
     await clickButton("Delete", kitsDialog());
-    expect(confirm).toHaveBeenCalledWith('Delete "North"?');
+    await answerConfirmation('Delete "North"?', "Cancel");
     expect(remove).not.toHaveBeenCalled();
     await clickButton("Delete", kitsDialog());
+    await answerConfirmation('Delete "North"?', "OK");
     expect(remove).toHaveBeenCalledWith(kit.id);
     expect(screen.queryByRole("dialog")).toBeNull();
   });

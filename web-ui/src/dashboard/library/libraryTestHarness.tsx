@@ -10,6 +10,7 @@ import {
   type ThemeOption,
 } from "../../api";
 import { DEFAULT_APP_SETTINGS, DEFAULT_CUSTOMIZATION } from "../../catalogue";
+import { ConfirmationProvider } from "../../components/ConfirmationProvider";
 import { useDashboardLibrary } from "../useDashboardLibrary";
 import { LibrarySettingsButtons } from "./LibrarySettingsButtons";
 import { TemplateLibraryCard } from "./TemplateLibraryCard";
@@ -147,7 +148,7 @@ export function stubLists(lists: LibraryLists = {}) {
 /** Renders the library once its opening loads have answered. */
 export async function renderLibrary(lists: LibraryLists = {}) {
   const stubs = stubLists(lists);
-  render(<LibraryHarness />);
+  render(<LibraryHarness />, { wrapper: ConfirmationProvider });
   await settle();
   return stubs;
 }
@@ -179,4 +180,9 @@ export async function selectTemplate(name: string) {
 
 export function dialog(name: string) {
   return within(screen.getByRole("dialog", { name }));
+}
+
+/** Answers the open confirmation that asks `question`. */
+export async function answerConfirmation(question: string, answer: "OK" | "Cancel") {
+  await clickButton(answer, dialog(question));
 }

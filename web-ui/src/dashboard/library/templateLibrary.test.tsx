@@ -10,6 +10,7 @@ import {
   BUILT_IN_TEMPLATES,
   PALETTES,
   SUNRISE,
+  answerConfirmation,
   clickButton,
   dialog,
   errorLine,
@@ -22,6 +23,9 @@ import {
 } from "./libraryTestHarness";
 import { useSamplePreview } from "./useSamplePreview";
 import { editorDraft } from "./useTemplateDrafts";
+
+const SUNRISE_DELETE_QUESTION =
+  'Delete "Sunrise"? Templates keep their saved colors, but this palette will be removed from the palette list.';
 
 function paletteDetails() {
   return within(screen.getByRole("region", { name: "Palette Details" }));
@@ -290,13 +294,10 @@ describe("palettes", () => {
       theme_id: SUNRISE.id,
     });
     const stubs = await openPaletteEditor(item);
-    const confirm = vi.spyOn(window, "confirm").mockReturnValue(true);
     const remove = vi.spyOn(ApiClient, "deletePalette").mockResolvedValue(undefined);
     stubs.palettes.mockResolvedValue(left);
     await clickButton("Delete", paletteDetails());
-    expect(confirm).toHaveBeenCalledWith(
-      'Delete "Sunrise"? Templates keep their saved colors, but this palette will be removed from the palette list.',
-    );
+    await answerConfirmation(SUNRISE_DELETE_QUESTION, "OK");
     expect(remove).toHaveBeenCalledWith(SUNRISE.id);
     expect(paletteChoice().value).toBe(expected);
   });
@@ -304,10 +305,10 @@ describe("palettes", () => {
   it("shows the refusal and keeps the palette when deleting fails", async () => {
     const item = libraryItem("custom_0123456789ab", "Mine", { theme_id: SUNRISE.id });
     const stubs = await openPaletteEditor(item);
-    vi.spyOn(window, "confirm").mockReturnValue(true);
     vi.spyOn(ApiClient, "deletePalette").mockRejectedValue(new ApiError("Palette not found.", 404));
     stubs.palettes.mockClear();
     await clickButton("Delete", paletteDetails());
+    await answerConfirmation(SUNRISE_DELETE_QUESTION, "OK");
     expect(errorLine()).toBe("Palette not found.");
     expect(stubs.palettes).not.toHaveBeenCalled();
     expect(paletteChoice().value).toBe(SUNRISE.id);

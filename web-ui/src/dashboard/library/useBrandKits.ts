@@ -2,6 +2,7 @@ import { useState } from "react";
 import { ApiClient } from "../../api";
 import type { BrandKitLibraryDraft, BrandKitLibraryItem, LogoKind } from "../../api";
 import { brandKitDraft, readFileAsBase64 } from "../../catalogue";
+import { useConfirm } from "../../components/ConfirmationProvider";
 import { errorMessage } from "../../errors/errorMessage";
 import type { DashboardLibrary } from "./useTemplateLibrary";
 
@@ -28,6 +29,7 @@ export function useBrandKits(
   library: DashboardLibrary,
   report: (text: string) => void,
 ): BrandKitsController {
+  const confirm = useConfirm();
   const [open, setOpen] = useState(false);
   const [selectedKit, setSelectedKit] = useState<BrandKitLibraryItem | null>(null);
   const [draft, setDraft] = useState<BrandKitLibraryDraft>(() => brandKitDraft());
@@ -90,7 +92,7 @@ export function useBrandKits(
         library.setBrandKits(await ApiClient.makeBrandKitDefault(selectedKit.id));
       }, "Default Brand Kit could not be updated."),
     remove: async () => {
-      if (!selectedKit || !window.confirm(`Delete "${selectedKit.name}"?`)) return;
+      if (!selectedKit || !(await confirm(`Delete "${selectedKit.name}"?`))) return;
       await run(async () => {
         await ApiClient.deleteBrandKit(selectedKit.id);
         setSelectedKit(null);

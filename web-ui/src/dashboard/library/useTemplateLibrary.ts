@@ -7,6 +7,7 @@ import {
   MINIMAL_THEME_ID,
   templateDraft,
 } from "../../catalogue";
+import { useConfirm } from "../../components/ConfirmationProvider";
 import { errorMessage } from "../../errors/errorMessage";
 import type { useDashboardLibrary } from "../useDashboardLibrary";
 import { useBrandKits, type BrandKitsController } from "./useBrandKits";
@@ -82,6 +83,7 @@ export function useTemplateLibrary(
   library: DashboardLibrary,
   setError: (text: string) => void,
 ): TemplateLibraryController {
+  const confirm = useConfirm();
   const [failure, setFailure] = useState("");
   const report = useCallback(
     (text: string) => {
@@ -300,7 +302,7 @@ export function useTemplateLibrary(
       const question =
         `Delete "${listedPalette.name}"? Templates keep their saved colors, ` +
         "but this palette will be removed from the palette list.";
-      if (!window.confirm(question)) return;
+      if (!(await confirm(question))) return;
       await run(async () => {
         await ApiClient.deletePalette(listedPalette.id);
         drafts.fallBackFromDeletedPalette(await reloadPalettes());

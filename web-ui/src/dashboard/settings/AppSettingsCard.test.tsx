@@ -1,23 +1,26 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ApiClient, ApiError, SETTINGS_CHANGED_EVENT, type AppSettings } from "../../api";
+import { ApiClient, ApiError, type AppSettings } from "../../api";
 import { DEFAULT_APP_SETTINGS } from "../../catalogue";
 import { NoticeBox } from "../../components/NoticeBox";
+import { appSettings } from "../../settings/appSettingsStore";
 import { AppSettingsCard } from "./AppSettingsCard";
+import { useSettingsWorkingCopy } from "./useSettingsWorkingCopy";
 
 // A record as the backend answers it: never the client's fallback object itself.
 function storedSettings(overrides: Partial<AppSettings> = {}): AppSettings {
   return { ...DEFAULT_APP_SETTINGS, ...overrides };
 }
 
-// The dashboard's part: the working copy and the error line.
-function Dashboard({ initial }: { initial: AppSettings }) {
-  const [settings, setSettings] = useState(initial);
+// The dashboard's part: the working copy, the error line and the settings' save failure.
+function Dashboard() {
+  const { settings, setSettings, saveError } = useSettingsWorkingCopy();
   const [error, setError] = useState("");
   return (
     <>
       <NoticeBox tone="error" text={error} />
+      <NoticeBox tone="error" text={saveError} />
       <AppSettingsCard
         settings={settings}
         onSettingsChange={setSettings}
@@ -31,12 +34,14 @@ function Dashboard({ initial }: { initial: AppSettings }) {
   );
 }
 
-function openCard(initial: AppSettings = storedSettings()) {
+async function openCard(initial: AppSettings = storedSettings()) {
+  vi.spyOn(ApiClient, "readSettings").mockResolvedValue(initial);
   // Answers what it is sent, as a backend with nothing to normalise would.
   const save = vi
     .spyOn(ApiClient, "saveSettings")
     .mockImplementation((sent) => Promise.resolve(structuredClone(sent)));
-  render(<Dashboard initial={initial} />);
+  render(<Dashboard />);
+  await act(() => appSettings.load());
   return save;
 }
 
@@ -52,7 +57,7 @@ async function saveFrom(dialog: ReturnType<typeof openDialog>) {
   await act(() => Promise.resolve());
 }
 
-function sent(save: ReturnType<typeof openCard>, call = 0): AppSettings {
+function sent(save: Awaited<ReturnType<typeof openCard>>, call = 0): AppSettings {
   const body = save.mock.calls[call]?.[0];
   if (!body) throw new Error(`no save number ${call + 1}`);
   return body;
@@ -64,7 +69,7 @@ afterEach(() => {
 
 describe("the settings dialogs' frame", () => {
   it("checks sped while no terminology is stored and saves the chosen one", async () => {
-    const save = openCard(storedSettings({ terminology_preference: null }));
+    const save = await openCard(storedSettings({ terminology_preference: null }));
     const dialog = openDialog("District Terminology");
     expect(dialog.getByRole<HTMLInputElement>("radio", { name: /^RiVu/ }).checked).toBe(true);
     fireEvent.click(dialog.getByRole("radio", { name: "ESE - Exceptional Student Education" }));
@@ -73,7 +78,7 @@ describe("the settings dialogs' frame", () => {
   });
 
   it("keeps cancelled edits in the working copy for the next save of any dialog", async () => {
-    const save = openCard();
+    const save = await openCard();
     let dialog = openDialog("Default School Year");
     fireEvent.change(dialog.getByPlaceholderText("2026-2027"), { target: { value: "2027-2028" } });
     fireEvent.click(dialog.getByRole("button", { name: "Cancel" }));
@@ -86,7 +91,7 @@ describe("the settings dialogs' frame", () => {
   });
 
   it("keeps the edits and shows the reason when the backend refuses the save", async () => {
-    const save = openCard();
+    const save = await openCard();
     save.mockRejectedValueOnce(
       new ApiError("service_area_presets.0.minutes_per_week: too large", 422),
     );
@@ -109,7 +114,7 @@ describe("the settings dialogs' frame", () => {
   });
 
   it("takes the stored record that the save answers", async () => {
-    const save = openCard();
+    const save = await openCard();
     save.mockResolvedValueOnce(
       storedSettings({
         packet_versions: [
@@ -125,14 +130,8 @@ describe("the settings dialogs' frame", () => {
   });
 
   it("follows settings saved elsewhere, such as the first-run terminology choice", async () => {
-    const save = openCard(storedSettings({ terminology_preference: null }));
-    act(() => {
-      window.dispatchEvent(
-        new CustomEvent(SETTINGS_CHANGED_EVENT, {
-          detail: storedSettings({ terminology_preference: "ess" }),
-        }),
-      );
-    });
+    const save = await openCard(storedSettings({ terminology_preference: null }));
+    await act(() => appSettings.save(storedSettings({ terminology_preference: "ess" })));
     await saveFrom(openDialog("Default School Year"));
     expect(sent(save).terminology_preference).toBe("ess");
   });
@@ -164,7 +163,7 @@ describe("export defaults", () => {
   }
 
   it("takes a chosen folder into the working copy only, and ignores a cancelled dialog", async () => {
-    const save = openCard();
+    const save = await openCard();
     const answers = [null, "/home/teacher/Packets"];
     const postMessage = fakeFolderDialog(() => Promise.resolve(answers.shift()));
     const dialog = openDialog("Export Defaults");
@@ -187,7 +186,7 @@ describe("export defaults", () => {
     ["its own sentence for a failure without one", ""],
   ])("shows %s when the folder dialog fails", async (_case, sentence) => {
     const shown = sentence || "The export folder picker could not be opened.";
-    openCard();
+    await openCard();
     fakeFolderDialog(() => Promise.reject(new Error(sentence)));
     const dialog = openDialog("Export Defaults");
     fireEvent.click(dialog.getByRole("button", { name: "Save to..." }));
@@ -198,7 +197,7 @@ describe("export defaults", () => {
   });
 
   it("shows the print style only while 3-hole-punch is on and keeps it when turned off", async () => {
-    const save = openCard();
+    const save = await openCard();
     const dialog = openDialog("Export Defaults");
     const punch = dialog.getByRole("checkbox", {
       name: "Default to 3-hole-punch compatible exports",
@@ -224,7 +223,7 @@ describe("export defaults", () => {
 
 describe("packet audiences and their pages", () => {
   it("gives an audience its own page list on its first change, leaving the shared list", async () => {
-    const save = openCard();
+    const save = await openCard();
     const dialog = openDialog("Default Packet Pages");
     fireEvent.change(dialog.getByLabelText("Audience defaults"), {
       target: { value: "paraeducator" },
@@ -250,7 +249,7 @@ describe("packet audiences and their pages", () => {
   });
 
   it("adds coach packets, names a row's empty audience by typing and keeps one audience", async () => {
-    const save = openCard(
+    const save = await openCard(
       storedSettings({ packet_versions: [{ id: "v1", name: "Case Manager", audience: "" }] }),
     );
     const dialog = openDialog("Packet Audiences");
@@ -271,7 +270,7 @@ describe("packet audiences and their pages", () => {
 
 describe("data-sheet templates", () => {
   it("edits a template's columns and previews them", async () => {
-    const save = openCard();
+    const save = await openCard();
     const dialog = openDialog("Data Sheet Templates");
     expect(dialog.getByText("4 columns")).toBeDefined();
     fireEvent.click(dialog.getByRole("button", { name: "Add Column" }));
@@ -312,13 +311,13 @@ describe("data-sheet templates", () => {
     expect(columns[2]?.id).toMatch(/^column_\d+$/);
   });
 
-  it("offers Custom for a width no choice sets and leaves it until another is chosen", () => {
+  it("offers Custom for a width no choice sets and leaves it until another is chosen", async () => {
     const [template] = DEFAULT_APP_SETTINGS.data_sheet_templates;
     if (!template) throw new Error("the fallback has a template");
     const columns = template.columns.map((column, at) =>
       at === 0 ? { ...column, width_percent: 25 } : column,
     );
-    openCard(storedSettings({ data_sheet_templates: [{ ...template, columns }] }));
+    await openCard(storedSettings({ data_sheet_templates: [{ ...template, columns }] }));
     const dialog = openDialog("Data Sheet Templates");
     const width = dialog.getAllByRole<HTMLSelectElement>("combobox", {
       name: "Column width percent",
@@ -328,7 +327,7 @@ describe("data-sheet templates", () => {
   });
 
   it("shows Add First Template when every template is gone and saves the empty list", async () => {
-    const save = openCard();
+    const save = await openCard();
     let dialog = openDialog("Data Sheet Templates");
     fireEvent.click(dialog.getByRole("button", { name: "Add Template" }));
     expect(dialog.getByText("Template 2")).toBeDefined();
@@ -352,7 +351,7 @@ describe("data-sheet templates", () => {
 
 describe("service-area presets", () => {
   it("sends emptied minutes as null and typed minutes as a number", async () => {
-    const save = openCard();
+    const save = await openCard();
     const dialog = openDialog("Service Area Presets");
     fireEvent.click(dialog.getByRole("button", { name: "Add Service Area Preset" }));
     fireEvent.click(dialog.getByRole("button", { name: "Add Service Area Preset" }));

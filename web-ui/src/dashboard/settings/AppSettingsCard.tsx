@@ -14,7 +14,7 @@ import { ServicePresetsBody } from "./ServicePresetsBody";
 import { SettingsDialogFrame } from "./SettingsDialogFrame";
 import { TerminologyBody } from "./TerminologyBody";
 import { SETTINGS_DIALOGS, type SettingsDialogKey } from "./settingsDialogs";
-import { hasLoadedSettings, saveWorkingCopy, useFollowSavedSettings } from "./settingsSave";
+import { hasLoadedSettings, saveWorkingCopy } from "./settingsSave";
 
 export interface AppSettingsCardProps {
   // The dashboard's working copy and its setter.
@@ -44,7 +44,6 @@ export function AppSettingsCard({
   const [openDialog, setOpenDialog] = useState<OwnDialogKey | null>(null);
   const [shownAudience, setShownAudience] = useState(FIRST_SHOWN_AUDIENCE);
   const [shownTemplateIndex, setShownTemplateIndex] = useState(0);
-  useFollowSavedSettings(onSettingsChange);
   const loaded = hasLoadedSettings(settings);
 
   const bodyProps = { settings, onChange: onSettingsChange };
@@ -133,7 +132,7 @@ export function AppSettingsCard({
           }}
           onSave={() => {
             setOpenDialog(null);
-            void saveWorkingCopy({ settings, onSettingsChange, onError });
+            void saveWorkingCopy(settings, onError);
           }}
         >
           {body(open.key)}

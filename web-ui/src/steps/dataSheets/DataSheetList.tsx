@@ -1,7 +1,5 @@
 import type { DataSheetDraft, GoalResponse } from "../../api";
-import { Button } from "../../components/Button";
-import { SectionCard } from "../../forms/SectionCard";
-import { ListRowButton } from "../../lists/ListRowButton";
+import { RowListCard } from "../RowListCard";
 import { goalCountText, sheetLabel } from "./dataSheetDrafts";
 
 export interface DataSheetListProps {
@@ -14,44 +12,20 @@ export interface DataSheetListProps {
 
 export function DataSheetList({ sheets, goals, selected, onSelect, onAdd }: DataSheetListProps) {
   return (
-    <SectionCard
+    <RowListCard
       title="Data sheet list"
       description="Each sheet references one or more existing goals."
-    >
-      {sheets.length === 0 ? (
-        <div className="flex flex-col items-start gap-3">
-          <p className="text-sm text-[var(--theme-text-muted)]">No data sheets created.</p>
-          <Button variant="outline" onClick={onAdd}>
-            Add the first data sheet
-          </Button>
-        </div>
-      ) : (
-        <ul className="flex flex-col gap-2">
-          {sheets.map((sheet, index) => {
-            const current = index === selected;
-            return (
-              <li key={index}>
-                <ListRowButton
-                  current={current}
-                  onSelect={() => {
-                    onSelect(index);
-                  }}
-                >
-                  <span className="text-xs font-semibold text-[var(--theme-accent)]">
-                    Sheet {index + 1}
-                  </span>
-                  <span className="w-full text-sm font-semibold wrap-anywhere text-[var(--theme-text)]">
-                    {sheetLabel(sheet, goals)}
-                  </span>
-                  <span className="text-xs text-[var(--theme-text-muted)]">
-                    {goalCountText(sheet.goal_ids.length)}
-                  </span>
-                </ListRowButton>
-              </li>
-            );
-          })}
-        </ul>
-      )}
-    </SectionCard>
+      items={sheets}
+      emptyText="No data sheets created."
+      addFirstLabel="Add the first data sheet"
+      onAdd={onAdd}
+      row={(sheet, index) => ({
+        label: `Sheet ${index + 1}`,
+        title: sheetLabel(sheet, goals),
+        detail: goalCountText(sheet.goal_ids.length),
+      })}
+      selected={selected}
+      onSelect={onSelect}
+    />
   );
 }

@@ -5,10 +5,11 @@ import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
 import { SectionCard } from "../../forms/SectionCard";
+import { withSavedIds } from "../../lists/listEdits";
 import { SelectedRowButtons } from "../../lists/SelectedRowButtons";
 import { useSelectableList } from "../../lists/useSelectableList";
 import type { StepScreenProps } from "../../navigation/stepScreenProps";
-import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
+import { useAppSettings } from "../../settings/useAppSettings";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { validateDataSheets } from "../../validation/clientValidators";
@@ -21,7 +22,6 @@ import {
   duplicateSheet,
   newDataSheet,
   observationFormsOf,
-  withSavedSheetIds,
 } from "./dataSheetDrafts";
 
 const SAVE_FAILED = "Data sheets could not be saved.";
@@ -36,7 +36,7 @@ export function DataSheetsScreen({
   const list = useSelectableList(() => opening);
   const { rows: sheets, setRows: setSheets, selected } = list;
   // Without settings the screen offers no templates; nothing else depends on them.
-  const [settings] = useAppSettingsOnce();
+  const { settings } = useAppSettings();
   const validation = useMemo(() => validateDataSheets(sheets), [sheets]);
   const templates = settings?.data_sheet_templates ?? [];
 
@@ -49,9 +49,9 @@ export function DataSheetsScreen({
     failureSentence: SAVE_FAILED,
     onProjectUpdate,
     onSaved: (answer, sent) => {
-      // Ids go by index, so they are taken only while the list is still the one that was sent.
+      // Ids go by position, so they are taken only while the list is still the one that was sent.
       setSheets((current) =>
-        current === sent ? withSavedSheetIds(current, answer.data_sheets) : current,
+        current === sent ? withSavedIds(current, answer.data_sheets) : current,
       );
     },
   });

@@ -1,10 +1,4 @@
-import type {
-  DataSheetColumnDraft,
-  DataSheetDraft,
-  DataSheetResponse,
-  GoalResponse,
-  ProjectDetail,
-} from "../../api";
+import type { DataSheetColumnDraft, DataSheetDraft, GoalResponse, ProjectDetail } from "../../api";
 import { DEFAULT_DATA_SHEET_COLUMNS } from "../../catalogue";
 import { copyTitle } from "../../lists/listEdits";
 
@@ -127,19 +121,4 @@ export function sheetLabel(sheet: DataSheetDraft, goals: readonly GoalResponse[]
 
 export function goalCountText(count: number): string {
   return `${count}${count === 1 ? " goal" : " goals"}`;
-}
-
-/**
- * The draft after a save: each sheet takes the id of the answer's sheet at its index. The same
- * array comes back when no id changed, so that nothing more is saved.
- */
-export function withSavedSheetIds(
-  sheets: DataSheetDraft[],
-  answer: readonly DataSheetResponse[],
-): DataSheetDraft[] {
-  const next = sheets.map((sheet, index) => {
-    const id = answer[index]?.id;
-    return id === undefined || id === sheet.id ? sheet : { ...sheet, id };
-  });
-  return next.some((sheet, index) => sheet !== sheets[index]) ? next : sheets;
 }

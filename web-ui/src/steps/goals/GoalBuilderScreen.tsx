@@ -5,6 +5,7 @@ import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
 import { SectionCard } from "../../forms/SectionCard";
+import { withSavedIds } from "../../lists/listEdits";
 import { SelectedRowButtons } from "../../lists/SelectedRowButtons";
 import { useSelectableList } from "../../lists/useSelectableList";
 import type { StepScreenProps } from "../../navigation/stepScreenProps";
@@ -15,7 +16,7 @@ import { StepFooter } from "../../components/StepFooter";
 import { stepTitle } from "../stepTitle";
 import { GoalEditor } from "./GoalEditor";
 import { GoalList } from "./GoalList";
-import { duplicateGoal, goalDraftsOf, newGoal, withSavedGoalIds } from "./goalDrafts";
+import { duplicateGoal, goalDraftsOf, newGoal } from "./goalDrafts";
 
 const SAVE_FAILED = "Goals could not be saved.";
 
@@ -36,9 +37,9 @@ export function GoalBuilderScreen({
     failureSentence: SAVE_FAILED,
     onProjectUpdate,
     onSaved: (answer, sent) => {
-      // Ids go by index, so they are taken only while the list is still the one that was sent; after
-      // an edit the next save names the new rows again.
-      setGoals((current) => (current === sent ? withSavedGoalIds(current, answer.goals) : current));
+      // Ids go by position, so they are taken only while the list is still the one that was sent;
+      // after an edit the next save names the new rows again.
+      setGoals((current) => (current === sent ? withSavedIds(current, answer.goals) : current));
     },
   });
 

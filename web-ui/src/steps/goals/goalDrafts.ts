@@ -54,19 +54,6 @@ export function withSchedule(goal: GoalDraft, schedule: string): GoalDraft {
     : { ...goal, collection_schedule: "", progress_monitoring_method: "" };
 }
 
-/**
- * The draft after a save: each goal takes the id of the answer's goal whose position is its index.
- * The same array comes back when no id changed, so that nothing more is saved.
- */
-export function withSavedGoalIds(goals: GoalDraft[], answer: readonly GoalResponse[]): GoalDraft[] {
-  const idAtPosition = new Map(answer.map((goal) => [goal.position, goal.id]));
-  const next = goals.map((goal, index) => {
-    const id = idAtPosition.get(index);
-    return id === undefined || id === goal.id ? goal : { ...goal, id };
-  });
-  return next.some((goal, index) => goal !== goals[index]) ? next : goals;
-}
-
 export interface GoalGroup {
   key: string;
   heading: string;

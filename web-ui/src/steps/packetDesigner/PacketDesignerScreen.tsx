@@ -9,7 +9,7 @@ import { FormField } from "../../forms/FormField";
 import { inputClassName } from "../../forms/inputClasses";
 import { SectionCard } from "../../forms/SectionCard";
 import type { StepScreenProps } from "../../navigation/stepScreenProps";
-import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
+import { useAppSettings } from "../../settings/useAppSettings";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { useTerminology } from "../../terminology/TerminologyProvider";
 import { PacketPageRow } from "./PacketPageRow";
@@ -40,7 +40,7 @@ export function PacketDesignerScreen({
     () => project.packet_versions[0]?.id ?? project.packet_builder[0]?.packet_version_id ?? "",
   );
   // Without settings the signature page just stays out of the list.
-  const [settings] = useAppSettingsOnce();
+  const { settings } = useAppSettings();
 
   const autosave = useStepAutosave({
     project,

@@ -1,8 +1,8 @@
 import type { SyntheticEvent } from "react";
 import { Button } from "../../components/Button";
+import { ModalDialog } from "../../components/ModalDialog";
 import { FormField } from "../../forms/FormField";
 import { TextInput } from "../../forms/TextInput";
-import { ModalDialog } from "./ModalDialog";
 
 export interface AddServiceAreaDialogProps {
   name: string;
@@ -29,7 +29,13 @@ export function AddServiceAreaDialog({
       eyebrow="Service Areas"
       title="Add Service Area"
       description="Add a reusable option to the service area dropdown, then use it for this row."
+      width="narrow"
       onClose={onCancel}
+      headerActions={
+        <Button variant="outline" onClick={onCancel}>
+          Close
+        </Button>
+      }
       footer={
         <>
           <Button variant="outline" onClick={onCancel}>
@@ -44,7 +50,7 @@ export function AddServiceAreaDialog({
       <form id="add-service-area-form" onSubmit={submit}>
         <FormField label="Service area name" htmlFor="new-service-area-name">
           <TextInput
-            autoFocus
+            data-autofocus
             id="new-service-area-name"
             value={name}
             maxLength={160}

@@ -10,8 +10,10 @@ import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
+import { appSettings } from "../../settings/appSettingsStore";
+import { useAppSettings } from "../../settings/useAppSettings";
 import type { StepScreenProps } from "../../navigation/stepScreenProps";
-import { useAppSettingsOnce } from "../../settings/useAppSettingsOnce";
+import { withSavedIds } from "../../lists/listEdits";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { useTerminology } from "../../terminology/TerminologyProvider";
@@ -38,7 +40,6 @@ import {
   rowIndexAfter,
   rowSetAfter,
   studentSetupDraft,
-  withSavedServiceAreaIds,
   type RowChange,
 } from "./studentSetupDraft";
 import { CUSTOM_SETTING, NAMED_SETTINGS } from "./studentSetupOptions";
@@ -66,9 +67,14 @@ export function StudentSetupScreen({
   const opening = useOpeningDraft(() => studentSetupDraft(project));
   const [draft, setDraft] = useState(opening);
   // Without settings the defaults of the name list apply.
-  const [settings, setSettings] = useAppSettingsOnce();
+  const { settings: stored, saveFailure } = useAppSettings();
+  // A preset change shows at once, over the stored settings it was made on, until they change.
+  const [changed, setChanged] = useState<{ over: AppSettings; settings: AppSettings } | null>(null);
+  const settings = changed && changed.over === stored ? changed.settings : stored;
   const settingsRef = useRef<AppSettings | null>(null);
-  const [presetsError, setPresetsError] = useState("");
+  // Only this screen's own preset saves show their failure here, until one stores.
+  const [presetsSent, setPresetsSent] = useState(false);
+  const presetsError = presetsSent && saveFailure !== null ? PRESETS_SAVE_FAILED : "";
   const [namesOpenRow, setNamesOpenRow] = useState<number | null>(null);
   const [addNameRow, setAddNameRow] = useState<number | null>(null);
   const [newName, setNewName] = useState("");
@@ -84,13 +90,6 @@ export function StudentSetupScreen({
   useEffect(() => {
     settingsRef.current = settings;
   });
-  const showSettings = useCallback(
-    (next: AppSettings) => {
-      settingsRef.current = next;
-      setSettings(next);
-    },
-    [setSettings],
-  );
 
   const { status, saveImmediately, errorText } = useStepAutosave({
     project,
@@ -100,11 +99,13 @@ export function StudentSetupScreen({
     onProjectUpdate,
     onSaved: (answer, sent) => {
       // Ids go by position, so they are taken only while the rows are still the ones that were sent.
-      setDraft((current) =>
-        current.service_areas === sent.service_areas
-          ? withSavedServiceAreaIds(current, answer)
-          : current,
-      );
+      setDraft((current) => {
+        if (current.service_areas !== sent.service_areas) return current;
+        const serviceAreas = withSavedIds(current.service_areas, answer.service_areas);
+        return serviceAreas === current.service_areas
+          ? current
+          : { ...current, service_areas: serviceAreas };
+      });
     },
   });
 
@@ -119,21 +120,17 @@ export function StudentSetupScreen({
     [],
   );
 
-  const changePresets = useCallback(
-    async (change: (current: AppSettings) => AppSettings) => {
-      const current = settingsRef.current;
-      if (!current) return;
-      const next = change(current);
-      showSettings(next);
-      try {
-        showSettings(await ApiClient.saveSettings(next));
-        setPresetsError("");
-      } catch {
-        setPresetsError(PRESETS_SAVE_FAILED);
-      }
-    },
-    [showSettings],
-  );
+  const changePresets = useCallback(async (change: (current: AppSettings) => AppSettings) => {
+    const current = settingsRef.current;
+    const over = appSettings.getState().settings;
+    if (!current || !over) return;
+    const next = change(current);
+    settingsRef.current = next;
+    setChanged({ over, settings: next });
+    setPresetsSent(true);
+    // The store keeps the failure (and retries a save that got no answer); it shows from there.
+    await appSettings.save(next).catch(() => undefined);
+  }, []);
 
   const changeRows = useCallback((change: RowChange) => {
     setDraft((current) => {

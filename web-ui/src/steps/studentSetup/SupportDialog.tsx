@@ -1,9 +1,9 @@
 import type { StudentSetupDraft } from "../../api";
 import { Button } from "../../components/Button";
+import { ModalDialog } from "../../components/ModalDialog";
 import { AccommodationsEditor } from "./AccommodationsEditor";
 import { BehaviorPlanEditor } from "./BehaviorPlanEditor";
 import type { DraftUpdate } from "./draftUpdate";
-import { ModalDialog } from "./ModalDialog";
 import { ProvidersEditor } from "./ProvidersEditor";
 
 export type SupportDialogKind = "accommodations" | "behavior_plan" | "related_services";
@@ -38,8 +38,13 @@ export function SupportDialog({
       eyebrow="Student Setup"
       title={TITLES[kind]}
       description="This content appears on its matching packet page."
+      width="large"
       onClose={onClose}
-      wide
+      headerActions={
+        <Button variant="outline" onClick={onClose}>
+          Close
+        </Button>
+      }
       footer={
         <>
           <Button variant="outline" onClick={onClose}>

@@ -6,7 +6,6 @@ import {
   removedRow,
   rowSetAfter,
   studentSetupDraft,
-  withSavedServiceAreaIds,
 } from "./studentSetupDraft";
 import { projectDetail, serviceArea } from "./studentSetupFixtures";
 
@@ -90,20 +89,5 @@ describe("row lists", () => {
       "Monitoring and Adjustment",
     ].map(section);
     expect(newBehaviorPlanSection(all).title).toBe("New Behavior Plan Section");
-  });
-
-  it("takes the saved ids row by row and keeps the same draft when none differs", () => {
-    const draft = studentSetupDraft(projectDetail());
-    const withRows = {
-      ...draft,
-      service_areas: [
-        { ...serviceArea("x", "Math", 0), id: null },
-        { ...serviceArea("x", "Art", 1), id: null },
-      ],
-    };
-    const saved = projectDetail({ service_areas: [serviceArea("new-1", "Math", 0)] });
-    const next = withSavedServiceAreaIds(withRows, saved);
-    expect(next.service_areas.map((row) => row.id)).toEqual(["new-1", null]);
-    expect(withSavedServiceAreaIds(next, saved)).toBe(next);
   });
 });

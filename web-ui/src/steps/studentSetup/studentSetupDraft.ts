@@ -129,22 +129,6 @@ export function changedRow<T extends Positioned>(
   return withPositions(rows.map((row, at) => (at === index ? { ...row, ...change } : row)));
 }
 
-/**
- * The draft with the ids that the backend gave to its service areas, row by row; the same draft
- * object when no id differs (a row without a counterpart in the answer keeps its own).
- */
-export function withSavedServiceAreaIds(
-  draft: StudentSetupDraft,
-  saved: ProjectDetail,
-): StudentSetupDraft {
-  const serviceAreas = draft.service_areas.map((row, index) => {
-    const answer = saved.service_areas[index];
-    return answer && answer.id !== row.id ? { ...row, id: answer.id } : row;
-  });
-  const changed = serviceAreas.some((row, index) => row !== draft.service_areas[index]);
-  return changed ? { ...draft, service_areas: serviceAreas } : draft;
-}
-
 function hasText(...texts: string[]): boolean {
   return texts.some((text) => text.trim() !== "");
 }
