@@ -29,6 +29,10 @@ export const SETTINGS_SAVE_KEY = "app-settings";
  * when a screen asks for them. A save that got no answer stays in the page's save queue with the
  * newest settings sent and is retried like a step's save.
  */
+const storedOutcome = (): AttemptOutcome => "stored";
+const failedOutcome = (failure: unknown): AttemptOutcome =>
+  isNoAnswerFailure(failure) ? "unanswered" : "refused";
+
 export class AppSettingsStore {
   private state = INITIAL_STATE;
   private readonly listeners = new Set<() => void>();
@@ -76,19 +80,15 @@ export class AppSettingsStore {
    * begins.
    */
   async save(settings: AppSettings): Promise<AppSettings> {
-    const generation = this.queue.begin(SETTINGS_SAVE_KEY);
+    const generation = this.queue.begin(SETTINGS_SAVE_KEY, settings);
     const first = this.send(settings, generation);
-    this.queue.track(first);
+    this.queue.track(SETTINGS_SAVE_KEY, generation, first.then(storedOutcome, failedOutcome));
     try {
       return await first;
     } catch (failure) {
       if (isNoAnswerFailure(failure)) {
         this.queue.retryLater(SETTINGS_SAVE_KEY, generation, () =>
-          this.send(settings, generation).then(
-            (): AttemptOutcome => "stored",
-            (later: unknown): AttemptOutcome =>
-              isNoAnswerFailure(later) ? "unanswered" : "refused",
-          ),
+          this.send(settings, generation).then(storedOutcome, failedOutcome),
         );
       }
       throw failure;
@@ -110,7 +110,7 @@ export class AppSettingsStore {
 
   /** Forgets what was read and saved, as a freshly opened page knows nothing. */
   reset() {
-    this.queue.begin(SETTINGS_SAVE_KEY);
+    this.queue.begin(SETTINGS_SAVE_KEY, undefined);
     this.reading = null;
     this.update(INITIAL_STATE);
   }
