@@ -128,6 +128,8 @@ void parse_fields(const RecordSpec& spec, Json& in, void* out, Context& context)
     context.push(field.name);
     if constexpr (std::is_const_v<Json>) {
       field.ops->parse(*value, record + field.offset, field.rules, context);
+    } else if constexpr (std::is_same_v<Json, nlohmann::json>) {
+      field.ops->take_sorted(*value, record + field.offset, field.rules, context);
     } else {
       field.ops->take(*value, record + field.offset, field.rules, context);
     }
@@ -385,6 +387,10 @@ void parse_record_value(const RecordSpec& spec, nlohmann::ordered_json& in, void
   parse_fields(spec, in, out, context);
 }
 
+void parse_record_value(const RecordSpec& spec, nlohmann::json& in, void* out, Context& context) {
+  parse_fields(spec, in, out, context);
+}
+
 void write_record_value(const RecordSpec& spec, const void* record, Context& context) {
   const char* base = static_cast<const char*>(record);
   const char* defaults = static_cast<const char*>(spec.defaults.get());
@@ -506,6 +512,12 @@ void parse_stored_record(const RecordSpec& spec, const nlohmann::json& value, vo
 }
 
 bool try_parse_record(const RecordSpec& spec, const nlohmann::json& value, void* out) {
+  Context context({}, nullptr, ErrorDetail::failure_only);
+  parse_fields(spec, value, out, context);
+  return !context.failed();
+}
+
+bool try_take_record(const RecordSpec& spec, nlohmann::json& value, void* out) {
   Context context({}, nullptr, ErrorDetail::failure_only);
   parse_fields(spec, value, out, context);
   return !context.failed();
