@@ -28,6 +28,10 @@ static_assert(kMaxJsonDepth >= 2 * kMaxFreeValueDepth);
 // Invariant errors list this many problems in their message; the rest are in errors().
 constexpr std::size_t kErrorsInMessage = 5;
 constexpr std::size_t kAnswerReserve = 1024;
+// Texts from this length on are written into room reserved for them, with an eighth more for the
+// escapes and the rest of the answer.
+constexpr std::size_t kLongTextBytes = 1024 * 1024;
+constexpr std::size_t kLongTextSlackDivisor = 8;
 
 constexpr std::array<std::string_view, 6> kTrueWords{"true", "1", "yes", "on", "t", "y"};
 constexpr std::array<std::string_view, 6> kFalseWords{"false", "0", "no", "off", "f", "n"};
@@ -281,6 +285,10 @@ void check_item_count(std::size_t count, const Rules& rules, Context& context) {
 
 void append_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
+  // A long text gets its room, and some for what follows, at once: left to grow by doubling, an
+  // answer that holds it would be copied into twice its size.
+  if (text.size() >= kLongTextBytes && out.capacity() - out.size() < text.size())
+    out.reserve(out.size() + text.size() + text.size() / kLongTextSlackDivisor + kAnswerReserve);
   out.push_back('"');
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
