@@ -96,12 +96,7 @@ std::string host_of(const char* uri_text) {
 
 }  // namespace
 
-std::string command_argument_error(const std::string& command, const std::string& key,
-                                   const std::string& problem) {
-  return "invalid args `" + key + "` for command `" + command + "`: " + problem;
-}
-
-struct WebViewApp::State {
+struct WebViewApp::State : PageWindow {
   State(AppContext app_context, AppHooks app_hooks, AppOptions app_options)
       : context(std::move(app_context)), hooks(std::move(app_hooks)), options(app_options) {}
 
@@ -215,38 +210,14 @@ struct WebViewApp::State {
       return;
     }
 
-    const PagePermissions& permissions = context.permissions;
-    const bool known = permissions.is_framework_command(call.command) ||
-                       permissions.is_application_command(call.command);
-    if (!known) {
-      call.reject("command " + call.command + " not found");
-      return;
-    }
+    // The origin of the page the view shows now: a page that came from anywhere else is
+    // granted nothing.
     const std::string origin = origin_of(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(web_view)));
-    if (!permissions.allows(call.command, context.window.label, origin)) {
-      call.reject("command " + call.command + " not allowed from origin " + origin);
-      return;
-    }
-    if (call.command == kSetWindowTitleCommand) {
-      set_title(call);
-      return;
-    }
-    if (!hooks.commands || !hooks.commands(call))
-      call.reject("command " + call.command + " not found");
+    dispatch_command(hooks.commands, context.permissions, origin, call, *this);
   }
 
-  void set_title(IncomingCall& call) {
-    const auto title = call.args.find("title");
-    if (title == call.args.end()) {
-      call.reject(command_argument_error(call.command, "title", "missing required key title"));
-      return;
-    }
-    if (!title->is_string()) {
-      call.reject(command_argument_error(call.command, "title", "expected a string"));
-      return;
-    }
-    gtk_window_set_title(GTK_WINDOW(window), title->get<std::string>().c_str());
-    call.resolve(nullptr);
+  void set_title(const std::string& title) override {
+    gtk_window_set_title(GTK_WINDOW(window), title.c_str());
   }
 
   // ---- Window -------------------------------------------------------------------------------

@@ -4,25 +4,13 @@
 // is asked to exit.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
 #include "config/app_context.h"
+#include "platform/page_commands.h"
 
 namespace vellora::desktop {
-
-// One command from the page: its name, its named arguments (an object, empty when none were
-// sent) and the means to answer it, exactly once.
-struct IncomingCall {
-  std::string command;
-  nlohmann::json args;
-  std::function<void(const nlohmann::json& result)> resolve;
-  std::function<void(const std::string& error_text)> reject;
-};
-
-// Answers the application's own commands; false when the name is not one of them.
-using CommandHandler = std::function<bool(IncomingCall&)>;
 
 enum class RunEvent { ExitRequested };
 
@@ -36,7 +24,8 @@ struct AppHooks {
   // failure report.
   std::function<void(const PageEventSender&)> setup;
   std::function<void(RunEvent)> on_run_event;
-  CommandHandler commands;
+  // Every command the page may invoke; calls are checked against the context's permissions.
+  CommandTable commands;
 };
 
 struct AppOptions {
@@ -49,10 +38,6 @@ class AppBuildError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// The framework's text for a missing or mistyped argument.
-std::string command_argument_error(const std::string& command, const std::string& key,
-                                   const std::string& problem);
 
 // The exit code of a failure the framework reports itself (setup, window creation).
 inline constexpr int kFrameworkFailureExitCode = 101;

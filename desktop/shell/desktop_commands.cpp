@@ -1,13 +1,10 @@
 #include "shell/desktop_commands.h"
 
 #include <algorithm>
-#include <array>
-#include <optional>
 #include <stdexcept>
 #include <system_error>
 
 #include "common/file_writes.h"
-#include "config/page_permissions.h"
 #include "platform/default_app.h"
 #include "platform/known_folders.h"
 
@@ -27,37 +24,11 @@ constexpr std::string_view kSaveIncomplete = "The save dialog did not complete s
 constexpr std::string_view kFolderOpenError = "Could not open the folder picker: ";
 constexpr std::string_view kFolderIncomplete = "The folder picker did not complete successfully.";
 
-constexpr std::array<std::string_view, 4> kCommands = {kSelectSaveFileCommand, kSelectFolderCommand,
-                                                       kCopyExportToCommand, kOpenPathCommand};
-
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return lower(x) == lower(y);
   });
-}
-
-// The argument rules: a required text must be a JSON string; an optional one a string or null.
-class ArgumentError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-std::string required_text(const IncomingCall& call, const std::string& key) {
-  const auto value = call.args.find(key);
-  if (value == call.args.end())
-    throw ArgumentError(command_argument_error(call.command, key, "missing required key " + key));
-  if (!value->is_string())
-    throw ArgumentError(command_argument_error(call.command, key, "expected a string"));
-  return value->get<std::string>();
-}
-
-std::string optional_text(const IncomingCall& call, const std::string& key) {
-  const auto value = call.args.find(key);
-  if (value == call.args.end() || value->is_null()) return {};
-  if (!value->is_string())
-    throw ArgumentError(command_argument_error(call.command, key, "expected a string or null"));
-  return value->get<std::string>();
 }
 
 bool exists_following_links(const fs::path& path) {
@@ -126,23 +97,73 @@ void open_path(const fs::path& path) {
   }
 }
 
-bool DesktopCommands::handle(IncomingCall& call) {
-  if (std::find(kCommands.begin(), kCommands.end(), call.command) == kCommands.end()) return false;
-  waiting_.push_back(std::move(call));
-  if (!busy_) run_next();
-  return true;
+void DesktopCommands::select_save_file(SaveFileArguments args, IncomingCall call) {
+  enqueue([this, args = std::move(args), call = std::move(call)](std::function<void()> done) {
+    const std::string folder =
+        save_dialog_start_folder(args.initial_directory.value_or(""), default_save_folders());
+    dialogs_.choose_save_file(save_dialog_request(args.suggested_filename, args.extension, folder),
+                              [call, done](const DialogOutcome& outcome) mutable {
+                                answer(call, outcome, kSaveOpenError, kSaveIncomplete);
+                                done();
+                              });
+  });
+}
+
+void DesktopCommands::select_folder(IncomingCall call) {
+  enqueue([this, call = std::move(call)](std::function<void()> done) {
+    dialogs_.choose_folder({std::string(kFolderDialogTitle)},
+                           [call, done](const DialogOutcome& outcome) mutable {
+                             answer(call, outcome, kFolderOpenError, kFolderIncomplete);
+                             done();
+                           });
+  });
+}
+
+void DesktopCommands::copy_export_to(CopyExportArguments args, IncomingCall call) {
+  enqueue([args = std::move(args), call = std::move(call)](std::function<void()> done) mutable {
+    try {
+      vellora::desktop::copy_export_to(args.source_path, args.destination_path);
+      call.resolve(nullptr);
+    } catch (const std::exception& error) {
+      call.reject(error.what());
+    }
+    done();
+  });
+}
+
+void DesktopCommands::open_path(OpenPathArguments args, IncomingCall call) {
+  enqueue([args = std::move(args), call = std::move(call)](std::function<void()> done) mutable {
+    try {
+      vellora::desktop::open_path(args.path);
+      call.resolve(nullptr);
+    } catch (const std::exception& error) {
+      call.reject(error.what());
+    }
+    done();
+  });
+}
+
+void DesktopCommands::enqueue(Job job) {
+  waiting_.push_back(std::move(job));
+  run_next();
 }
 
 void DesktopCommands::run_next() {
+  if (running_) return;
+  running_ = true;
   while (!busy_ && !waiting_.empty()) {
-    IncomingCall call = std::move(waiting_.front());
+    Job job = std::move(waiting_.front());
     waiting_.pop_front();
     busy_ = true;
-    run(call);
+    job([this] {
+      busy_ = false;
+      run_next();
+    });
   }
+  running_ = false;
 }
 
-void DesktopCommands::finish(IncomingCall& call, const DialogOutcome& outcome,
+void DesktopCommands::answer(IncomingCall& call, const DialogOutcome& outcome,
                              std::string_view open_error, std::string_view incomplete_error) {
   switch (outcome.kind) {
     case DialogOutcome::Kind::Chosen:
@@ -158,42 +179,6 @@ void DesktopCommands::finish(IncomingCall& call, const DialogOutcome& outcome,
       call.reject(std::string(incomplete_error));
       break;
   }
-  busy_ = false;
-  run_next();
-}
-
-void DesktopCommands::run(IncomingCall& call) {
-  try {
-    if (call.command == kSelectSaveFileCommand) {
-      const std::string name = required_text(call, "suggestedFilename");
-      const std::string extension = required_text(call, "extension");
-      const std::string folder =
-          save_dialog_start_folder(optional_text(call, "initialDirectory"), default_save_folders());
-      dialogs_.choose_save_file(save_dialog_request(name, extension, folder),
-                                [this, call](DialogOutcome outcome) mutable {
-                                  finish(call, outcome, kSaveOpenError, kSaveIncomplete);
-                                });
-      return;
-    }
-    if (call.command == kSelectFolderCommand) {
-      dialogs_.choose_folder({std::string(kFolderDialogTitle)},
-                             [this, call](DialogOutcome outcome) mutable {
-                               finish(call, outcome, kFolderOpenError, kFolderIncomplete);
-                             });
-      return;
-    }
-    if (call.command == kCopyExportToCommand) {
-      const std::string source = required_text(call, "sourcePath");
-      const std::string destination = required_text(call, "destinationPath");
-      copy_export_to(source, destination);
-    } else {
-      open_path(required_text(call, "path"));
-    }
-    call.resolve(nullptr);
-  } catch (const std::exception& error) {
-    call.reject(error.what());
-  }
-  busy_ = false;
 }
 
 }  // namespace vellora::desktop

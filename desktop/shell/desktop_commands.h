@@ -3,12 +3,14 @@
 // export to the chosen place and opening a file with its default program.
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/file_dialogs.h"
-#include "platform/web_view_app.h"
+#include "platform/page_commands.h"
+#include "shell/command_arguments.h"
 
 namespace vellora::desktop {
 
@@ -37,26 +39,32 @@ std::string save_dialog_start_folder(const std::string& requested,
 void copy_export_to(const std::filesystem::path& source, const std::filesystem::path& destination);
 void open_path(const std::filesystem::path& path);
 
-// The command handler: answers the four commands one at a time, in the order they came, so a
-// second command waits while a dialog is open.
+// The four commands, answered one at a time in the order they came, so that a second command
+// waits while a dialog is open. Their arguments have been read already (shell/command_table.h).
 class DesktopCommands {
  public:
   explicit DesktopCommands(FileDialogs& dialogs) : dialogs_(dialogs) {}
   DesktopCommands(const DesktopCommands&) = delete;
   DesktopCommands& operator=(const DesktopCommands&) = delete;
 
-  // False when the name is not one of the four.
-  bool handle(IncomingCall& call);
+  void select_save_file(SaveFileArguments args, IncomingCall call);
+  void select_folder(IncomingCall call);
+  void copy_export_to(CopyExportArguments args, IncomingCall call);
+  void open_path(OpenPathArguments args, IncomingCall call);
 
  private:
+  // Runs one command; it calls `done` once the command has been answered.
+  using Job = std::function<void(std::function<void()> done)>;
+
+  void enqueue(Job job);
   void run_next();
-  void run(IncomingCall& call);
-  void finish(IncomingCall& call, const DialogOutcome& outcome, std::string_view open_error,
-              std::string_view incomplete_error);
+  static void answer(IncomingCall& call, const DialogOutcome& outcome, std::string_view open_error,
+                     std::string_view incomplete_error);
 
   FileDialogs& dialogs_;
-  std::deque<IncomingCall> waiting_;
+  std::deque<Job> waiting_;
   bool busy_ = false;
+  bool running_ = false;  // inside run_next: a job that ends at once lets its loop go on
 };
 
 }  // namespace vellora::desktop

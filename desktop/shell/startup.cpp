@@ -15,6 +15,7 @@
 #include "shell/app_environment.h"
 #include "shell/backend_launch.h"
 #include "shell/backend_state.h"
+#include "shell/command_table.h"
 #include "shell/desktop_commands.h"
 
 namespace vellora::desktop {
@@ -82,7 +83,7 @@ int run(FileDialogs& dialogs, AppOptions options) {
           [backend](RunEvent event) {
             if (event == RunEvent::ExitRequested) stop_backend(*backend);
           },
-      .commands = [&commands](IncomingCall& call) { return commands.handle(call); },
+      .commands = page_command_table(commands),
   };
 
   AppContext context = build_context_on_own_thread();

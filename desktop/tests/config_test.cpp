@@ -31,16 +31,16 @@ TEST(Configuration, PolicyInDirectiveOrderWithTheScriptHashesAdded) {
             "script-src 'self' 'sha256-AAA=' 'sha256-BBB=' 'sha256-CCC='");
 }
 
-TEST(Configuration, CommandsOnlyFromTheMainWindowAndThePagesOrigin) {
+TEST(Configuration, PermissionsOnlyForThePagesOwnOrigin) {
   const PagePermissions permissions = page_permissions("vellora://localhost");
-  for (const char* command :
-       {"set_window_title", "select_save_file", "select_folder", "copy_export_to", "open_path"})
-    EXPECT_TRUE(permissions.allows(command, "main", "vellora://localhost")) << command;
-  EXPECT_FALSE(permissions.allows("set_window_title", "main", "http://127.0.0.1:1420"));
-  EXPECT_FALSE(permissions.allows("open_path", "main", "http://evil.example"));
-  EXPECT_FALSE(permissions.allows("open_path", "other", "vellora://localhost"));
-  for (const char* command : {"close_window", "set_size", "spawn", "kill", "Open_Path"})
-    EXPECT_FALSE(permissions.allows(command, "main", "vellora://localhost")) << command;
+  for (CommandPermission needed :
+       {CommandPermission::set_window_title, CommandPermission::desktop_commands}) {
+    EXPECT_TRUE(permissions.allows(needed, "vellora://localhost"));
+    for (const char* origin : {"http://127.0.0.1:1420", "http://evil.example", "vellora://evil",
+                               "VELLORA://localhost", ""})
+      EXPECT_FALSE(permissions.allows(needed, origin)) << origin;
+  }
+  EXPECT_FALSE(page_permissions("").allows(CommandPermission::desktop_commands, ""));
 }
 
 TEST(EmbeddedAssets, EveryFileDecompressesToItsRecordedSize) {

@@ -9,7 +9,6 @@ private network namespace (unshare -n), where the backend's fixed port is always
 With --bench FILE it also writes the journey's wall time, the part of it that the program spends
 in its own deliberate waits, and the resident memory of the program's whole process tree."""
 
-import argparse
 import base64
 import json
 import os
@@ -23,6 +22,7 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_harness import (Display, Layout, WebDriver, answer_save_dialog, children_of,
                             port_free, wait_for_drawn_page, wait_until)
+from window_harness import run_window_tests
 
 OPTIONS = None
 API = "http://127.0.0.1:8765/api/v1"
@@ -470,17 +470,6 @@ class Journey(unittest.TestCase):
                        "rss_total_kib": sum(memory.values()), "rss_kib": memory}, file, indent=1)
 
 
-def main():
-    global OPTIONS
-    parser = argparse.ArgumentParser()
-    for name in ["program", "backend", "assets", "work"]:
-        parser.add_argument("--" + name, required=True)
-    parser.add_argument("--bench")
-    OPTIONS, rest = parser.parse_known_args()
-    subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
-    os.makedirs(OPTIONS.work, exist_ok=True)
-    unittest.main(argv=[sys.argv[0], "-v"] + rest)
-
-
 if __name__ == "__main__":
-    main()
+    run_window_tests(sys.modules[__name__],
+                     ["program", "backend", "assets", "work"], optional=["bench"])

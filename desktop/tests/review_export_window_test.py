@@ -3,11 +3,9 @@ screen's web view, the export's save dialog is the desktop's own (driven here by
 with xdotool), and the file copied to the chosen place is the backend's file byte for byte. Run
 inside a private network namespace (unshare -n), where the backend's fixed port is always free."""
 
-import argparse
 import filecmp
 import json
 import os
-import subprocess
 import sys
 import time
 import unittest
@@ -16,6 +14,7 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_harness import (Display, Layout, WebDriver, answer_save_dialog, port_free,
                             wait_for_drawn_page, wait_until)
+from window_harness import run_window_tests
 
 OPTIONS = None
 API = "http://127.0.0.1:8765/api/v1"
@@ -168,6 +167,18 @@ class ReviewExportWindow(unittest.TestCase):
                    "the downloaded file")
         self.assertEqual(self.driver.command("GET", "/url"), "vellora://localhost/index.html")
 
+        # A copy that fails shows the desktop's own sentence and leaves nothing at the chosen
+        # place: the name fits the file-name limit, the temporary file's name beside it does not.
+        too_long = os.path.join(self.chosen, "P" * 236 + ".pdf")
+        self.click(self.button("Export PDF..."))
+        self.answer_save_dialog(too_long)
+        sentence = "Could not save the exported packet: File name too long"
+        wait_until(lambda: self.text_shown(sentence), "the desktop's sentence")
+        self.assertFalse(self.text_shown("The packet could not be exported."))
+        self.settle()
+        self.shot("review-copy-failed.png")
+        self.assertEqual(sorted(os.listdir(self.chosen)), ["Packet for Ana.pdf"])
+
         # A failed export leaves nothing at the chosen place: the version chosen on the screen
         # is removed behind its back, so the backend refuses after the dialog.
         call("PUT", f"/projects/{project['id']}/student-setup", {
@@ -186,16 +197,6 @@ class ReviewExportWindow(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.chosen)), ["Packet for Ana.pdf"])
 
 
-def main():
-    global OPTIONS
-    parser = argparse.ArgumentParser()
-    for name in ["program", "backend", "assets", "work"]:
-        parser.add_argument("--" + name, required=True)
-    OPTIONS, rest = parser.parse_known_args()
-    subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
-    os.makedirs(OPTIONS.work, exist_ok=True)
-    unittest.main(argv=[sys.argv[0], "-v"] + rest)
-
-
 if __name__ == "__main__":
-    main()
+    run_window_tests(sys.modules[__name__],
+                     ["program", "backend", "assets", "work"])

@@ -5,7 +5,6 @@ sanitiser's shared table in this web view too. The editor's own modules are bund
 and mounted over the window's page, whose stylesheet they use. Run inside a private network
 namespace (unshare -n), like the other window tests."""
 
-import argparse
 import json
 import re
 import os
@@ -15,6 +14,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_harness import Display, Layout, WebDriver, port_free, wait_until
+from window_harness import run_window_tests
 from window_test import settle
 
 OPTIONS = None
@@ -268,16 +268,6 @@ class RichTextInTheWindow(unittest.TestCase):
         self.assertEqual(self.driver.execute(AGREEMENT_IN_PAGE, cases), [])
 
 
-def main():
-    global OPTIONS
-    parser = argparse.ArgumentParser()
-    for name in ["program", "backend", "assets", "web-ui-source", "work"]:
-        parser.add_argument("--" + name, required=True)
-    OPTIONS, rest = parser.parse_known_args()
-    subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
-    os.makedirs(OPTIONS.work, exist_ok=True)
-    unittest.main(argv=[sys.argv[0], "-v"] + rest)
-
-
 if __name__ == "__main__":
-    main()
+    run_window_tests(sys.modules[__name__],
+                     ["program", "backend", "assets", "web-ui-source", "work"])

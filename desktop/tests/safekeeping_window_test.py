@@ -4,7 +4,6 @@ again, and the page is told when it cannot be; a dropped file or a link elsewher
 the page away. Run inside a private network namespace (unshare -n), where the fixed ports are
 always free."""
 
-import argparse
 import json
 import os
 import signal
@@ -19,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from journey_window_test import API, FIND_SCRIPT, STUDENT, call
 from window_harness import (Display, Layout, RecordingServer, WebDriver, children_of,
                             port_free, process_running, wait_until)
+from window_harness import run_window_tests
 
 OPTIONS = None
 PAGE_URL = "vellora://localhost/index.html"
@@ -196,16 +196,6 @@ class Safekeeping(unittest.TestCase):
         self.assertEqual(elsewhere.requests, [])
 
 
-def main():
-    global OPTIONS
-    parser = argparse.ArgumentParser()
-    for name in ["program", "backend", "assets", "drag-source", "work"]:
-        parser.add_argument("--" + name, required=True)
-    OPTIONS, rest = parser.parse_known_args()
-    subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
-    os.makedirs(OPTIONS.work, exist_ok=True)
-    unittest.main(argv=[sys.argv[0], "-v"] + rest)
-
-
 if __name__ == "__main__":
-    main()
+    run_window_tests(sys.modules[__name__],
+                     ["program", "backend", "assets", "drag-source", "work"])

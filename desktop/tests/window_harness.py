@@ -1,6 +1,7 @@
 """What the window tests start and look at: Xvfb, WebKitWebDriver driving the real program, the
 program's folder laid out as installed, temporary data folders, sidecar logs, screenshots."""
 
+import argparse
 import http.server
 import json
 import os
@@ -11,6 +12,7 @@ import sys
 import tempfile
 import threading
 import time
+import unittest
 import urllib.error
 import urllib.request
 
@@ -405,3 +407,18 @@ def answer_save_dialog(display, titles, path, before_typing=lambda: None):
     xdotool(display, "type", "--delay", "20", path)
     xdotool(display, "key", "Return")
     wait_until(lambda: window_named(display, titles) is None, "the save dialog to close")
+
+
+def run_window_tests(module, required, optional=()):
+    """Reads the test program's options into `module.OPTIONS` (the names as `--name VALUE`; the
+    rest goes to unittest), brings up the private network namespace's loopback and the work folder,
+    and runs the module's tests."""
+    parser = argparse.ArgumentParser()
+    for name in required:
+        parser.add_argument("--" + name, required=True)
+    for name in optional:
+        parser.add_argument("--" + name)
+    module.OPTIONS, rest = parser.parse_known_args()
+    subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+    os.makedirs(module.OPTIONS.work, exist_ok=True)
+    unittest.main(module=module, argv=[sys.argv[0], "-v"] + rest)

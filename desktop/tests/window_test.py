@@ -2,10 +2,8 @@
 WebKitWebDriver. Run inside a private network namespace (unshare -n): the backend's fixed port and
 the development server's are always free there and nothing outside can be reached."""
 
-import argparse
 import json
 import os
-import subprocess
 import sys
 import time
 import unittest
@@ -15,6 +13,7 @@ from window_harness import (Display, FolderServer, Layout, RecordingServer, WebD
                             children_of, close_directly, environment_of, port_free,
                             process_running, read_text, start_directly, wait_for_error_line,
                             wait_until)
+from window_harness import run_window_tests
 
 OPTIONS = None
 LAUNCH_LINE = b"backend launch requested for RiVu Vellora 1.2.1\n"
@@ -323,11 +322,12 @@ class Commands(DesktopCase):
              "invalid args `suggestedFilename` for command `select_save_file`: "
              "missing required key suggestedFilename"),
             ("select_save_file", {"suggestedFilename": 7, "extension": "pdf"},
-             "invalid args `suggestedFilename` for command `select_save_file`: expected a string"),
+             "invalid args `suggestedFilename` for command `select_save_file`: "
+             "Input should be a valid string"),
             ("select_save_file", {"suggestedFilename": "a", "extension": "pdf",
                                   "initialDirectory": 3},
              "invalid args `initialDirectory` for command `select_save_file`: "
-             "expected a string or null"),
+             "Input should be a valid string"),
             ("copy_export_to", {"sourcePath": source},
              "invalid args `destinationPath` for command `copy_export_to`: "
              "missing required key destinationPath"),
@@ -356,17 +356,7 @@ class DevelopmentForm(DesktopCase):
         self.assertEqual(driver.bridge("set_window_title", {"title": "Dev"}), ["ok", None])
 
 
-def main():
-    global OPTIONS
-    parser = argparse.ArgumentParser()
-    for name in ["program", "development-program", "scripted-program", "backend", "assets",
-                 "web-ui", "work"]:
-        parser.add_argument("--" + name, required=True)
-    OPTIONS, rest = parser.parse_known_args()
-    subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
-    os.makedirs(OPTIONS.work, exist_ok=True)
-    unittest.main(argv=[sys.argv[0], "-v"] + rest)
-
-
 if __name__ == "__main__":
-    main()
+    run_window_tests(sys.modules[__name__],
+                     ["program", "development-program", "scripted-program", "backend", "assets",
+                      "web-ui", "work"])

@@ -17,7 +17,8 @@ export interface BridgeCall {
 
 // Stands in for the desktop program's command channel: records every command, answers the save
 // dialog with a path under /tmp/chosen and every other command with nothing. A test can change
-// the answers through window.velloraBridgeAnswers (command -> value, or "cancel" for null).
+// the answers through window.velloraBridgeAnswers (command -> value, "cancel" for null, or
+// { error: sentence } for a failure, which rejects with the plain text as the desktop does).
 export function installFakeDesktopBridge() {
   const calls: { command: string; args: Record<string, unknown> }[] = [];
   const answers: Record<string, unknown> = {};
@@ -31,7 +32,10 @@ export function installFakeDesktopBridge() {
             calls.push(message);
             if (message.command in answers) {
               const answer = answers[message.command];
-              if (answer === "fail") return Promise.reject(new Error("command failed"));
+              if (typeof answer === "object" && answer !== null && "error" in answer) {
+                // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors
+                return Promise.reject(String(answer.error));
+              }
               return Promise.resolve(answer === "cancel" ? null : answer);
             }
             if (message.command === "select_save_file") {

@@ -1,5 +1,6 @@
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import type { PacketVersionConfig } from "../src/api";
 import {
   api,
   killBackend,
@@ -34,6 +35,41 @@ function navButton(page: Page, label: string) {
 
 async function statusReads(page: Page, text: string) {
   await page.getByText(text, { exact: true }).first().waitFor();
+}
+
+async function storedPlan(projectId: string): Promise<PacketVersionConfig[]> {
+  return (await api<{ packet_builder: PacketVersionConfig[] }>("GET", `/projects/${projectId}`))
+    .packet_builder;
+}
+
+// Gives every packet version of the project one custom page, for the notes step to write.
+async function addCustomPage(projectId: string) {
+  const plan = await storedPlan(projectId);
+  if (plan.some((config) => config.pages.some((entry) => entry.id === "custom_kept"))) return;
+  await api("PUT", `/projects/${projectId}/packet-builder`, {
+    packet_versions: plan.map((config) => ({
+      ...config,
+      pages: [
+        ...config.pages,
+        {
+          id: "custom_kept",
+          title: "Custom Page",
+          page_type: "custom_text",
+          enabled: true,
+          position: config.pages.length,
+          body_text: "",
+          body_html: "",
+        },
+      ],
+    })),
+  });
+}
+
+function designerRow(page: Page, title: string) {
+  return page
+    .getByRole("list", { name: "Packet pages" })
+    .locator("li")
+    .filter({ has: page.getByRole("button", { name: `Drag ${title}`, exact: true }) });
 }
 
 async function openStudentSetup(page: Page) {
@@ -80,6 +116,56 @@ describe("changes a teacher types are kept", () => {
     await expect.poll(() => storedSchool(project.id), { timeout: STEP_BOUND_MS }).toBe(school);
   });
 
+  it("opens a step again on the draft still waiting for the backend, and builds on it", async () => {
+    await openStudentSetup(page);
+    await killBackend();
+    const school = page.getByLabel("School", { exact: true });
+    await school.fill("Typed while the backend was down");
+    await statusReads(page, "Save failed");
+    await navButton(page, "At-a-Glance").click();
+    await page.getByRole("heading", { name: /^At-a-Glance/, level: 1 }).waitFor();
+    await navButton(page, "Student Setup").click();
+    await page.getByRole("heading", { name: /^Student Setup/, level: 1 }).waitFor();
+    expect(await school.inputValue()).toBe("Typed while the backend was down");
+    await statusReads(page, "Save failed");
+    await shot(page, "keptChanges/reopened-on-waiting-draft.png");
+    await school.press("End");
+    await school.pressSequentially(", and more");
+    await restartBackend();
+    await statusReads(page, "All changes saved");
+    await expect
+      .poll(() => storedSchool(project.id), { timeout: STEP_BOUND_MS })
+      .toBe("Typed while the backend was down, and more");
+  });
+
+  it("keeps the page order the designer stored when the notes step saves the packet right after", async () => {
+    await addCustomPage(project.id);
+    await openStudentSetup(page);
+    await navButton(page, "Packet Designer").click();
+    await page.getByRole("heading", { name: /^Packet Designer/, level: 1 }).waitFor();
+    const before = await storedPlan(project.id);
+    await designerRow(page, "Cover Page").getByRole("button", { name: "Down" }).click();
+    await navButton(page, "Observation Sheets").click();
+    await page
+      .getByRole("region", { name: "Custom page 1" })
+      .getByLabel("Page title")
+      .fill("Written after the new order");
+    await statusReads(page, "All changes saved");
+
+    const after = await storedPlan(project.id);
+    const firstVersion = after.find(
+      (config) => config.packet_version_id === before[0]?.packet_version_id,
+    );
+    const ids = (plan: PacketVersionConfig | undefined) => plan?.pages.map((entry) => entry.id);
+    expect(ids(before[0])?.indexOf("cover")).toBe(0);
+    expect(ids(firstVersion)?.indexOf("cover")).toBeGreaterThan(0);
+    for (const config of after) {
+      expect(config.pages.find((entry) => entry.id === "custom_kept")?.title).toBe(
+        "Written after the new order",
+      );
+    }
+  });
+
   it("stores an edit followed at once by a reload", async () => {
     await openStudentSetup(page);
     await page.getByLabel("School", { exact: true }).fill("School left by a reload");
@@ -88,6 +174,36 @@ describe("changes a teacher types are kept", () => {
       .poll(() => storedSchool(project.id), { timeout: STEP_BOUND_MS })
       .toBe("School left by a reload");
     await page.getByRole("button", { name: "New project" }).waitFor();
+  });
+
+  it("sends all three parts of the notes step's pending save when the page reloads", async () => {
+    await addCustomPage(project.id);
+    await openStudentSetup(page);
+    await navButton(page, "Observation Sheets").click();
+    await page.getByLabel("Title", { exact: true }).fill("Form left by a reload");
+    await page
+      .getByRole("textbox", { name: "Checklist item 1", exact: true })
+      .fill("Checklist left by a reload");
+    await page
+      .getByRole("region", { name: "Custom page 1" })
+      .getByLabel("Page title")
+      .fill("Page left by a reload");
+    await page.reload();
+    const storedNotes = async () => {
+      const detail = await api<{
+        data_sheets: { is_observation_form: boolean; title: string }[];
+        observation_checklist: string[];
+        packet_builder: PacketVersionConfig[];
+      }>("GET", `/projects/${project.id}`);
+      return [
+        detail.data_sheets.find((sheet) => sheet.is_observation_form)?.title,
+        detail.observation_checklist[0],
+        detail.packet_builder[0]?.pages.find((entry) => entry.id === "custom_kept")?.title,
+      ];
+    };
+    await expect
+      .poll(storedNotes, { timeout: STEP_BOUND_MS })
+      .toEqual(["Form left by a reload", "Checklist left by a reload", "Page left by a reload"]);
   });
 
   it("stores the pending edit when the desktop program asks the page to flush before closing", async () => {

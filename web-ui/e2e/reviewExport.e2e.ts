@@ -196,9 +196,10 @@ describe("Review & Export", () => {
       .getByRole("button", { name: "Continue" })
       .click();
     await setBridgeAnswer(page, "select_save_file", "/tmp/chosen/failing.pdf");
-    await setBridgeAnswer(page, "copy_export_to", "fail");
+    const diskFull = "Could not save the exported packet: No space left on device";
+    await setBridgeAnswer(page, "copy_export_to", { error: diskFull });
     await page.getByRole("button", { name: /^Export PDF/ }).click();
-    await page.getByRole("alert").getByText("The packet could not be exported.").waitFor();
+    await page.getByRole("alert").getByText(diskFull, { exact: true }).waitFor();
     expect(await page.getByText("Latest export").count()).toBe(0);
     // The backend's file stays in its export folder.
     expect(written()).toBe(before + 1);

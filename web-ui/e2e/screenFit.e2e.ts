@@ -5,6 +5,7 @@ import {
   WORD_LIST_MARKUP,
   WORD_LIST_PLAIN_TEXT,
 } from "../src/test/wordListClipboard";
+import { STUDENT_FIELDS } from "../src/api/apiClient";
 import {
   api,
   bridgeCalls,
@@ -101,20 +102,7 @@ async function studentSetup(projectId: string, name: string, initials: string) {
     "GET",
     `/projects/${projectId}`,
   );
-  const keys = [
-    "name",
-    "initials",
-    "grade",
-    "school",
-    "case_manager",
-    "case_manager_first_name",
-    "case_manager_last_name",
-    "case_manager_phone",
-    "case_manager_email",
-    "case_manager_notes",
-    "iep_end_date",
-  ];
-  const student = Object.fromEntries(keys.map((key) => [key, project.student[key]]));
+  const student = Object.fromEntries(STUDENT_FIELDS.map((key) => [key, project.student[key]]));
   return api<StoredProject>("PUT", `/projects/${projectId}/student-setup`, {
     project_name: project.name,
     school_year: project.school_year,
@@ -253,12 +241,13 @@ describe("the screens at every window size", () => {
     });
     const exportButton = page.getByRole("button", { name: "Export PDF..." });
 
-    await setBridgeAnswer(page, "select_save_file", "fail");
+    const dialogFailed = "The save dialog did not complete successfully.";
+    await setBridgeAnswer(page, "select_save_file", { error: dialogFailed });
     await exportButton.scrollIntoViewIfNeeded();
     await exportButton.click();
     const failure = generate.getByRole("alert");
     await failure.waitFor();
-    expect(await failure.textContent()).toBe("The packet could not be exported.");
+    expect(await failure.textContent()).toBe(dialogFailed);
     expect(await inView(page, failure)).toBe(true);
     await shot(page, "screenFit/review-export-failure-960.png");
 

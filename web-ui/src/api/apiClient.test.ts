@@ -384,8 +384,8 @@ describe("PDF previews", () => {
   ])("fails with %s for the packet", async (_case, response, message) => {
     answerWith(response);
     const failure = ApiClient.previewPacket("p1");
-    await expect(failure).rejects.toThrow(message);
-    await expect(failure).rejects.not.toBeInstanceOf(ApiError);
+    await expect(failure).rejects.toBeInstanceOf(ApiError);
+    await expect(failure).rejects.toMatchObject({ message, status: response.status });
   });
 
   it("fails with its own sentence for a template", async () => {

@@ -143,7 +143,7 @@ async function pdfRequest(
   const response = await send(path, init);
   if (!response.ok) {
     const detail = await readErrorDetail(response);
-    throw new Error(typeof detail === "string" ? detail : failureSentence);
+    throw new ApiError(typeof detail === "string" ? detail : failureSentence, response.status);
   }
   // The web view shows a PDF in a frame only when its object URL is typed as a PDF.
   return new Blob([await response.arrayBuffer()], { type: PDF_TYPE });
@@ -184,7 +184,8 @@ export function projectListQuery(filters: Partial<ProjectSearchFilters> = {}): s
   return pairs.map(([key, value]) => `${key}=${encodeURIComponent(String(value))}`).join("&");
 }
 
-const STUDENT_FIELDS = [
+/** The student fields the step save takes. */
+export const STUDENT_FIELDS = [
   "name",
   "initials",
   "grade",
@@ -298,7 +299,7 @@ export const ApiClient = {
       body: { items },
       signal,
     }),
-  saveProjectTheme: (projectId: string, choice: ProjectThemeChoice) =>
+  saveProjectTheme: (projectId: string, choice: ProjectThemeChoice, signal?: AbortSignal) =>
     apiRequest<ProjectDetail>(projectPath(projectId, "/theme"), {
       method: "PUT",
       body: {
@@ -307,11 +308,13 @@ export const ApiClient = {
         customization: choice.theme_customization,
         brand_kit: choice.brand_kit,
       },
+      signal,
     }),
-  saveExportSettings: (projectId: string, exportSettings: ExportSettings) =>
+  saveExportSettings: (projectId: string, exportSettings: ExportSettings, signal?: AbortSignal) =>
     apiRequest<ProjectDetail>(projectPath(projectId, "/export-settings"), {
       method: "PUT",
       body: { export_settings: exportSettings },
+      signal,
     }),
 
   exportPacket: (projectId: string, options: ExportOptions = {}) =>

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { ApiError, formatApiDetail } from "./apiError";
+import { ApiError, DesktopCommandError, formatApiDetail } from "./apiError";
+import { BackendUnreachableError, isNoAnswerFailure } from "./backendReach";
 
 describe("formatApiDetail", () => {
   it.each([
@@ -46,5 +47,19 @@ describe("ApiError", () => {
     const error = new ApiError("Not found.", 404);
     expect(error).toBeInstanceOf(Error);
     expect(error).toMatchObject({ name: "ApiError", message: "Not found.", status: 404 });
+  });
+
+  it.each([
+    ["a refusal", new ApiError("Not found.", 404), false],
+    ["a server in front of the backend", new ApiError("Bad gateway.", 502), true],
+    ["no answer", new BackendUnreachableError(), true],
+    [
+      "a desktop command",
+      new DesktopCommandError("open_path", "The exported file does not exist."),
+      false,
+    ],
+  ])("is the one type for %s, which a retry may mend or not", (_case, error, retried) => {
+    expect(error).toBeInstanceOf(ApiError);
+    expect(isNoAnswerFailure(error)).toBe(retried);
   });
 });

@@ -1,11 +1,27 @@
-/** A failed answer of the backend: `message` is the one line a screen shows. */
+/**
+ * Every failure of the backend or of the desktop program that reaches a screen: `message` is the
+ * one line the screen shows (the backend's sentence, the desktop program's sentence, or the page's
+ * own when nothing answered).
+ */
 export class ApiError extends Error {
-  readonly status: number;
+  /** The backend's HTTP status; null when no answer of the backend stands behind the failure. */
+  readonly status: number | null;
 
-  constructor(message: string, status: number) {
+  constructor(message: string, status: number | null) {
     super(message);
     this.name = "ApiError";
     this.status = status;
+  }
+}
+
+/** A desktop command that failed: `message` is the desktop program's own sentence. */
+export class DesktopCommandError extends ApiError {
+  readonly command: string;
+
+  constructor(command: string, message: string) {
+    super(message, null);
+    this.name = "DesktopCommandError";
+    this.command = command;
   }
 }
 

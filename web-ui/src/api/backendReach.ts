@@ -48,9 +48,9 @@ export function subscribeBackendStopped(listener: () => void): () => void {
 }
 
 /** A request that got no answer at all: the backend is down, starting or unreachable. */
-export class BackendUnreachableError extends Error {
+export class BackendUnreachableError extends ApiError {
   constructor() {
-    super(stopped ? BACKEND_STOPPED : BACKEND_NOT_ANSWERING);
+    super(stopped ? BACKEND_STOPPED : BACKEND_NOT_ANSWERING, null);
     this.name = "BackendUnreachableError";
   }
 }
@@ -61,5 +61,9 @@ const NO_ANSWER_STATUSES: readonly number[] = [502, 503, 504];
 /** Whether a failed request never reached an answer of the backend's own, so that a retry may succeed. */
 export function isNoAnswerFailure(failure: unknown): boolean {
   if (failure instanceof BackendUnreachableError) return true;
-  return failure instanceof ApiError && NO_ANSWER_STATUSES.includes(failure.status);
+  return (
+    failure instanceof ApiError &&
+    failure.status !== null &&
+    NO_ANSWER_STATUSES.includes(failure.status)
+  );
 }

@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { ApiError, DesktopCommandError } from "./apiError";
 import { DesktopBridge, WINDOW_TITLE_FAILED, type DesktopCommandMessage } from "./desktopBridge";
 
 type PostMessage = (message: DesktopCommandMessage) => Promise<unknown>;
@@ -54,13 +55,22 @@ describe("DesktopBridge inside the desktop program", () => {
   it.each([
     ["a plain text", "Source file does not exist."],
     ["an Error", new Error("Source file does not exist.")],
-  ])("fails with the command's text when the web view rejects with %s", async (_case, reason) => {
-    // The desktop program rejects with a plain text, which is what this case checks.
-    // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors
-    installDesktop(() => Promise.reject(reason));
-    const failure = DesktopBridge.copyExportTo("/missing.pdf", "/home/me/a.pdf");
-    await expect(failure).rejects.toBe("Source file does not exist.");
-  });
+  ])(
+    "fails with the command's sentence when the web view rejects with %s",
+    async (_case, reason) => {
+      // The desktop program rejects with a plain text, which is what this case checks.
+      // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors
+      installDesktop(() => Promise.reject(reason));
+      const failure = DesktopBridge.copyExportTo("/missing.pdf", "/home/me/a.pdf");
+      await expect(failure).rejects.toBeInstanceOf(DesktopCommandError);
+      await expect(failure).rejects.toBeInstanceOf(ApiError);
+      await expect(failure).rejects.toMatchObject({
+        message: "Source file does not exist.",
+        command: "copy_export_to",
+        status: null,
+      });
+    },
+  );
 
   it("keeps a failed title change to the console", async () => {
     installDesktop(() => Promise.reject(new Error("denied")));
@@ -77,6 +87,11 @@ describe("DesktopBridge in a plain browser", () => {
   });
 
   it("fails the commands with an error of its own", async () => {
-    await expect(DesktopBridge.selectFolder()).rejects.toBeInstanceOf(Error);
+    await expect(DesktopBridge.selectFolder()).rejects.toThrow(
+      new DesktopCommandError(
+        "select_folder",
+        "The desktop program's commands are not available in a plain browser.",
+      ),
+    );
   });
 });

@@ -1,4 +1,7 @@
-// The page's calls into the desktop program, over the web view's script message channel.
+// The page's calls into the desktop program, over the web view's script message channel. The
+// desktop program's command table names the same commands and argument keys; a desktop test
+// reads the calls below to hold the two together.
+import { DesktopCommandError } from "./apiError";
 
 /** The message the desktop program's command handler takes. */
 export interface DesktopCommandMessage {
@@ -29,21 +32,21 @@ export function isDesktopApp(): boolean {
 }
 
 /**
- * Runs a desktop command. It answers the command's JSON result, or fails with the command's error
- * as a plain text (not an Error), which callers tell apart from HTTP failures.
+ * Runs a desktop command. It answers the command's JSON result, or fails with a
+ * `DesktopCommandError` whose message is the desktop program's sentence.
  */
 export async function invokeDesktopCommand<T>(
   command: string,
   args: Record<string, unknown> = {},
 ): Promise<T> {
   const channel = commandChannel();
-  if (!channel) throw new Error(NO_DESKTOP);
+  if (!channel) throw new DesktopCommandError(command, NO_DESKTOP);
   try {
     return (await channel.postMessage({ command, args })) as T;
   } catch (failure) {
-    // The web view may wrap the command's text in an Error; callers expect the text itself.
-    // eslint-disable-next-line @typescript-eslint/only-throw-error
-    throw failure instanceof Error ? failure.message : String(failure);
+    // The desktop program rejects with its sentence as plain text; the web view may wrap it.
+    const text = failure instanceof Error ? failure.message : String(failure);
+    throw new DesktopCommandError(command, text);
   }
 }
 
@@ -75,7 +78,7 @@ export const DesktopBridge = {
     try {
       await invokeDesktopCommand<null>("set_window_title", { title });
     } catch (failure) {
-      console.error(WINDOW_TITLE_FAILED, failure);
+      console.error(WINDOW_TITLE_FAILED, failure instanceof Error ? failure.message : failure);
     }
   },
 };

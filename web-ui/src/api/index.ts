@@ -1,5 +1,5 @@
 export * from "./records";
-export { ApiError, formatApiDetail } from "./apiError";
+export { ApiError, DesktopCommandError, formatApiDetail } from "./apiError";
 export {
   BACKEND_NOT_ANSWERING,
   BACKEND_STOPPED,

@@ -1,8 +1,8 @@
 import { isNoAnswerFailure } from "../api";
 import type { SaveStatus } from "../status/saveStatus";
-import type { AttemptOutcome, SaveQueue } from "./saveQueue";
+import type { AttemptOutcome, SaveQueue, SendTurn } from "./saveQueue";
 
-export type SaveDraft<T> = (draft: T, signal: AbortSignal) => Promise<unknown>;
+export type SaveDraft<T> = (draft: T, signal: AbortSignal, turn: SendTurn) => Promise<unknown>;
 
 function isAbortError(error: unknown): boolean {
   return error instanceof Error && error.name === "AbortError";
@@ -17,6 +17,8 @@ interface ScheduledSave<T> {
  * One step screen's saves. The draft belongs to the application until it is stored: when the
  * screen closes, a scheduled save starts at once and a request in flight runs on; a save that got
  * no answer is retried through the queue. Only a newer change of the same screen cancels a save.
+ * A screen that opens on its step's unstored draft (see `useOpeningDraft`) takes that draft's
+ * saving over, so that it shows how the save goes and a new edit builds on the draft.
  */
 export class DraftSaver<T> {
   private save: SaveDraft<T>;
@@ -47,9 +49,20 @@ export class DraftSaver<T> {
   /** The screen is shown: status changes reach it, and a flush of the page reaches this saver. */
   open(showStatus: (status: SaveStatus) => void) {
     this.showStatus = showStatus;
-    this.unregister = this.queue.registerOpenScreen(() => {
-      this.startScheduled(this.automatic.signal);
+    const unregister = this.queue.registerOpenScreen(this.key, {
+      flush: () => {
+        this.startScheduled(this.automatic.signal);
+      },
     });
+    this.unregister = unregister;
+    const adopt = () => {
+      if (this.unregister !== unregister || this.scheduled) return;
+      if (this.queue.pendingDraft(this.key) !== this.latest) return;
+      void this.start(this.latest, this.automatic.signal);
+    };
+    const running = this.queue.runningOf(this.key);
+    if (running) void running.then(adopt);
+    else adopt();
   }
 
   /** The screen closes: a scheduled save starts at once with a token that nothing cancels. */
@@ -71,7 +84,7 @@ export class DraftSaver<T> {
     this.lastScheduled = draft;
     this.cancel();
     // The pending change is the newest save of the step: an older one waiting for a retry goes.
-    this.queue.begin(this.key);
+    this.queue.begin(this.key, draft);
     this.showStatus("pending");
     this.scheduled = {
       draft,
@@ -104,10 +117,10 @@ export class DraftSaver<T> {
   }
 
   private start(draft: T, signal: AbortSignal): Promise<AttemptOutcome> {
-    const generation = this.queue.begin(this.key);
+    const generation = this.queue.begin(this.key, draft);
     this.showStatus("saving");
     const running = this.attempt(draft, signal, generation);
-    this.queue.track(running);
+    this.queue.track(this.key, generation, running);
     void running.then((outcome) => {
       if (outcome !== "unanswered") return;
       // Later tries carry the token of the moment, so that a change on the open screen cancels them.
@@ -125,14 +138,15 @@ export class DraftSaver<T> {
     signal: AbortSignal,
     generation: number,
   ): Promise<AttemptOutcome> {
-    let outcome: AttemptOutcome;
-    try {
-      await this.save(draft, signal);
-      outcome = signal.aborted ? "cancelled" : "stored";
-    } catch (error) {
-      if (signal.aborted || isAbortError(error)) outcome = "cancelled";
-      else outcome = isNoAnswerFailure(error) ? "unanswered" : "refused";
-    }
+    const outcome = await this.queue.inTurn(this.key, signal, async (turn) => {
+      try {
+        await this.save(draft, signal, turn);
+        return signal.aborted ? "cancelled" : "stored";
+      } catch (error) {
+        if (signal.aborted || isAbortError(error)) return "cancelled";
+        return isNoAnswerFailure(error) ? "unanswered" : "refused";
+      }
+    });
     if (outcome === "cancelled" || !this.queue.isNewest(this.key, generation)) return outcome;
     this.showStatus(outcome === "stored" ? "saved" : "error");
     return outcome;

@@ -17,13 +17,19 @@ declare global {
  */
 export function installPageSaveHandlers(queue: SaveQueue = pendingSaves): () => void {
   const flush = () => queue.flushAll().catch(() => undefined);
+  // The page goes: nothing that waits for an answer runs any more, so every request starts now.
   const leave = () => {
     setPageLeaving(true);
-    void flush();
+    queue.flushAll({ atOnce: true }).catch(() => undefined);
   };
+  // A hidden page still runs: its saves keep their turns, each built on the one before.
   const onVisibilityChange = () => {
-    if (document.visibilityState === "hidden") leave();
-    else setPageLeaving(false);
+    if (document.visibilityState === "hidden") {
+      setPageLeaving(true);
+      void flush();
+    } else {
+      setPageLeaving(false);
+    }
   };
   const onPageShow = () => {
     setPageLeaving(false);

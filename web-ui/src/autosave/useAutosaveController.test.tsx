@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError, BackendUnreachableError } from "../api";
-import { SaveQueue } from "./saveQueue";
+import { FIRST_RETRY_DELAY_MS, SaveQueue, type SendTurn } from "./saveQueue";
 import { useAutosaveController, type SaveDraft } from "./useAutosaveController";
 
 const DELAY_MS = 850;
@@ -140,7 +140,7 @@ describe("useAutosaveController", () => {
     expect(hook.result.current.status).toBe("saved");
   });
 
-  it("saves at once on request beside the scheduled save, and no later edit aborts it", async () => {
+  it("saves at once on request; the scheduled save waits its turn, and a later edit aborts only that", async () => {
     const { save, calls } = controllableSave();
     const hook = mount(save, { text: "" });
     hook.rerender({ value: { text: "a" } });
@@ -151,15 +151,17 @@ describe("useAutosaveController", () => {
     });
     expect(calls.map((call) => call.draft.text)).toEqual(["a"]);
     await advance(DELAY_MS - 100);
-    expect(calls.map((call) => call.draft.text)).toEqual(["a", "a"]);
+    // Two saves of one project never race: the scheduled one goes after the first has answered.
+    expect(calls.map((call) => call.draft.text)).toEqual(["a"]);
 
     hook.rerender({ value: { text: "ab" } });
     expect(calls[0]?.signal.aborted).toBe(false);
-    expect(calls[1]?.signal.aborted).toBe(true);
-    calls[0]?.settle(true);
+    await settle(calls[0], true);
     await act(async () => {
       expect(await immediate).toBe(true);
     });
+    await advance(DELAY_MS);
+    expect(calls.map((call) => call.draft.text)).toEqual(["a", "ab"]);
   });
 
   it("starts a closing screen's scheduled save at once and lets a request in flight run on", async () => {
@@ -289,6 +291,80 @@ describe("useAutosaveController", () => {
     expect(queue.hasWaiting("project-1/goals")).toBe(false);
     await advance(60_000);
     expect(calls.map((call) => call.draft.text)).toEqual(["old", "other step", "new"]);
+  });
+
+  it("opens a step again on its closed screen's waiting draft and takes its retry over", async () => {
+    const { save, calls } = controllableSave();
+    const closed = mount(save, { text: "stored" });
+    closed.rerender({ value: { text: "typed" } });
+    closed.unmount();
+    await settle(calls[0], new BackendUnreachableError());
+    expect(queue.hasWaiting("project-1/goals")).toBe(true);
+
+    const waitingDraft = queue.pendingDraft("project-1/goals") as Draft;
+    expect(waitingDraft.text).toBe("typed");
+    const reopened = mount(save, waitingDraft);
+    // The reopened screen sends the draft itself, so its status tells how it goes.
+    expect(calls.map((call) => call.draft.text)).toEqual(["typed", "typed"]);
+    expect(queue.hasWaiting("project-1/goals")).toBe(false);
+    await settle(calls[1], new BackendUnreachableError());
+    expect(reopened.result.current.status).toBe("error");
+
+    reopened.rerender({ value: { text: `${waitingDraft.text} and more` } });
+    await advance(DELAY_MS);
+    await settle(calls.at(-1), true);
+    expect(reopened.result.current.status).toBe("saved");
+    expect(calls.at(-1)?.draft.text).toBe("typed and more");
+    expect(queue.pendingDraft("project-1/goals")).toBeUndefined();
+    await advance(60_000);
+    expect(calls.map((call) => call.draft.text)).toEqual(["typed", "typed", "typed and more"]);
+  });
+
+  it("runs the saves of one project one at a time, each sent when the one before has answered", async () => {
+    const { save, calls } = controllableSave();
+    const designer = mount(save, { text: "" }, "project-1/packet_designer");
+    designer.rerender({ value: { text: "designer order" } });
+    designer.unmount();
+    const notes = mount(save, { text: "" }, "project-1/observation_sheets");
+    const elsewhere = mount(save, { text: "" }, "project-2/observation_sheets");
+    notes.rerender({ value: { text: "notes text" } });
+    elsewhere.rerender({ value: { text: "other project" } });
+    await advance(DELAY_MS);
+    expect(calls.map((call) => call.draft.text)).toEqual(["designer order", "other project"]);
+
+    await settle(calls[0], new BackendUnreachableError());
+    expect(calls.map((call) => call.draft.text)).toEqual([
+      "designer order",
+      "other project",
+      "notes text",
+    ]);
+    // The designer's retry waits behind the notes' save in flight.
+    await advance(FIRST_RETRY_DELAY_MS);
+    expect(calls).toHaveLength(3);
+    await settle(calls[2], true);
+    expect(calls.at(-1)?.draft.text).toBe("designer order");
+  });
+
+  it("starts every pending save in one go when the page goes, the smallest first", async () => {
+    const { save, calls } = controllableSave();
+    const closed = mount(save, { text: "" }, "project-1/packet_designer");
+    closed.rerender({ value: { text: "a long page plan waiting for its retry" } });
+    closed.unmount();
+    await settle(calls[0], new BackendUnreachableError());
+    const open = mount(save, { text: "" }, "project-1/observation_sheets");
+    open.rerender({ value: { text: "short" } });
+    const turns: SendTurn[] = [];
+    save.mockImplementation((_draft, _signal, turn) => {
+      turns.push(turn);
+      return new Promise(() => undefined);
+    });
+
+    void queue.flushAll({ atOnce: true });
+    expect(save.mock.calls.slice(1).map(([draft]) => draft.text)).toEqual([
+      "short",
+      "a long page plan waiting for its retry",
+    ]);
+    expect(turns).toEqual([{ atOnce: true }, { atOnce: true }]);
   });
 
   it("flushes: starts scheduled saves at once and ends when they end, not waiting for retries", async () => {

@@ -8,6 +8,8 @@ import {
 } from "../api";
 import { errorMessage } from "../errors/errorMessage";
 import { StepFrameContext } from "../status/stepStatusContext";
+import { newestProject, rememberProject, useRememberedProject } from "./newestProject";
+import type { SendTurn } from "./saveQueue";
 import { useAutosaveController, type AutosaveController } from "./useAutosaveController";
 
 /** Every step screen saves its whole step this long after the last change. */
@@ -16,10 +18,20 @@ export const STEP_AUTOSAVE_DELAY_MS = 850;
 export const STEP_SAVE_UNANSWERED =
   "The backend is not answering. Your changes are kept on this screen and will be saved when it is back.";
 
+/** What a step's request is built on when it is sent. */
+export interface StepSend extends SendTurn {
+  /**
+   * The page's newest copy of the project, with what the saves before this one stored. A step
+   * that shares a stored part with another sends its own share on this copy.
+   */
+  newest: ProjectDetail;
+}
+
 export interface StepAutosaveOptions<T> {
+  project: ProjectDetail;
   draft: T;
   /** The step's PUT request; the signal aborts it. */
-  request: (draft: T, signal: AbortSignal) => Promise<ProjectDetail>;
+  request: (draft: T, signal: AbortSignal, send: StepSend) => Promise<ProjectDetail>;
   /** Shown when a failure carries no message of its own. */
   failureSentence: string;
   onProjectUpdate: (project: ProjectDetail) => void;
@@ -32,7 +44,12 @@ export interface StepAutosave extends AutosaveController {
   errorText: string;
 }
 
-function failureText(failure: unknown, failureSentence: string, stopped: boolean): string {
+/** A failed save's line; the page's own sentence when the backend did not answer. */
+export function saveFailureText(
+  failure: unknown,
+  failureSentence: string,
+  stopped = isBackendStopped(),
+): string {
   if (!(failure instanceof BackendUnreachableError)) return errorMessage(failure, failureSentence);
   return stopped ? BACKEND_STOPPED : STEP_SAVE_UNANSWERED;
 }
@@ -41,6 +58,7 @@ function failureText(failure: unknown, failureSentence: string, stopped: boolean
 // line; a failure sets it; a cancelled save (a newer edit came) touches nothing. The frame around
 // the screen learns the status and the line, to keep them in view.
 export function useStepAutosave<T>({
+  project,
   draft,
   request,
   failureSentence,
@@ -50,17 +68,19 @@ export function useStepAutosave<T>({
   const frame = useContext(StepFrameContext);
   const [failure, setFailure] = useState<{ error: unknown } | null>(null);
   const stopped = useSyncExternalStore(subscribeBackendStopped, isBackendStopped);
+  useRememberedProject(project);
 
-  async function save(sent: T, signal: AbortSignal) {
+  async function save(sent: T, signal: AbortSignal, turn: SendTurn) {
     let answer: ProjectDetail;
     try {
-      answer = await request(sent, signal);
+      answer = await request(sent, signal, { ...turn, newest: newestProject(project) });
     } catch (error) {
       if (signal.aborted) return;
       setFailure({ error });
       throw error;
     }
     if (signal.aborted) return;
+    rememberProject(answer);
     setFailure(null);
     onProjectUpdate(answer);
     onSaved?.(answer, sent);
@@ -72,7 +92,7 @@ export function useStepAutosave<T>({
     delayMs: STEP_AUTOSAVE_DELAY_MS,
     saveKey: frame?.saveKey,
   });
-  const errorText = failure ? failureText(failure.error, failureSentence, stopped) : "";
+  const errorText = failure ? saveFailureText(failure.error, failureSentence, stopped) : "";
   const { status } = controller;
   const report = frame?.report;
   useLayoutEffect(() => {

@@ -267,9 +267,10 @@ describe("backup files", () => {
     ]);
   });
 
-  it("shows the run's own sentence when a desktop command fails", async () => {
+  it("shows the desktop's sentence when a desktop command fails", async () => {
+    const sentence = "Could not open the save dialog: no display";
     window.webkit = {
-      messageHandlers: { vellora: { postMessage: () => Promise.reject(new Error("no dialog")) } },
+      messageHandlers: { vellora: { postMessage: () => Promise.reject(new Error(sentence)) } },
     };
     await openDashboard([project("1")]);
     vi.spyOn(ApiClient, "backupProject").mockResolvedValue({
@@ -279,9 +280,7 @@ describe("backup files", () => {
     fireEvent.click(screen.getByRole("checkbox", { name: "Select Project 1" }));
     fireEvent.click(screen.getByRole("button", { name: "Export Selected JSON" }));
     await advance(0);
-    expect(screen.getByRole("alert").textContent).toBe(
-      "Project JSON export could not be completed.",
-    );
+    expect(screen.getByRole("alert").textContent).toBe(sentence);
   });
 });
 

@@ -182,19 +182,19 @@ describe("export defaults", () => {
     expect(sent(save).default_export_settings.last_export_location).toBe("/home/teacher/Packets");
   });
 
-  it("shows the picker's own sentence when the folder dialog fails", async () => {
+  it.each([
+    ["the desktop's sentence", "Could not open the folder picker: no display"],
+    ["its own sentence for a failure without one", ""],
+  ])("shows %s when the folder dialog fails", async (_case, sentence) => {
+    const shown = sentence || "The export folder picker could not be opened.";
     openCard();
-    fakeFolderDialog(() => Promise.reject(new Error("powershell missing")));
+    fakeFolderDialog(() => Promise.reject(new Error(sentence)));
     const dialog = openDialog("Export Defaults");
     fireEvent.click(dialog.getByRole("button", { name: "Save to..." }));
     await act(() => Promise.resolve());
-    expect(screen.getAllByText("The export folder picker could not be opened.")).not.toHaveLength(
-      0,
-    );
+    expect(screen.getAllByText(shown)).not.toHaveLength(0);
     fireEvent.click(dialog.getByRole("button", { name: "Close" }));
-    expect(screen.getByRole("alert").textContent).toBe(
-      "The export folder picker could not be opened.",
-    );
+    expect(screen.getByRole("alert").textContent).toBe(shown);
   });
 
   it("shows the print style only while 3-hole-punch is on and keeps it when turned off", async () => {

@@ -10,6 +10,7 @@ import type {
 } from "../../api";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
+import { errorMessage } from "../../errors/errorMessage";
 import { FilenameTokenEditor } from "../../filenameTokens/FilenameTokenEditor";
 import { FormField } from "../../forms/FormField";
 import { SettingsCheckbox } from "./SettingsCheckbox";
@@ -42,7 +43,7 @@ export function ExportDefaultsBody({
   onError,
 }: ExportDefaultsBodyProps) {
   const exportDefaults = settings.default_export_settings;
-  const [pickerFailed, setPickerFailed] = useState(false);
+  const [pickerError, setPickerError] = useState("");
   // The folder dialog answers later; its path joins the working copy as it is then.
   const latest = useRef(settings);
   useEffect(() => {
@@ -59,13 +60,14 @@ export function ExportDefaultsBody({
 
   async function pickFolder() {
     onError("");
-    setPickerFailed(false);
+    setPickerError("");
     try {
       const folder = await DesktopBridge.selectFolder();
       if (folder) onChange(withExport(latest.current, { last_export_location: folder }));
-    } catch {
-      setPickerFailed(true);
-      onError(FOLDER_PICKER_FAILED);
+    } catch (failure) {
+      const text = errorMessage(failure, FOLDER_PICKER_FAILED);
+      setPickerError(text);
+      onError(text);
     }
   }
 
@@ -127,7 +129,7 @@ export function ExportDefaultsBody({
             </Button>
           )}
         </div>
-        <NoticeBox tone="error" text={pickerFailed ? FOLDER_PICKER_FAILED : ""} />
+        <NoticeBox tone="error" text={pickerError} />
       </section>
       <FormField label="Export mode" htmlFor="settings-export-mode">
         <SettingsSelect

@@ -1,5 +1,6 @@
 import { useMemo, useState } from "react";
 import { ApiClient, type AtAGlanceSectionDraft } from "../../api";
+import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { NoticeBox } from "../../components/NoticeBox";
 import { replacedAt, swapped, withPositions } from "../../lists/listEdits";
@@ -16,9 +17,11 @@ import { atAGlanceDraftOf, previewSections } from "./atAGlanceDraft";
 const SAVE_FAILED = "Summary could not be saved.";
 
 export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }: StepScreenProps) {
-  const [sections, setSections] = useState(() => atAGlanceDraftOf(project));
+  const opening = useOpeningDraft(() => atAGlanceDraftOf(project));
+  const [sections, setSections] = useState(opening);
   const validation = useMemo(() => validateAtAGlance(sections), [sections]);
   const { status, saveImmediately, errorText } = useStepAutosave({
+    project,
     draft: sections,
     request: (draft, signal) => ApiClient.saveAtAGlance(project.id, draft, signal),
     failureSentence: SAVE_FAILED,

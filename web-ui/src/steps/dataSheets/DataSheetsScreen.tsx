@@ -1,5 +1,6 @@
 import { useMemo } from "react";
 import { ApiClient } from "../../api";
+import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
@@ -31,18 +32,20 @@ export function DataSheetsScreen({
   onBack,
   onComplete,
 }: StepScreenProps) {
-  const list = useSelectableList(() => dataSheetDraftsOf(project));
+  const opening = useOpeningDraft(() => dataSheetDraftsOf(project));
+  const list = useSelectableList(() => opening);
   const { rows: sheets, setRows: setSheets, selected } = list;
   // Without settings the screen offers no templates; nothing else depends on them.
   const [settings] = useAppSettingsOnce();
-  const observationForms = useMemo(() => observationFormsOf(project), [project]);
   const validation = useMemo(() => validateDataSheets(sheets), [sheets]);
   const templates = settings?.data_sheet_templates ?? [];
 
   const { status, saveImmediately, errorText } = useStepAutosave({
+    project,
     draft: sheets,
-    request: (draft, signal) =>
-      ApiClient.saveDataSheets(project.id, [...draft, ...observationForms], signal),
+    // The observation forms belong to Staff Notes: they go as the newest copy holds them.
+    request: (draft, signal, { newest }) =>
+      ApiClient.saveDataSheets(project.id, [...draft, ...observationFormsOf(newest)], signal),
     failureSentence: SAVE_FAILED,
     onProjectUpdate,
     onSaved: (answer, sent) => {

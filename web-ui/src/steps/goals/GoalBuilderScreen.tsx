@@ -1,5 +1,6 @@
 import { useMemo } from "react";
 import { ApiClient } from "../../api";
+import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
@@ -24,10 +25,12 @@ export function GoalBuilderScreen({
   onBack,
   onContinue,
 }: StepScreenProps) {
-  const list = useSelectableList(() => goalDraftsOf(project));
+  const opening = useOpeningDraft(() => goalDraftsOf(project));
+  const list = useSelectableList(() => opening);
   const { rows: goals, setRows: setGoals, selected } = list;
   const validation = useMemo(() => validateGoals(goals), [goals]);
   const { status, saveImmediately, errorText } = useStepAutosave({
+    project,
     draft: goals,
     request: (draft, signal) => ApiClient.saveGoals(project.id, draft, signal),
     failureSentence: SAVE_FAILED,

@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { NoticeBox } from "../../components/NoticeBox";
 import { StepFooter } from "../../components/StepFooter";
@@ -30,12 +31,15 @@ export function ObservationSheetsScreen({
   onBack,
   onComplete,
 }: StepScreenProps) {
-  const [draft, setDraft] = useState<ObservationStepDraft>(() => initialObservationDraft(project));
+  const opening = useOpeningDraft(() => initialObservationDraft(project));
+  const [draft, setDraft] = useState<ObservationStepDraft>(opening);
   const [markedPageId, setMarkedPageId] = useState<string | null>(null);
 
   const autosave = useStepAutosave({
+    project,
     draft,
-    request: async (value, signal) => (await saveObservationStep(project, value, signal)).project,
+    request: async (value, signal, send) =>
+      (await saveObservationStep(value, signal, send)).project,
     failureSentence: SAVE_FAILED,
     onProjectUpdate,
     onSaved: (answer) => {

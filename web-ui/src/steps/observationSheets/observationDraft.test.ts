@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { DataSheetResponse } from "../../api";
+import type { DataSheetResponse, PacketPageDraft, PacketVersionConfig } from "../../api";
 import { completeProjectDetail } from "../../test/completeProjectFixture";
-import { dataSheetsToSend, initialObservationDraft } from "./observationDraft";
+import { customPagesOnto, dataSheetsToSend, initialObservationDraft } from "./observationDraft";
 
 function sheet(id: string, isForm: boolean, position: number): DataSheetResponse {
   return {
@@ -33,6 +33,56 @@ describe("an imported project with two observation forms", () => {
       ["probe", "probe"],
       ["form-a", "Edited"],
       ["form-b", "form-b"],
+    ]);
+  });
+});
+
+describe("customPagesOnto", () => {
+  const page = (id: string, enabled = true, text = ""): PacketPageDraft => ({
+    id,
+    title: id,
+    page_type: id.startsWith("custom") ? "custom_text" : "cover",
+    enabled,
+    position: 0,
+    body_text: text,
+    body_html: "",
+  });
+  const version = (id: string, pages: PacketPageDraft[]): PacketVersionConfig => ({
+    packet_version_id: id,
+    pages: pages.map((entry, position) => ({ ...entry, position })),
+    asset_placements: [],
+  });
+  const summary = (plan: PacketVersionConfig[]) =>
+    plan.map((config) =>
+      config.pages.map((entry) => [entry.id, entry.enabled, entry.body_text, entry.position]),
+    );
+
+  it("keeps the order and ticks another step stored since the screen opened", () => {
+    // Opened on [cover, custom-old, custom-1]; the Packet Designer since moved custom-1 first and
+    // unticked the cover and custom-old, while this screen wrote custom-1, deleted custom-old and
+    // added custom-2. A version added since gets the screen's pages too.
+    const newest = [
+      version("v1", [
+        page("custom-1", true, "old"),
+        page("cover", false),
+        page("custom-old", false),
+      ]),
+      version("v-new", [page("cover")]),
+    ];
+    const drafted = [
+      version("v1", [page("cover"), page("custom-1", true, "new text"), page("custom-2")]),
+    ];
+    expect(summary(customPagesOnto(newest, drafted))).toEqual([
+      [
+        ["custom-1", true, "new text", 0],
+        ["cover", false, "", 1],
+        ["custom-2", true, "", 2],
+      ],
+      [
+        ["cover", true, "", 0],
+        ["custom-1", true, "new text", 1],
+        ["custom-2", true, "", 2],
+      ],
     ]);
   });
 });

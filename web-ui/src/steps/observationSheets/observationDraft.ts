@@ -7,6 +7,7 @@ import type {
   ProjectDetail,
 } from "../../api";
 import { CUSTOM_PAGE_TITLE, CUSTOM_PAGE_TYPE, copyPacketPlan } from "../../catalogue/packetPages";
+import { withPositions } from "../../lists/listEdits";
 
 /** What this step saves: the observation form, the checklist and the page plans of every version. */
 export interface ObservationStepDraft {
@@ -153,4 +154,30 @@ export function withoutColumn(
   return columns
     .filter((_entry, at) => at !== index)
     .map((entry, position) => ({ ...entry, position }));
+}
+
+/**
+ * The step's custom pages laid onto the newest stored plan: this screen owns which custom pages
+ * exist and their text; every page's place and tick stay as the newest plan holds them (the
+ * Packet Designer owns those). A page new here goes last, ticked.
+ */
+export function customPagesOnto(
+  newest: readonly PacketVersionConfig[],
+  drafted: readonly PacketVersionConfig[],
+): PacketVersionConfig[] {
+  const owned = new Map(customPagesOf([...drafted]).map((page) => [page.id, page]));
+  return newest.map((config) => {
+    const kept = config.pages.flatMap((page) => {
+      if (page.page_type !== CUSTOM_PAGE_TYPE) return [page];
+      const text = owned.get(page.id);
+      return text
+        ? [{ ...page, title: text.title, body_text: text.body_text, body_html: text.body_html }]
+        : [];
+    });
+    const keptIds = new Set(kept.map((page) => page.id));
+    const added = [...owned.values()]
+      .filter((page) => !keptIds.has(page.id))
+      .map((page) => ({ ...page, enabled: true }));
+    return { ...config, pages: withPositions([...kept, ...added]) };
+  });
 }

@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { ApiClient, type PacketPageDraft } from "../../api";
 import { copyPacketPlan } from "../../catalogue/packetPages";
+import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { NoticeBox } from "../../components/NoticeBox";
 import { StepFooter } from "../../components/StepFooter";
@@ -14,6 +15,7 @@ import { useTerminology } from "../../terminology/TerminologyProvider";
 import { PacketPageRow } from "./PacketPageRow";
 import { PacketPreview } from "./PacketPreview";
 import {
+  designOnto,
   listedIndexes,
   movePage,
   moveToListedNeighbour,
@@ -32,7 +34,8 @@ export function PacketDesignerScreen({
   onComplete,
 }: StepScreenProps) {
   const { fullTitle } = useTerminology();
-  const [plan, setPlan] = useState(() => copyPacketPlan(project.packet_builder));
+  const opening = useOpeningDraft(() => copyPacketPlan(project.packet_builder));
+  const [plan, setPlan] = useState(opening);
   const [selectedVersionId, setSelectedVersionId] = useState(
     () => project.packet_versions[0]?.id ?? project.packet_builder[0]?.packet_version_id ?? "",
   );
@@ -40,8 +43,10 @@ export function PacketDesignerScreen({
   const [settings] = useAppSettingsOnce();
 
   const autosave = useStepAutosave({
+    project,
     draft: plan,
-    request: (draft, signal) => ApiClient.savePacketBuilder(project.id, draft, signal),
+    request: (draft, signal, { newest }) =>
+      ApiClient.savePacketBuilder(project.id, designOnto(newest.packet_builder, draft), signal),
     failureSentence: SAVE_FAILED,
     onProjectUpdate,
   });

@@ -3,11 +3,13 @@ import type {
   AccommodationDraft,
   AppSettings,
   BehaviorPlanSectionDraft,
+  PacketPageDraft,
+  PacketVersionConfig,
   ProjectDetail,
 } from "../../api";
 import { DEFAULT_APP_SETTINGS } from "../../catalogue";
 import { defaultPages, completeProjectDetail } from "../../test/completeProjectFixture";
-import { isPageListed } from "./pagePlan";
+import { designOnto, isPageListed } from "./pagePlan";
 
 const accommodation = (text: string, textHtml = ""): AccommodationDraft => ({
   id: "acc-1",
@@ -76,5 +78,56 @@ const cases: [string, Partial<ProjectDetail>, AppSettings | null, string[]][] = 
 describe("isPageListed", () => {
   it.each(cases)("%s", (_case, project, settings, expected) => {
     expect(listedIds(project, settings)).toEqual(expected);
+  });
+});
+
+describe("designOnto", () => {
+  const page = (id: string, enabled = true, text = ""): PacketPageDraft => ({
+    id,
+    title: id,
+    page_type: id.startsWith("custom") ? "custom_text" : "cover",
+    enabled,
+    position: 0,
+    body_text: text,
+    body_html: text ? `<p>${text}</p>` : "",
+  });
+  const version = (id: string, pages: PacketPageDraft[]): PacketVersionConfig => ({
+    packet_version_id: id,
+    pages: pages.map((entry, position) => ({ ...entry, position })),
+    asset_placements: [],
+  });
+  const summary = (plan: PacketVersionConfig[]) =>
+    plan.map((config) => ({
+      version: config.packet_version_id,
+      pages: config.pages.map((entry) => [
+        entry.id,
+        entry.enabled,
+        entry.body_text,
+        entry.position,
+      ]),
+    }));
+
+  it("keeps the custom pages another step stored since the screen opened, in the designed order", () => {
+    // Opened on [cover, custom-old, custom-1]; Staff Notes since wrote custom-1, added custom-2
+    // and deleted custom-old, while this screen moved custom-1 first and unticked the cover.
+    const newest = [
+      version("v1", [page("cover"), page("custom-1", true, "new text"), page("custom-2")]),
+      version("v2", [page("cover")]),
+    ];
+    const designed = [
+      version("v1", [page("custom-1", true, "old"), page("cover", false), page("custom-old")]),
+      version("gone", [page("cover", false)]),
+    ];
+    expect(summary(designOnto(newest, designed))).toEqual([
+      {
+        version: "v1",
+        pages: [
+          ["custom-1", true, "new text", 0],
+          ["cover", false, "", 1],
+          ["custom-2", true, "", 2],
+        ],
+      },
+      { version: "v2", pages: [["cover", true, "", 0]] },
+    ]);
   });
 });

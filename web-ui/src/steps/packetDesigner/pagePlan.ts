@@ -94,3 +94,30 @@ export function previewedPages(
 ): PacketPageDraft[] {
   return pages.filter((page) => page.enabled && isPageListed(page, project, settings));
 }
+
+/**
+ * The designed plan laid onto the newest stored plan: this screen owns each version's page order,
+ * its ticks and its asset slots; the pages themselves (which custom pages exist, their text) are
+ * taken as the newest plan holds them, so a save never brings back an older copy of them.
+ */
+export function designOnto(
+  newest: readonly PacketVersionConfig[],
+  designed: readonly PacketVersionConfig[],
+): PacketVersionConfig[] {
+  return newest.map((config) => {
+    const design = designed.find((entry) => entry.packet_version_id === config.packet_version_id);
+    if (!design) return config;
+    const stored = new Map(config.pages.map((page) => [page.id, page]));
+    const ordered = design.pages.flatMap((page) => {
+      const current = stored.get(page.id);
+      return current ? [{ ...current, enabled: page.enabled }] : [];
+    });
+    const designedIds = new Set(design.pages.map((page) => page.id));
+    const added = config.pages.filter((page) => !designedIds.has(page.id));
+    return {
+      ...config,
+      pages: withPositions([...ordered, ...added]),
+      asset_placements: design.asset_placements,
+    };
+  });
+}

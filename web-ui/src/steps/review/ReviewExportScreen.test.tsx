@@ -3,13 +3,16 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   ApiClient,
   ApiError,
+  BackendUnreachableError,
   type BrandKitLibraryItem,
   type DesktopCommandMessage,
   type ExportResponse,
   type PacketTemplateLibraryItem,
   type ProjectDetail,
 } from "../../api";
+import { STEP_SAVE_UNANSWERED } from "../../autosave/useStepAutosave";
 import { DEFAULT_CUSTOMIZATION, brandKitDraft } from "../../catalogue";
+import { StepFrameContext } from "../../status/stepStatusContext";
 import { ReviewExportScreen } from "./ReviewExportScreen";
 import { NO_BRAND_KIT } from "./reviewChoices";
 import { usePacketPreview } from "./usePacketPreview";
@@ -207,12 +210,16 @@ describe("choices", () => {
     expect(
       screen.getByRole("button", { name: /Template field_notes/ }).getAttribute("aria-pressed"),
     ).toBe("true");
-    expect(save).toHaveBeenLastCalledWith("p1", {
-      theme_id: "field_notes",
-      packet_template_id: "field_notes",
-      theme_customization: { ...DEFAULT_CUSTOMIZATION, primary_color: "#222222" },
-      brand_kit: NO_BRAND_KIT,
-    });
+    expect(save).toHaveBeenLastCalledWith(
+      "p1",
+      {
+        theme_id: "field_notes",
+        packet_template_id: "field_notes",
+        theme_customization: { ...DEFAULT_CUSTOMIZATION, primary_color: "#222222" },
+        brand_kit: NO_BRAND_KIT,
+      },
+      expect.any(AbortSignal),
+    );
     expect(onProjectUpdate).toHaveBeenCalledTimes(1);
 
     const kits = screen.getByRole("combobox", { name: "Brand Kit" });
@@ -266,7 +273,11 @@ describe("choices", () => {
     await during(() => {
       fireEvent.click(screen.getByRole("checkbox", { name: "3-hole-punch compatible" }));
     });
-    expect(save).toHaveBeenLastCalledWith("p1", { ...settings, three_hole_punch: true });
+    expect(save).toHaveBeenLastCalledWith(
+      "p1",
+      { ...settings, three_hole_punch: true },
+      expect.any(AbortSignal),
+    );
     await during(() => {
       fireEvent.change(screen.getByRole("combobox", { name: "Print style" }), {
         target: { value: "one_sided" },
@@ -285,6 +296,36 @@ describe("choices", () => {
     });
     expect(screen.queryByRole("combobox", { name: "Print style" })).toBeNull();
     screen.getByText("The export settings could not be saved.");
+  });
+});
+
+describe("a choice made while the backend is down", () => {
+  it("is kept: the screen says so, and a reopened screen shows the choice and stores it", async () => {
+    const save = vi
+      .spyOn(ApiClient, "saveExportSettings")
+      .mockRejectedValueOnce(new BackendUnreachableError())
+      .mockResolvedValueOnce(project());
+    const inFrame = () => (
+      <StepFrameContext.Provider value={{ saveKey: "p1/review", report: vi.fn() }}>
+        <ReviewExportScreen project={project()} onProjectUpdate={vi.fn()} onBack={vi.fn()} />
+      </StepFrameContext.Provider>
+    );
+    const first = render(inFrame());
+    await during(() => {
+      fireEvent.click(screen.getByRole("checkbox", { name: "3-hole-punch compatible" }));
+    });
+    await during(() => undefined);
+    screen.getByText(STEP_SAVE_UNANSWERED);
+    first.unmount();
+
+    render(inFrame());
+    await during(() => undefined);
+    await during(() => undefined);
+    expect(
+      screen.getByRole<HTMLInputElement>("checkbox", { name: "3-hole-punch compatible" }).checked,
+    ).toBe(true);
+    expect(save.mock.calls.map((call) => call[1].three_hole_punch)).toEqual([true, true]);
+    expect(screen.queryByText(STEP_SAVE_UNANSWERED)).toBeNull();
   });
 });
 
@@ -451,10 +492,14 @@ describe("export", () => {
     expect(calls[2]).toEqual({ command: "open_path", args: { path: "/home/me/Ana.zip" } });
     installDesktop({ open_path: () => commandFailure("The exported file does not exist.") });
     await press("Open ZIP");
+    screen.getByText("The exported file does not exist.");
+    // A failure without a sentence of its own gets the screen's.
+    installDesktop({ open_path: () => commandFailure("") });
+    await press("Open ZIP");
     screen.getByText(/The PDF was generated, but the desktop app could not open it automatically/);
   });
 
-  it("shows no latest export when the copy fails, and the backend's line when the export does", async () => {
+  it("shows no latest export when the copy fails, with the desktop's line, and the backend's when the export fails", async () => {
     const exportPacket = vi.spyOn(ApiClient, "exportPacket").mockResolvedValueOnce(exported);
     installDesktop({
       select_save_file: () => "/home/me/Ana.pdf",
@@ -462,7 +507,8 @@ describe("export", () => {
     });
     const { onComplete } = await openScreen();
     await press("Export PDF...");
-    screen.getByText("The packet could not be exported.");
+    screen.getByText("Could not save the exported packet: disk full");
+    expect(screen.queryByText("The packet could not be exported.")).toBeNull();
     expect(screen.queryByText("Latest export")).toBeNull();
     expect(onComplete).not.toHaveBeenCalled();
 
@@ -471,7 +517,7 @@ describe("export", () => {
     );
     await press("Export PDF...");
     screen.getByText("Complete all packet sections before exporting.");
-    expect(screen.queryByText("The packet could not be exported.")).toBeNull();
+    expect(screen.queryByText("Could not save the exported packet: disk full")).toBeNull();
   });
 });
 
@@ -505,11 +551,13 @@ describe("backup", () => {
     screen.getByText("/home/me/ana.json");
   });
 
-  it("shows its own sentence for a failed command", async () => {
+  it("shows the desktop's sentence for a failed command", async () => {
     vi.spyOn(ApiClient, "backupProject").mockResolvedValue(backup);
-    installDesktop({ select_save_file: () => commandFailure("dialog failed") });
+    installDesktop({
+      select_save_file: () => commandFailure("The save dialog did not complete successfully."),
+    });
     await openScreen();
     await press("Create Backup");
-    screen.getByText("The backup could not be created.");
+    screen.getByText("The save dialog did not complete successfully.");
   });
 });

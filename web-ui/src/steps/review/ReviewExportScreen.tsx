@@ -8,7 +8,9 @@ import {
   type ExportRequest,
   type ExportSettings,
   type PacketTemplateLibraryItem,
+  type ProjectThemeChoice,
 } from "../../api";
+import { useQueuedChoice } from "../../autosave/useQueuedChoice";
 import { saveBackupCopy } from "../../catalogue";
 import { Button } from "../../components/Button";
 import { errorMessage } from "../../errors/errorMessage";
@@ -49,6 +51,18 @@ const ALL_VERSIONS_LABEL = "All Packet Versions";
 const SERVICE_PACKET_LABEL = "Service Packet";
 const ZIP_MODE: ExportMode = "zip_archive";
 
+// A choice as it is saved, with the place its failure is shown.
+interface ThemeSave {
+  choices: ThemeChoices;
+  body: ProjectThemeChoice;
+  place: ErrorPlace;
+}
+
+interface ExportSettingsSave {
+  settings: ExportSettings;
+  place: ErrorPlace;
+}
+
 interface SavedBackup {
   backup: BackupResponse;
   savedTo: string;
@@ -63,16 +77,6 @@ export function ReviewExportScreen({
   const versions = useMemo(() => sortedPacketVersions(project), [project]);
   const validation = useMemo(() => combinedValidation(project), [project]);
 
-  const [versionId, setVersionId] = useState(() => versions[0]?.id ?? "");
-  const [choices, setChoices] = useState<ThemeChoices>(() => initialThemeChoices(project));
-  const [settings, setSettings] = useState<ExportSettings>(() => ({ ...project.export_settings }));
-  const [templates, setTemplates] = useState<PacketTemplateLibraryItem[]>([]);
-  const [brandKits, setBrandKits] = useState<BrandKitLibraryItem[]>([]);
-  const [latestExport, setLatestExport] = useState<CopiedExport | null>(null);
-  const [latestBackup, setLatestBackup] = useState<SavedBackup | null>(null);
-  const [exporting, setExporting] = useState(false);
-  const [backingUp, setBackingUp] = useState(false);
-  const [opening, setOpening] = useState(false);
   const [error, setError] = useState<PlacedError | null>(null);
   const showError = useCallback((place: ErrorPlace, text: string) => {
     setError(text ? { place, text } : null);
@@ -80,6 +84,51 @@ export function ReviewExportScreen({
   const clearError = useCallback(() => {
     setError(null);
   }, []);
+  const clearErrorAt = (place: ErrorPlace) => {
+    setError((current) => (current?.place === place ? null : current));
+  };
+
+  const themeSave = useQueuedChoice<ThemeSave>({
+    project,
+    part: "theme",
+    request: (choice, signal) => ApiClient.saveProjectTheme(project.id, choice.body, signal),
+    onProjectUpdate,
+    onStored: (choice) => {
+      clearErrorAt(choice.place);
+    },
+    onFailed: (choice, text) => {
+      showError(choice.place, text);
+    },
+    failureSentence: THEME_SAVE_FAILED,
+  });
+  const settingsSave = useQueuedChoice<ExportSettingsSave>({
+    project,
+    part: "export-settings",
+    request: (choice, signal) => ApiClient.saveExportSettings(project.id, choice.settings, signal),
+    onProjectUpdate,
+    onStored: (choice) => {
+      clearErrorAt(choice.place);
+    },
+    onFailed: (choice, text) => {
+      showError(choice.place, text);
+    },
+    failureSentence: EXPORT_SETTINGS_SAVE_FAILED,
+  });
+
+  const [versionId, setVersionId] = useState(() => versions[0]?.id ?? "");
+  const [choices, setChoices] = useState<ThemeChoices>(
+    () => themeSave.opening?.choices ?? initialThemeChoices(project),
+  );
+  const [settings, setSettings] = useState<ExportSettings>(
+    () => settingsSave.opening?.settings ?? { ...project.export_settings },
+  );
+  const [templates, setTemplates] = useState<PacketTemplateLibraryItem[]>([]);
+  const [brandKits, setBrandKits] = useState<BrandKitLibraryItem[]>([]);
+  const [latestExport, setLatestExport] = useState<CopiedExport | null>(null);
+  const [latestBackup, setLatestBackup] = useState<SavedBackup | null>(null);
+  const [exporting, setExporting] = useState(false);
+  const [backingUp, setBackingUp] = useState(false);
+  const [opening, setOpening] = useState(false);
   const showPreviewError = useCallback(
     (text: string) => {
       showError("generate", text);
@@ -135,29 +184,22 @@ export function ReviewExportScreen({
     };
     setChoices(next);
     clearError();
-    ApiClient.saveProjectTheme(project.id, {
-      theme_id: next.themeId,
-      packet_template_id: next.templateId,
-      theme_customization: template?.customization ?? project.theme_customization,
-      brand_kit: chosenBrandKit(next.brandKitId, brandKits, project),
-    })
-      .then(onProjectUpdate)
-      .catch((failure: unknown) => {
-        showError(
-          change.templateId === undefined ? "brandKit" : "templateGallery",
-          errorMessage(failure, THEME_SAVE_FAILED),
-        );
-      });
+    themeSave.choose({
+      choices: next,
+      body: {
+        theme_id: next.themeId,
+        packet_template_id: next.templateId,
+        theme_customization: template?.customization ?? project.theme_customization,
+        brand_kit: chosenBrandKit(next.brandKitId, brandKits, project),
+      },
+      place: change.templateId === undefined ? "brandKit" : "templateGallery",
+    });
   }
 
   function changeSettings(next: ExportSettings, place: ErrorPlace) {
     setSettings(next);
     clearError();
-    ApiClient.saveExportSettings(project.id, next)
-      .then(onProjectUpdate)
-      .catch((failure: unknown) => {
-        showError(place, errorMessage(failure, EXPORT_SETTINGS_SAVE_FAILED));
-      });
+    settingsSave.choose({ settings: next, place });
   }
 
   async function exportPacket() {

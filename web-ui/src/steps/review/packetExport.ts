@@ -16,8 +16,8 @@ export interface CopiedExport {
 
 /**
  * Asks where to save, has the backend write the export, then copies it there. Null when the user
- * cancels the dialog (then nothing is requested). A failure passes on: an HTTP failure as an error,
- * a failed desktop command as its plain text; a failed copy leaves the file in the export folder.
+ * cancels the dialog (then nothing is requested). A failure passes on as the `ApiError` of the
+ * backend or of the desktop command; a failed copy leaves the file in the export folder.
  */
 export async function exportAndCopy(plan: ExportPlan): Promise<CopiedExport | null> {
   const destination = await DesktopBridge.selectSaveFile(

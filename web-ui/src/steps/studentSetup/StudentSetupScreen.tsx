@@ -6,6 +6,7 @@ import {
   type StudentDraft,
   type StudentSetupDraft,
 } from "../../api";
+import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
 import { NoticeBox } from "../../components/NoticeBox";
@@ -62,7 +63,8 @@ export function StudentSetupScreen({
   onContinue,
 }: StepScreenProps) {
   const { fullTitle } = useTerminology();
-  const [draft, setDraft] = useState(() => studentSetupDraft(project));
+  const opening = useOpeningDraft(() => studentSetupDraft(project));
+  const [draft, setDraft] = useState(opening);
   // Without settings the defaults of the name list apply.
   const [settings, setSettings] = useAppSettingsOnce();
   const settingsRef = useRef<AppSettings | null>(null);
@@ -91,6 +93,7 @@ export function StudentSetupScreen({
   );
 
   const { status, saveImmediately, errorText } = useStepAutosave({
+    project,
     draft,
     request: (sent, signal) => ApiClient.saveStudentSetup(project.id, sent, signal),
     failureSentence: DRAFT_SAVE_FAILED,
