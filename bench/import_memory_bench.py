@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The backend's memory around large request bodies, side by side in one run: the peak resident
-memory of an import as a multiple of its body, what stays resident after it, four imports at once,
-and a foreign Host with a huge declared body (refused before its body is read).
+memory of an import as a multiple of its body, what stays resident after it, for a backup made of
+one long text and one made of many short values, four imports at once, and a foreign Host with a
+huge declared body (refused before its body is read).
 
 usage: import_memory_bench.py BACKEND_BINARY
 """
@@ -17,6 +18,9 @@ import time
 
 MIB = 1024 * 1024
 STATEMENT_CHARACTERS = 30_000_000  # a goal statement just under the largest step body
+# Many short values: goals of a few short fields each, within one step save's body and values.
+MANY_GOALS = 50_000
+MANY_GOALS_STATEMENT = 300
 SETTLE_SECONDS = 1.0
 PARALLEL_IMPORTS = 4
 
@@ -88,38 +92,59 @@ def measure(backend, body, parallel=1):
     return statuses, before, peak, after
 
 
+def backup_of(backend, name, goal_list):
+    """The backup text of a new project whose only service area holds these goals."""
+    status, text = backend.call("POST", "", {"name": name})
+    project = json.loads(text)
+    status, text = backend.call("PUT", f"/{project['id']}/student-setup",
+                                {"student": {"name": "Bo"}, "service_areas": [{"name": "Math"}]})
+    area = json.loads(text)["service_areas"][0]["id"]
+    goals = [{**goal, "service_area_id": area} for goal in goal_list]
+    status, text = backend.call("PUT", f"/{project['id']}/goals", {"goals": goals})
+    if status != 200:
+        raise RuntimeError(f"goals save answered {status}: {text[:200]}")
+    status, text = backend.call("POST", f"/{project['id']}/backup")
+    with open(json.loads(text)["absolute_path"]) as file:
+        return file.read()
+
+
 def main():
     binary = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
         backend = Backend(binary, folder)
         try:
-            status, text = backend.call("POST", "", {"name": "Large"})
-            project = json.loads(text)
-            status, text = backend.call("PUT", f"/{project['id']}/student-setup",
-                                        {"student": {"name": "Bo"},
-                                         "service_areas": [{"name": "Math"}]})
-            area = json.loads(text)["service_areas"][0]["id"]
-            goals = {"goals": [{"title": "G", "statement": "x" * STATEMENT_CHARACTERS,
-                                "service_area_id": area}]}
-            backend.call("PUT", f"/{project['id']}/goals", goals)
-            status, text = backend.call("POST", f"/{project['id']}/backup")
-            with open(json.loads(text)["absolute_path"]) as file:
-                backup_text = file.read()
+            long_text = backup_of(backend, "Large",
+                                  [{"title": "G", "statement": "x" * STATEMENT_CHARACTERS}])
+            many_values = backup_of(backend, "Many", [
+                {"title": f"Goal {n}", "statement": "y" * MANY_GOALS_STATEMENT,
+                 "mastery_criteria": "80%", "instructional_notes": "n"}
+                for n in range(MANY_GOALS)])
+        finally:
+            backend.stop()
 
-            print(f"{'import body':>22} {'status':>8} {'peak/body':>10} {'after/body':>11}")
-            for padding in (0, 15_000_000, 30_000_000):
-                body = import_body(backup_text, padding)
-                statuses, before, peak, after = measure(backend, body)
-                size_kib = len(body) / 1024
-                print(f"{len(body) / MIB:>18.0f} MiB {statuses[0]:>8} "
-                      f"{(peak - before) / size_kib:>10.2f} {(after - before) / size_kib:>11.2f}")
-            body = import_body(backup_text, 0)
-            statuses, before, peak, after = measure(backend, body, PARALLEL_IMPORTS)
-            total_kib = PARALLEL_IMPORTS * len(body) / 1024
-            print(f"{PARALLEL_IMPORTS} x {len(body) / MIB:>12.0f} MiB {','.join(map(str, statuses)):>8} "
-                  f"{(peak - before) / total_kib:>10.2f} {(after - before) / total_kib:>11.2f}"
-                  "  (of all four bodies)")
+    # Each import runs in a backend of its own, so that what the saves above left in the heap
+    # neither hides nor inflates its peak.
+    print(f"{'backup':>36} {'import body':>12} {'status':>8} {'peak/body':>10} {'after/body':>11}")
+    rows = [("one long text", long_text, padding, 1) for padding in (0, 15_000_000, 30_000_000)]
+    rows.append((f"{MANY_GOALS:,} goals", many_values, 0, 1))
+    rows.append((f"{PARALLEL_IMPORTS} x one long text", long_text, 0, PARALLEL_IMPORTS))
+    rows.append((f"{PARALLEL_IMPORTS} x {MANY_GOALS:,} goals", many_values, 0, PARALLEL_IMPORTS))
+    for label, backup_text, padding, parallel in rows:
+        body = import_body(backup_text, padding)
+        with tempfile.TemporaryDirectory() as folder:
+            backend = Backend(binary, folder)
+            try:
+                statuses, before, peak, after = measure(backend, body, parallel)
+            finally:
+                backend.stop()
+        total_kib = parallel * len(body) / 1024
+        shown = label + (f" + {padding:,} newlines" if padding else "")
+        print(f"{shown:>36} {len(body) / MIB:>8.0f} MiB {','.join(map(str, set(statuses))):>8} "
+              f"{(peak - before) / total_kib:>10.2f} {(after - before) / total_kib:>11.2f}")
 
+    with tempfile.TemporaryDirectory() as folder:
+        backend = Backend(binary, folder)
+        try:
             # A foreign Host declaring a 200 MiB body: answered from its head alone.
             pid = backend.process.pid
             before = rss_kib(pid, "VmRSS")

@@ -55,6 +55,7 @@ mkdir -p "$seeds"/{fuzz_request_body,fuzz_rich_text,fuzz_backup_reader,fuzz_file
   >"$seeds/fuzz_file_url_policy/deep-dot-segments.url"
 
 max_input_length=65536
+max_path_length=4096
 found=0
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
@@ -66,11 +67,15 @@ for target in "${targets[@]}"; do
   touch "$started"
   # The deep seeds run once whole; the fuzzing itself keeps inputs short enough to run many per
   # second, reading longer seeds up to that length (still tens of thousands of levels deep).
+  # A file path longer than the system's PATH_MAX names nothing, and the policy's checks of each
+  # dot segment make such URLs slow to run by the thousand: its inputs stay within that length.
+  max_len=$max_input_length
+  if [ "$target" = fuzz_file_url_policy ]; then max_len=$max_path_length; fi
   status=0
   "$build/fuzz/$target" -timeout=60 "$seeds/$target"/* >"$log" 2>&1 || status=$?
   # New inputs go to the first folder, the working corpus; the committed seeds stay as they are.
   if ((status == 0)); then
-    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=$max_input_length -timeout=30 \
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
       -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "fuzz/corpus/$target" \
       "$seeds/$target" >>"$log" 2>&1 || status=$?
   fi

@@ -84,9 +84,10 @@ HttpResponse pdf_inline(std::string pdf, std::string_view filename) {
   return response;
 }
 
-HttpResponse file_attachment(const std::filesystem::path& path) {
+HttpResponse file_attachment(const services::StoredExportFile& file) {
   // Checked again as it is opened: the file may have been replaced since it was found.
-  std::optional<std::string> bytes = services::read_export_file(path);
+  std::optional<std::string> bytes = services::read_export_file(file.folder, file.path);
+  const std::filesystem::path& path = file.path;
   if (!bytes) throw services::ApiError(404, "Export file not found.");
   const std::string filename = path.filename().string();
   const bool is_zip = text::equals_ignoring_ascii_case(services::_filename_extension(filename),

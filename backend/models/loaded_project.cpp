@@ -2,7 +2,10 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <cstdint>
 #include <new>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "models/project_selection.h"
@@ -19,26 +22,43 @@ class ProjectIndex : public detail::ProjectIndex<LoadedProject> {
  public:
   using detail::ProjectIndex<LoadedProject>::ProjectIndex;
 
-  // Reads the rows of the selected projects and hands each to the project that it belongs to as
-  // it arrives, keeping the order of the rows.
+  // Reads the rows of the selected projects and hands each to the project that it belongs to,
+  // in the table's order. SQLite sorts whole rows, long texts included, in a copy of its own, so
+  // only the row ids are sorted and the rows are then read in storage order and put in place.
   template <class Row, class Field>
   void distribute(database::Connection& connection, const ProjectSelection& selection,
                   Field LoadedProject::*field) const {
     const auto& rows = detail::mapping<Row>();
-    auto prepared = connection.prepare(detail::select_statement<Row>() +
-                                       " WHERE deleted_at IS NULL AND project_id IN (" +
-                                       selection.sql + ") ORDER BY " + std::string(rows.order_by));
-    SQLite::Statement& query = *prepared;
-    selection.bind(query);
-    detail::for_each_row<Row>(query, [&](Row&& row) {
-      LoadedProject* owner = find(row.project_id);
-      if (owner == nullptr) return;
-      if constexpr (requires { (owner->*field).push_back(std::move(row)); }) {
-        (owner->*field).push_back(std::move(row));
-      } else {
-        owner->*field = std::move(row);
+    const std::string where = " WHERE deleted_at IS NULL AND project_id IN (" + selection.sql + ")";
+    std::unordered_map<std::int64_t, std::size_t> rank;
+    {
+      auto prepared = connection.prepare("SELECT rowid FROM " + std::string(rows.table) + where +
+                                         " ORDER BY " + std::string(rows.order_by));
+      SQLite::Statement& query = *prepared;
+      selection.bind(query);
+      while (query.executeStep()) rank.emplace(query.getColumn(0).getInt64(), rank.size());
+    }
+    std::vector<std::optional<Row>> ordered(rank.size());
+    {
+      const std::size_t rowid_column = rows.columns.size();
+      auto prepared = connection.prepare(detail::select_statement<Row>(", rowid") + where);
+      SQLite::Statement& query = *prepared;
+      selection.bind(query);
+      while (query.executeStep()) {
+        const auto place = rank.find(query.getColumn(static_cast<int>(rowid_column)).getInt64());
+        if (place != rank.end()) ordered[place->second] = detail::read_row<Row>(query);
       }
-    });
+    }
+    for (std::optional<Row>& row : ordered) {
+      if (!row) continue;
+      LoadedProject* owner = find(row->project_id);
+      if (owner == nullptr) continue;
+      if constexpr (requires { (owner->*field).push_back(std::move(*row)); }) {
+        (owner->*field).push_back(std::move(*row));
+      } else {
+        owner->*field = std::move(*row);
+      }
+    }
   }
 };
 

@@ -15,8 +15,10 @@ constexpr std::string_view kStorageOrder = "rowid";
 
 // Values are written as the database stores them: texts, whole numbers, date-times and dates as
 // text; std::nullopt as NULL.
+// Texts are bound without SQLite's own copy: every row is bound from a member of a row that
+// outlives the statement's execution, and a long text is then held once less.
 void bind_value(SQLite::Statement& statement, int index, const std::string& value) {
-  statement.bind(index, value);
+  statement.bindNoCopy(index, value);
 }
 void bind_value(SQLite::Statement& statement, int index, std::int64_t value) {
   statement.bind(index, value);

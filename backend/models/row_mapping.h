@@ -54,16 +54,16 @@ const RowMapping<PacketVersion>& mapping<PacketVersion>();
 template <>
 const RowMapping<Export>& mapping<Export>();
 
-// "SELECT <every column> FROM <table>".
+// "SELECT <every column><more_columns> FROM <table>"; `more_columns` starts with a comma.
 template <class Row>
-std::string select_statement() {
+std::string select_statement(std::string_view more_columns = {}) {
   const RowMapping<Row>& rows = mapping<Row>();
   std::string sql = "SELECT ";
   for (std::size_t index = 0; index < rows.columns.size(); ++index) {
     if (index > 0) sql += ", ";
     sql += rows.columns[index].name;
   }
-  return sql + " FROM " + std::string(rows.table);
+  return sql + std::string(more_columns) + " FROM " + std::string(rows.table);
 }
 
 // The mapping's columns of the given names, in that order, for a read of only some of them.

@@ -28,6 +28,10 @@ static_assert(kMaxJsonDepth >= 2 * kMaxFreeValueDepth);
 // Invariant errors list this many problems in their message; the rest are in errors().
 constexpr std::size_t kErrorsInMessage = 5;
 constexpr std::size_t kAnswerReserve = 1024;
+// Texts from this length on are written into room reserved for them, with an eighth more for the
+// escapes and the rest of the answer.
+constexpr std::size_t kLongTextBytes = 1024 * 1024;
+constexpr std::size_t kLongTextSlackDivisor = 8;
 
 constexpr std::array<std::string_view, 6> kTrueWords{"true", "1", "yes", "on", "t", "y"};
 constexpr std::array<std::string_view, 6> kFalseWords{"false", "0", "no", "off", "f", "n"};
@@ -128,6 +132,8 @@ void parse_fields(const RecordSpec& spec, Json& in, void* out, Context& context)
     context.push(field.name);
     if constexpr (std::is_const_v<Json>) {
       field.ops->parse(*value, record + field.offset, field.rules, context);
+    } else if constexpr (std::is_same_v<Json, nlohmann::json>) {
+      field.ops->take_sorted(*value, record + field.offset, field.rules, context);
     } else {
       field.ops->take(*value, record + field.offset, field.rules, context);
     }
@@ -279,6 +285,10 @@ void check_item_count(std::size_t count, const Rules& rules, Context& context) {
 
 void append_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
+  // A long text gets its room, and some for what follows, at once: left to grow by doubling, an
+  // answer that holds it would be copied into twice its size.
+  if (text.size() >= kLongTextBytes && out.capacity() - out.size() < text.size())
+    out.reserve(out.size() + text.size() + text.size() / kLongTextSlackDivisor + kAnswerReserve);
   out.push_back('"');
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -382,6 +392,10 @@ void parse_record_value(const RecordSpec& spec, const nlohmann::json& in, void* 
 
 void parse_record_value(const RecordSpec& spec, nlohmann::ordered_json& in, void* out,
                         Context& context) {
+  parse_fields(spec, in, out, context);
+}
+
+void parse_record_value(const RecordSpec& spec, nlohmann::json& in, void* out, Context& context) {
   parse_fields(spec, in, out, context);
 }
 
@@ -506,6 +520,12 @@ void parse_stored_record(const RecordSpec& spec, const nlohmann::json& value, vo
 }
 
 bool try_parse_record(const RecordSpec& spec, const nlohmann::json& value, void* out) {
+  Context context({}, nullptr, ErrorDetail::failure_only);
+  parse_fields(spec, value, out, context);
+  return !context.failed();
+}
+
+bool try_take_record(const RecordSpec& spec, nlohmann::json& value, void* out) {
   Context context({}, nullptr, ErrorDetail::failure_only);
   parse_fields(spec, value, out, context);
   return !context.failed();

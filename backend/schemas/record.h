@@ -7,6 +7,7 @@
 //   GoalsDraft same = parse<GoalsDraft>(json_value, {"body"});               // ValidationError
 //   BrandKit kit = parse_stored<BrandKit>(settings["brand_kit"]);      // RecordInvariantError
 //   std::optional<ThemeOption> item = try_parse<ThemeOption>(file_item);     // nothing if bad
+//   std::optional<ProjectDetail> d = try_take<ProjectDetail>(std::move(doc)); // texts moved
 //   std::string text = to_json_text(detail);        // checks, then writes; RecordInvariantError
 //   nlohmann::json value = to_json(detail);         // the same, as a value (keys sorted)
 //   nlohmann::ordered_json kept = to_ordered_json(detail);  // as a value in declared order
@@ -78,6 +79,7 @@ void parse_record(const RecordSpec& spec, const nlohmann::ordered_json& value, v
                   LocPrefix prefix);
 void parse_stored_record(const RecordSpec& spec, const nlohmann::json& value, void* out);
 bool try_parse_record(const RecordSpec& spec, const nlohmann::json& value, void* out);
+bool try_take_record(const RecordSpec& spec, nlohmann::json& value, void* out);
 void parse_record_text(const RecordSpec& spec, std::string_view text, void* out, LocPrefix prefix);
 void parse_record_query(const RecordSpec& spec,
                         const std::vector<std::pair<std::string, std::string>>& query, void* out);
@@ -124,6 +126,15 @@ template <Record T>
 std::optional<T> try_parse(const nlohmann::json& value) {
   T record{};
   if (!detail::try_parse_record(detail::spec_of<T>(), value, &record)) return std::nullopt;
+  return record;
+}
+
+// The same for a value that the read uses up: its texts are moved into the record, so that a
+// large value is not held twice. What is left of the value is unspecified.
+template <Record T>
+std::optional<T> try_take(nlohmann::json&& value) {
+  T record{};
+  if (!detail::try_take_record(detail::spec_of<T>(), value, &record)) return std::nullopt;
   return record;
 }
 

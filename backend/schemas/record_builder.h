@@ -121,6 +121,7 @@ void parse_record_value(const RecordSpec& spec, const nlohmann::json& in, void* 
                         Context& context);
 void parse_record_value(const RecordSpec& spec, nlohmann::ordered_json& in, void* out,
                         Context& context);
+void parse_record_value(const RecordSpec& spec, nlohmann::json& in, void* out, Context& context);
 void write_record_value(const RecordSpec& spec, const void* record, Context& context);
 
 // How a query parameter's text becomes the JSON value that the field reads.
@@ -130,6 +131,7 @@ enum class QueryKind { text, whole_number, boolean, other };
 struct ValueOps {
   void (*parse)(const nlohmann::json& in, void* out, const Rules& rules, Context& context);
   void (*take)(nlohmann::ordered_json& in, void* out, const Rules& rules, Context& context);
+  void (*take_sorted)(nlohmann::json& in, void* out, const Rules& rules, Context& context);
   void (*write)(const void* value, const Rules& rules, Context& context);
   bool (*equal)(const void* a, const void* b);
   nlohmann::json (*schema)(const Rules& rules);
@@ -368,6 +370,9 @@ ValueOps make_value_ops() {
         ValueCodec<M>::parse(in, *static_cast<M*>(out), rules, context);
       },
       [](nlohmann::ordered_json& in, void* out, const Rules& rules, Context& context) {
+        ValueCodec<M>::parse(in, *static_cast<M*>(out), rules, context);
+      },
+      [](nlohmann::json& in, void* out, const Rules& rules, Context& context) {
         ValueCodec<M>::parse(in, *static_cast<M*>(out), rules, context);
       },
       [](const void* value, const Rules& rules, Context& context) {

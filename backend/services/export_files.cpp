@@ -6,10 +6,13 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "common/file_writes.h"
 #include "services/export_filenames.h"
@@ -74,25 +77,52 @@ class OpenFile {
   int fd_;
 };
 
+// Whether a failed open means that no export file is there: a name missing, or a link or a
+// non-folder where the way goes on.
+bool means_absent(int error) {
+  return error == ENOENT || error == ELOOP || error == ENOTDIR;
+}
+
 }  // namespace
 
-std::optional<std::string> read_export_file(const fs::path& path) {
-  // No blocking open of a FIFO put in the file's place: fstat below refuses it.
-  const OpenFile file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (file.get() < 0) {
-    if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) return std::nullopt;
+std::optional<std::string> read_export_file(const fs::path& folder, const fs::path& path) {
+  const fs::path below = path.lexically_relative(folder);
+  const std::vector<fs::path> parts(below.begin(), below.end());
+  if (parts.empty() || std::ranges::any_of(parts, [](const fs::path& part) {
+        return part.empty() || part == "." || part == "..";
+      }))
+    return std::nullopt;
+  const auto fail_open = [&] {
     throw std::system_error(errno, std::generic_category(),
                             "Cannot open the export file " + path.string());
+  };
+  std::optional<OpenFile> file(std::in_place,
+                               ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (file->get() < 0) {
+    if (means_absent(errno)) return std::nullopt;
+    fail_open();
+  }
+  for (std::size_t index = 0; index < parts.size(); ++index) {
+    // Folders only as folders; no blocking open of a FIFO put in the file's place: fstat below
+    // refuses it.
+    const int flags = index + 1 < parts.size() ? O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC
+                                               : O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int next = ::openat(file->get(), parts[index].c_str(), flags);
+    if (next < 0) {
+      if (means_absent(errno)) return std::nullopt;
+      fail_open();
+    }
+    file.emplace(next);
   }
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0)
+  if (::fstat(file->get(), &status) != 0)
     throw std::system_error(errno, std::generic_category(),
                             "Cannot read the export file " + path.string());
   if (!S_ISREG(status.st_mode)) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    const ssize_t got = ::read(file->get(), bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0)
       throw std::system_error(errno, std::generic_category(),

@@ -18,10 +18,13 @@ namespace vellora::services {
 std::filesystem::path write_export_file(const std::filesystem::path& folder, std::string_view name,
                                         std::string_view content);
 
-// The bytes of a stored export: only a regular file, opened without following a symbolic link in
-// its place (a link put in the export folder would serve whatever it names). std::nullopt when no
-// such file is there; throws std::runtime_error when it cannot be read.
-std::optional<std::string> read_export_file(const std::filesystem::path& path);
+// The bytes of a stored export at `path` inside `folder`: only a regular file, reached from the
+// folder one name at a time without following a symbolic link anywhere below it (a link put in
+// the export folder or in one of its sub-folders would serve whatever it names). std::nullopt
+// when no such file is there or `path` is not inside `folder` (a ".." on the way included);
+// throws std::runtime_error when it cannot be read.
+std::optional<std::string> read_export_file(const std::filesystem::path& folder,
+                                            const std::filesystem::path& path);
 
 // Removes a written export again unless kept: for a failure after the file was written.
 class WrittenExport {

@@ -510,19 +510,27 @@ std::string _template_preview_html(const ProjectServices& services,
        .base_folder = services.settings.paths.app_data_dir});
 }
 
-fs::path get_export_path(database::Session& session, const ProjectServices& services,
-                         const std::string& project_id, const std::string& export_id) {
+StoredExportFile get_export_path(database::Session& session, const ProjectServices& services,
+                                 const std::string& project_id, const std::string& export_id) {
   const auto row = models::load_export(session.connection(), project_id, export_id);
   if (!row) {
     get_project(session, project_id);  // 404 "Project not found." first, as before
     throw services::ApiError(404, "Export not found.");
   }
-  // Made absolute without resolving links: a link in the file's place is not the export.
-  const fs::path path = fs::absolute(export_file_path(services, *row)).lexically_normal();
+  // Made absolute without resolving links or "..": a link in the file's place or on the way to
+  // it is not the export, and neither is a path that climbs out of a folder.
+  const fs::path path = fs::absolute(export_file_path(services, *row));
+  const bool climbs = std::ranges::any_of(path, [](const fs::path& part) { return part == ".."; });
   std::error_code error;
-  if (!fs::is_regular_file(fs::symlink_status(path, error)))
+  if (climbs || !fs::is_regular_file(fs::symlink_status(path, error)))
     throw services::ApiError(404, "Export file not found.");
-  return path;
+  // Below the generated-exports folder no link is followed; a chosen export location is the
+  // user's own folder, reached as the user named it.
+  const fs::path generated =
+      fs::absolute(services.settings.paths.cache_dir / std::string(kGeneratedExportsFolder));
+  const fs::path below = path.lexically_relative(generated);
+  const bool in_generated = !below.empty() && *below.begin() != "..";
+  return {.folder = in_generated ? generated : path.parent_path(), .path = path};
 }
 
 }  // namespace vellora::services

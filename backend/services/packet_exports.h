@@ -34,8 +34,14 @@ std::string preview_template_library_item(const ProjectServices& services,
 // that no built-in template has.
 std::string _template_preview_html(const ProjectServices& services,
                                    const schemas::TemplatePreviewRequest& request);
+// Where a stored export lies: the folder that it was written in (the generated-exports folder, or
+// the project's chosen export location) and the file's path inside it.
+struct StoredExportFile {
+  std::filesystem::path folder;
+  std::filesystem::path path;
+};
 // The file of a stored export; 404 "Export not found." / "Export file not found.".
-std::filesystem::path get_export_path(database::Session& session, const ProjectServices& services,
-                                      const std::string& project_id, const std::string& export_id);
+StoredExportFile get_export_path(database::Session& session, const ProjectServices& services,
+                                 const std::string& project_id, const std::string& export_id);
 
 }  // namespace vellora::services

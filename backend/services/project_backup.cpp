@@ -81,8 +81,9 @@ ProjectDetail read_backup(std::string_view text) {
     case BackupRead::Outcome::project_found:
       break;
   }
-  // The refusal names no field, so the check keeps none of the errors.
-  std::optional<ProjectDetail> detail = try_parse<ProjectDetail>(read.project);
+  // The refusal names no field, so the check keeps none of the errors. The texts move into the
+  // record rather than being copied: a backup's long texts are held once.
+  std::optional<ProjectDetail> detail = try_take<ProjectDetail>(std::move(read.project));
   if (!detail) throw services::ApiError(422, kNotValid);
   return std::move(*detail);
 }
@@ -149,9 +150,9 @@ json packet_plan_settings(const PacketVersionConfig& plan) {
 }
 
 // Every row of the backup under new ids, on the caller's transaction; answers the new project's
-// id.
+// id. The goals' texts, which may be long, are moved out of the backup.
 std::string insert_imported_project(database::Connection& connection,
-                                    const ProjectServices& services, const ProjectDetail& backup,
+                                    const ProjectServices& services, ProjectDetail& backup,
                                     const std::string& name, const std::string& filename) {
   models::Project project;
   project.name = name;
@@ -176,13 +177,14 @@ std::string insert_imported_project(database::Connection& connection,
                                    .notes = trimmed_or_null(area.notes),
                                    .position = area.position}});
   }
-  for (const auto& goal : sorted_by_position(backup.goals)) {
+  sort_by_position(backup.goals);
+  for (auto& goal : backup.goals) {
     if (!goal.service_area_id) continue;
     graph.goals.push_back(
         {.source_id = goal.id,
          .source_area_id = *goal.service_area_id,
-         .row = {.title = goal.title,
-                 .statement = goal.statement,
+         .row = {.title = std::move(goal.title),
+                 .statement = std::move(goal.statement),
                  .data_sheet_summary = null_when_empty(goal.data_sheet_summary),
                  .mastery_criteria = null_when_empty(goal.mastery_criteria),
                  .progress_monitoring_method = null_when_empty(goal.progress_monitoring_method),

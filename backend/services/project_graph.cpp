@@ -23,7 +23,9 @@ void insert_project_graph(database::Connection& connection, const std::string& p
     goal.row.project_id = project_id;
     goal.row.service_area_id = area->second;
     models::insert(connection, goal.row);
-    new_goal_ids[goal.source_id] = goal.row.id;
+    new_goal_ids[goal.source_id] = std::move(goal.row.id);
+    // Stored: its texts, which may be long, go before the next goal's are copied.
+    goal.row = {};
   }
   for (ProjectGraph::Sheet& sheet : graph.sheets) {
     sheet.row.id.clear();

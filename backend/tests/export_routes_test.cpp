@@ -164,6 +164,47 @@ TEST_F(ExportRoutesTest, PdfExportStoresTheFileAndItsRowAndDownloadsAsAnAttachme
     expect_refusal(download(first), 404, "Export file not found.");
     fs::remove(file);
   }
+  // Nor is a link on the way to the file, or a stored path that climbs with "..", followed: both
+  // reach a regular file here.
+  write_file(file, bytes);
+  const fs::path folder = default_folder(id);
+  const fs::path moved = backend.root() / "moved-exports";
+  const auto store_path = [&](const std::string& path) {
+    SQLite::Database db = database();
+    SQLite::Statement update(
+        db, "UPDATE exports SET metadata_json = json_set(metadata_json, '$.absolute_path', ?)");
+    update.bind(1, path);
+    update.exec();
+  };
+  const std::string stored = metadata_of(first["id"])["absolute_path"];
+  struct Detour {
+    std::string what;
+    std::function<void()> make, undo;
+  };
+  const std::vector<Detour> detours = {
+      {"a link in place of the project's export folder",
+       [&] {
+         fs::rename(folder, moved);
+         fs::create_symlink(moved, folder);
+       },
+       [&] {
+         fs::remove(folder);
+         fs::rename(moved, folder);
+       }},
+      {"a path through \"..\" to the same file",
+       [&] { store_path((folder / ".." / id / name).string()); }, [&] { store_path(stored); }},
+      {"a path through \"..\" to a file outside",
+       [&] { store_path((folder / outside.lexically_relative(folder)).string()); },
+       [&] { store_path(stored); }},
+  };
+  for (const Detour& detour : detours) {
+    SCOPED_TRACE(detour.what);
+    detour.make();
+    expect_refusal(download(first), 404, "Export file not found.");
+    detour.undo();
+    EXPECT_EQ(download(first).status, 200);
+  }
+  fs::remove(file);
   expect_refusal(
       http_get(backend.port(), kPrefix + ("/" + id + "/exports/no-such-export/download")), 404,
       "Export not found.");
