@@ -1,7 +1,8 @@
 import { useState } from "react";
 import { Button } from "../components/Button";
 import { ModalDialog } from "../components/ModalDialog";
-import { TERMINOLOGY_OPTIONS, type TerminologyKey } from "../terminology/terminologyOptions";
+import { TerminologyChoices } from "../terminology/TerminologyChoices";
+import type { TerminologyKey } from "../terminology/terminologyOptions";
 import { NoticeBox } from "../components/NoticeBox";
 
 export interface FirstRunTerminologyDialogProps {
@@ -35,38 +36,13 @@ export function FirstRunTerminologyDialog({
         </Button>
       }
     >
-      <fieldset className="flex flex-col gap-2">
-        <legend className="sr-only">District terminology</legend>
-        {TERMINOLOGY_OPTIONS.map((option) => {
-          const chosen = choice === option.key;
-          return (
-            <label
-              key={option.key}
-              className={
-                "flex cursor-pointer items-center gap-3 rounded-xl border px-4 py-3 text-sm " +
-                "focus-within:outline-2 focus-within:outline-offset-2 focus-within:outline-[var(--theme-accent)] " +
-                (chosen
-                  ? "border-[var(--theme-primary)] bg-[var(--theme-primary-soft)]"
-                  : "border-[var(--theme-border)] hover:bg-[var(--theme-surface-muted)]")
-              }
-            >
-              <input
-                type="radio"
-                name="terminology"
-                value={option.key}
-                checked={chosen}
-                onChange={() => {
-                  setChoice(option.key);
-                }}
-                className="size-4 accent-[var(--theme-primary)]"
-              />
-              <span>
-                <strong>{option.acronym}</strong> - {option.fullTitle}
-              </span>
-            </label>
-          );
-        })}
-      </fieldset>
+      <TerminologyChoices
+        name="terminology"
+        legend="District terminology"
+        legendHidden
+        chosen={choice}
+        onChoose={setChoice}
+      />
       <NoticeBox tone="error" text={error} />
     </ModalDialog>
   );
