@@ -1,6 +1,5 @@
-import { isNoAnswerFailure } from "../api";
 import type { SaveStatus } from "../status/saveStatus";
-import type { AttemptOutcome, SaveQueue, SendTurn } from "./saveQueue";
+import { outcomeOfFailure, type AttemptOutcome, type SaveQueue, type SendTurn } from "./saveQueue";
 
 export type SaveDraft<T> = (draft: T, signal: AbortSignal, turn: SendTurn) => Promise<unknown>;
 
@@ -144,7 +143,7 @@ export class DraftSaver<T> {
         return signal.aborted ? "cancelled" : "stored";
       } catch (error) {
         if (signal.aborted || isAbortError(error)) return "cancelled";
-        return isNoAnswerFailure(error) ? "unanswered" : "refused";
+        return outcomeOfFailure(error);
       }
     });
     if (outcome === "cancelled" || !this.queue.isNewest(this.key, generation)) return outcome;

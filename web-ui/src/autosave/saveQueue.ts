@@ -1,4 +1,4 @@
-import { ApiClient } from "../api";
+import { ApiClient, isNoAnswerFailure } from "../api";
 
 /** The wait before the first retry of a save that got no answer; each further wait doubles. */
 export const FIRST_RETRY_DELAY_MS = 1_000;
@@ -7,6 +7,11 @@ export const LONGEST_RETRY_DELAY_MS = 30_000;
 export const HEALTH_POLL_MS = 1_000;
 
 export type AttemptOutcome = "stored" | "refused" | "unanswered" | "cancelled";
+
+/** How a failed attempt ended: one without an answer is worth another try, a refusal is not. */
+export function outcomeOfFailure(failure: unknown): AttemptOutcome {
+  return isNoAnswerFailure(failure) ? "unanswered" : "refused";
+}
 
 /** One more try of a step's save; it reports how it ended and never fails. */
 export type Attempt = () => Promise<AttemptOutcome>;

@@ -1,5 +1,10 @@
 import { ApiClient, isNoAnswerFailure, type AppSettings } from "../api";
-import { pendingSaves, type AttemptOutcome, type SaveQueue } from "../autosave/saveQueue";
+import {
+  outcomeOfFailure,
+  pendingSaves,
+  type AttemptOutcome,
+  type SaveQueue,
+} from "../autosave/saveQueue";
 
 /** The application settings as the page knows them. */
 export interface AppSettingsState {
@@ -22,6 +27,7 @@ export interface AppSettingsRequests {
 const INITIAL_STATE: AppSettingsState = { settings: null, loadFailure: null, saveFailure: null };
 /** The save queue's key of the settings, beside the steps' keys. */
 export const SETTINGS_SAVE_KEY = "app-settings";
+const storedOutcome = (): AttemptOutcome => "stored";
 
 /**
  * The one owner of the application settings: every screen reads them here and saves through here,
@@ -29,10 +35,6 @@ export const SETTINGS_SAVE_KEY = "app-settings";
  * when a screen asks for them. A save that got no answer stays in the page's save queue with the
  * newest settings sent and is retried like a step's save.
  */
-const storedOutcome = (): AttemptOutcome => "stored";
-const failedOutcome = (failure: unknown): AttemptOutcome =>
-  isNoAnswerFailure(failure) ? "unanswered" : "refused";
-
 export class AppSettingsStore {
   private state = INITIAL_STATE;
   private readonly listeners = new Set<() => void>();
@@ -82,13 +84,13 @@ export class AppSettingsStore {
   async save(settings: AppSettings): Promise<AppSettings> {
     const generation = this.queue.begin(SETTINGS_SAVE_KEY, settings);
     const first = this.send(settings, generation);
-    this.queue.track(SETTINGS_SAVE_KEY, generation, first.then(storedOutcome, failedOutcome));
+    this.queue.track(SETTINGS_SAVE_KEY, generation, first.then(storedOutcome, outcomeOfFailure));
     try {
       return await first;
     } catch (failure) {
       if (isNoAnswerFailure(failure)) {
         this.queue.retryLater(SETTINGS_SAVE_KEY, generation, () =>
-          this.send(settings, generation).then(storedOutcome, failedOutcome),
+          this.send(settings, generation).then(storedOutcome, outcomeOfFailure),
         );
       }
       throw failure;
