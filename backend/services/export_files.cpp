@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/file_writes.h"
+#include "generators/unique_fd.h"
 #include "services/export_filenames.h"
 
 namespace vellora::services {
@@ -62,21 +63,6 @@ std::string read_whole_source(zip_source_t* source) {
   return bytes;
 }
 
-// Closes a file descriptor when it goes.
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Whether a failed open means that no export file is there: a name missing, or a link or a
 // non-folder where the way goes on.
 bool means_absent(int error) {
@@ -96,9 +82,8 @@ std::optional<std::string> read_export_file(const fs::path& folder, const fs::pa
     throw std::system_error(errno, std::generic_category(),
                             "Cannot open the export file " + path.string());
   };
-  std::optional<OpenFile> file(std::in_place,
-                               ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (file->get() < 0) {
+  generators::UniqueFd file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!file) {
     if (means_absent(errno)) return std::nullopt;
     fail_open();
   }
@@ -107,22 +92,22 @@ std::optional<std::string> read_export_file(const fs::path& folder, const fs::pa
     // refuses it.
     const int flags = index + 1 < parts.size() ? O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC
                                                : O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    const int next = ::openat(file->get(), parts[index].c_str(), flags);
+    const int next = ::openat(file.get(), parts[index].c_str(), flags);
     if (next < 0) {
       if (means_absent(errno)) return std::nullopt;
       fail_open();
     }
-    file.emplace(next);
+    file.reset(next);
   }
   struct stat status {};
-  if (::fstat(file->get(), &status) != 0)
+  if (::fstat(file.get(), &status) != 0)
     throw std::system_error(errno, std::generic_category(),
                             "Cannot read the export file " + path.string());
   if (!S_ISREG(status.st_mode)) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t got = ::read(file->get(), bytes.data() + done, bytes.size() - done);
+    const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0)
       throw std::system_error(errno, std::generic_category(),
