@@ -16,40 +16,27 @@ constexpr std::size_t kKeysScannedWithoutIndex = 16;
 // Builds the value from the reader's events within the limits; the first limit broken stops the
 // reading at once, before the value costs more.
 template <class Json>
-class LimitedBuilder {
+class LimitedBuilder final : public JsonEvents {
  public:
-  using number_integer_t = typename Json::number_integer_t;
-  using number_unsigned_t = typename Json::number_unsigned_t;
-  using number_float_t = typename Json::number_float_t;
-  using string_t = typename Json::string_t;
-  using binary_t = typename Json::binary_t;
+  bool null() override { return scalar(Json(nullptr)); }
+  bool boolean(bool value) override { return scalar(Json(value)); }
+  bool number_integer(std::int64_t value) override { return scalar(Json(value)); }
+  bool number_unsigned(std::uint64_t value) override { return scalar(Json(value)); }
+  bool number_float(double value) override { return scalar(Json(value)); }
+  bool string(std::string& value) override { return scalar(Json(std::move(value))); }
 
-  bool null() { return scalar(Json(nullptr)); }
-  bool boolean(bool value) { return scalar(Json(value)); }
-  bool number_integer(number_integer_t value) { return scalar(Json(value)); }
-  bool number_unsigned(number_unsigned_t value) { return scalar(Json(value)); }
-  bool number_float(number_float_t value, const string_t&) { return scalar(Json(value)); }
-  bool string(string_t& value) { return scalar(Json(std::move(value))); }
-  bool binary(binary_t&) { return scalar(Json(nullptr)); }  // text never holds binary values
+  bool start_object() override { return open(Json::object()); }
+  bool start_array() override { return open(Json::array()); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
 
-  bool start_object(std::size_t) { return open(Json::object()); }
-  bool start_array(std::size_t) { return open(Json::array()); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  bool key(string_t& key) {
+  bool key(std::string& key) override {
     if (!count_value()) return false;
     pending_ = &slot_for(frames_.back(), std::move(key));
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-    refusal_ = JsonTextRefusal{};
-    // A number too large for a double is the one failure without a position.
-    if (const auto* parse_error = dynamic_cast<const nlohmann::detail::parse_error*>(&error))
-      refusal_.byte = parse_error->byte;
-    return false;
-  }
+  void malformed(std::optional<std::size_t> byte) override { refusal_ = JsonTextRefusal{{}, byte}; }
 
   const JsonTextRefusal& refusal() const { return refusal_; }
   Json take() && { return std::move(root_); }
@@ -68,7 +55,7 @@ class LimitedBuilder {
   }
 
   // Where the value of `key` goes in the innermost object: its earlier place when repeated.
-  Json& slot_for(Frame& frame, string_t key) {
+  Json& slot_for(Frame& frame, std::string key) {
     Json& object = *frame.container;
     if constexpr (std::is_same_v<Json, nlohmann::ordered_json>) {
       using Items = typename Json::object_t::Container;
@@ -137,7 +124,7 @@ class LimitedBuilder {
 template <class Json>
 std::variant<Json, JsonTextRefusal> read_limited(std::string_view text) {
   LimitedBuilder<Json> builder;
-  if (!Json::sax_parse(text, &builder)) return builder.refusal();
+  if (!read_json_events(text, builder)) return builder.refusal();
   if (const auto nul = nul_position(text)) return JsonTextRefusal{{}, *nul};
   return std::move(builder).take();
 }
@@ -148,6 +135,10 @@ std::optional<std::size_t> nul_position(std::string_view text) {
   const std::size_t nul = text.find('\0');
   if (nul == std::string_view::npos) return std::nullopt;
   return nul + 1;
+}
+
+bool read_json_text_events(std::string_view text, JsonEvents& events) {
+  return !nul_position(text) && read_json_events(text, events);
 }
 
 std::variant<nlohmann::json, JsonTextRefusal> read_json_text(std::string_view text) {

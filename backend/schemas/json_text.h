@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "schemas/json_events.h"
+
 namespace vellora::schemas {
 
 // Containers nested in one text. Deep values are walked recursively by the code that reads them,
@@ -39,12 +41,9 @@ std::variant<nlohmann::ordered_json, JsonTextRefusal> read_ordered_json_text(std
 // first one, which makes the text malformed.
 std::optional<std::size_t> nul_position(std::string_view text);
 
-// Runs a SAX handler over the text under the same rule of one value and white space only, for
-// readers that keep only part of a document. False when the text is malformed or the handler
+// Reports the text's values as events under the same rule of one value and white space only, for
+// readers that keep only part of a document. False when the text is malformed or the reader
 // stopped.
-template <class Handler>
-bool sax_read_json_text(std::string_view text, Handler& handler) {
-  return !nul_position(text) && nlohmann::json::sax_parse(text, &handler);
-}
+bool read_json_text_events(std::string_view text, JsonEvents& events);
 
 }  // namespace vellora::schemas

@@ -16,28 +16,21 @@ constexpr std::string_view kProjectKey = "project";
 // The SAX handler. Outside the `project` value it only counts how deep it is; inside it builds
 // the value, until a limit is broken, after which it builds nothing more but still reads to the
 // end, so that text which is not JSON is always reported as such.
-class BackupScanner {
+class BackupScanner final : public schemas::JsonEvents {
  public:
-  using number_integer_t = json::number_integer_t;
-  using number_unsigned_t = json::number_unsigned_t;
-  using number_float_t = json::number_float_t;
-  using string_t = json::string_t;
-  using binary_t = json::binary_t;
+  bool null() override { return scalar(nullptr); }
+  bool boolean(bool value) override { return scalar(value); }
+  bool number_integer(std::int64_t value) override { return scalar(value); }
+  bool number_unsigned(std::uint64_t value) override { return scalar(value); }
+  bool number_float(double value) override { return scalar(value); }
+  bool string(std::string& value) override { return scalar(std::move(value)); }
 
-  bool null() { return scalar(nullptr); }
-  bool boolean(bool value) { return scalar(value); }
-  bool number_integer(number_integer_t value) { return scalar(value); }
-  bool number_unsigned(number_unsigned_t value) { return scalar(value); }
-  bool number_float(number_float_t value, const string_t&) { return scalar(value); }
-  bool string(string_t& value) { return scalar(std::move(value)); }
-  bool binary(binary_t&) { return scalar(nullptr); }  // text input never has binary values
+  bool start_object() override { return open(json::object()); }
+  bool start_array() override { return open(json::array()); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
 
-  bool start_object(std::size_t) { return open(json::object()); }
-  bool start_array(std::size_t) { return open(json::array()); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  bool key(string_t& key) {
+  bool key(std::string& key) override {
     if (depth_ == 1) {
       next_is_project_ = root_is_object_ && key == kProjectKey;
     } else if (building()) {
@@ -46,9 +39,7 @@ class BackupScanner {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-    return false;
-  }
+  void malformed(std::optional<std::size_t>) override {}
 
   BackupRead result() && {
     if (!root_is_object_ || !found_project_) return {BackupRead::Outcome::not_a_backup, {}};
@@ -139,7 +130,7 @@ class BackupScanner {
 
 BackupRead read_backup_text(std::string_view text) {
   BackupScanner scanner;
-  if (!schemas::sax_read_json_text(text, scanner)) return {BackupRead::Outcome::not_json, {}};
+  if (!schemas::read_json_text_events(text, scanner)) return {BackupRead::Outcome::not_json, {}};
   return std::move(scanner).result();
 }
 
