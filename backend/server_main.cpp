@@ -1,5 +1,6 @@
 #include "server_main.h"
 
+#include <malloc.h>
 #include <spdlog/spdlog.h>
 #include <algorithm>
 #include <chrono>
@@ -34,6 +35,10 @@ constexpr const char* kDevelopmentEnvironment = "development";
 constexpr auto kRequestGrace = std::chrono::seconds(10);
 constexpr auto kRendererEndGrace = std::chrono::seconds(5);
 constexpr int kAbandonedStopStatus = 1;
+// Blocks from this size on are mapped on their own and go back to the system when freed. Left to
+// itself the allocator raises this bound to the largest block freed so far, and the copies of a
+// large request's texts then stay resident long after it.
+constexpr int kOwnMappingBytes = 1024 * 1024;
 
 // Everything that must succeed before the port is bound.
 void lifespan(const Settings& settings) {
@@ -92,6 +97,7 @@ int run_server(const Settings& settings, char** argv) {
     return kStartFailureStatus;
   }
 
+  ::mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   generators::configure_renderer({.fonts_dir = settings.paths.builtin_assets_dir() / "fonts",
                                   .temp_root = settings.paths.temp_dir});
   database::Engine engine(settings.paths.database_path());

@@ -24,11 +24,15 @@ EnvironmentReader fixed_environment(std::map<std::string, std::string> variables
   };
 }
 
-std::string trim_white_space(std::string_view text) {
+std::string_view trimmed_view(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kWhiteSpace);
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(kWhiteSpace);
-  return std::string(text.substr(first, last - first + 1));
+  return text.substr(first, last - first + 1);
+}
+
+std::string trim_white_space(std::string_view text) {
+  return std::string(trimmed_view(text));
 }
 
 std::optional<std::string> trimmed_variable(const EnvironmentReader& env, const std::string& name) {

@@ -20,6 +20,8 @@ EnvironmentReader fixed_environment(std::map<std::string, std::string> variables
 
 // The text with white space trimmed from both ends, the rule every trimmed variable follows.
 std::string trim_white_space(std::string_view text);
+// The same, as a view into `text`: a check of a long text copies nothing.
+std::string_view trimmed_view(std::string_view text);
 
 // The variable with white space trimmed from both ends; std::nullopt when absent or blank.
 std::optional<std::string> trimmed_variable(const EnvironmentReader& env, const std::string& name);

@@ -81,40 +81,66 @@ std::vector<Row> load_children(database::Connection& connection, std::string_vie
   return detail::read_rows<Row>(query);
 }
 
+// The row is written in place rather than copied, so its long texts are never held twice; a
+// write that fails puts its id and time stamps back (an empty JSON column may keep its default,
+// which reads the same).
+template <class Row>
+class RestoredOnFailure {
+ public:
+  explicit RestoredOnFailure(Row& row)
+      : row_(row), id_(row.id), created_at_(row.created_at), updated_at_(row.updated_at) {}
+  RestoredOnFailure(const RestoredOnFailure&) = delete;
+  RestoredOnFailure& operator=(const RestoredOnFailure&) = delete;
+  ~RestoredOnFailure() {
+    if (kept_) return;
+    row_.id = std::move(id_);
+    row_.created_at = created_at_;
+    row_.updated_at = updated_at_;
+  }
+  void keep() { kept_ = true; }
+
+ private:
+  Row& row_;
+  std::string id_;
+  decltype(Row::created_at) created_at_;
+  decltype(Row::updated_at) updated_at_;
+  bool kept_ = false;
+};
+
 template <TableRow Row>
 void insert(database::Connection& connection, Row& row, Stamp stamp) {
-  Row stored = row;
-  if (stored.id.empty()) stored.id = database::new_id();
-  if (stamp == Stamp::current_time) stored.created_at = stored.updated_at = current_time();
-  prepare_columns(stored);
+  RestoredOnFailure<Row> restore(row);
+  prepare_columns(row);
+  if (row.id.empty()) row.id = database::new_id();
+  if (stamp == Stamp::current_time) row.created_at = row.updated_at = current_time();
   auto prepared_statement = connection.prepare(insert_statement<Row>());
   SQLite::Statement& statement = *prepared_statement;
   const auto& columns = mapping<Row>().columns;
   for (std::size_t index = 0; index < columns.size(); ++index) {
-    columns[index].bind(statement, static_cast<int>(index) + 1, stored);
+    columns[index].bind(statement, static_cast<int>(index) + 1, row);
   }
   statement.exec();
-  row = std::move(stored);
+  restore.keep();
 }
 
 template <TableRow Row>
 void update(database::Connection& connection, Row& row, Stamp stamp) {
-  Row stored = row;
-  if (stamp == Stamp::current_time) stored.updated_at = current_time();
-  prepare_columns(stored);
+  RestoredOnFailure<Row> restore(row);
+  prepare_columns(row);
+  if (stamp == Stamp::current_time) row.updated_at = current_time();
   auto prepared_statement = connection.prepare(update_statement<Row>());
   SQLite::Statement& statement = *prepared_statement;
   int index = 0;
   for (const auto& column : mapping<Row>().columns) {
     if (column.name == "id" || column.name == "created_at") continue;
-    column.bind(statement, ++index, stored);
+    column.bind(statement, ++index, row);
   }
-  statement.bind(++index, stored.id);
+  statement.bind(++index, row.id);
   if (statement.exec() == 0) {
     throw std::runtime_error("No row of " + std::string(mapping<Row>().table) + " has the id \"" +
-                             stored.id + "\".");
+                             row.id + "\".");
   }
-  row = std::move(stored);
+  restore.keep();
 }
 
 template <TableRow Row>

@@ -45,6 +45,7 @@ std::vector<Row> load_children(database::Connection& connection, std::string_vie
 // when they are empty; the row then holds what was stored. Throws std::invalid_argument when a
 // JSON column holds text that is not JSON, and SQLite::Exception when the database refuses the
 // row (a missing parent, a second student or at-a-glance row of a project).
+// After a failure the row has its own id and time stamps again.
 template <TableRow Row>
 void insert(database::Connection& connection, Row& row, Stamp stamp = Stamp::current_time);
 

@@ -22,7 +22,7 @@ std::string indexed(std::string_view list, std::size_t index, std::string_view f
 }  // namespace
 
 bool is_blank(std::string_view text) {
-  return trim_white_space(text).empty();
+  return trimmed_view(text).empty();
 }
 
 StepValidation validate_student_setup(const schemas::StudentSetupDraft& draft) {
