@@ -18,8 +18,8 @@ using vellora::services::BackupRead;
 using vellora::services::kMaxBackupProjectDepth;
 
 // Containers from `value` down to its deepest leaf, `value` itself included.
-std::size_t nesting_depth(const nlohmann::json& value) {
-  if (!value.is_structured()) return 0;
+std::size_t nesting_depth(const vellora::schemas::CompactJson& value) {
+  if (!value.is_array() && !value.is_object()) return 0;
   std::size_t deepest_child = 0;
   for (const auto& child : value) deepest_child = std::max(deepest_child, nesting_depth(child));
   return deepest_child + 1;
@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const BackupRead read = vellora::services::read_backup_text(text);
+  BackupRead read = vellora::services::read_backup_text(text);
   if (read.outcome != BackupRead::Outcome::project_found) return 0;
-  if (nesting_depth(read.project) > kMaxBackupProjectDepth) {
+  if (nesting_depth(read.project.root()) > kMaxBackupProjectDepth) {
     std::fprintf(stderr, "the backup's project nests deeper than %zu\n", kMaxBackupProjectDepth);
     std::abort();
   }
-  vellora::schemas::try_parse<vellora::schemas::ProjectDetail>(read.project);
+  vellora::schemas::try_take<vellora::schemas::ProjectDetail>(read.project.root());
   return 0;
 }

@@ -71,26 +71,18 @@ void copy_free_value_at(const Json& in, nlohmann::json& out, Context& context, i
     }
   } else if constexpr (std::is_same_v<Json, nlohmann::json>) {
     out = in;
+  } else if (in.is_string()) {
+    out = in.template get_ref<const std::string&>();
+  } else if (in.is_boolean()) {
+    out = in.template get<bool>();
+  } else if (in.is_number_unsigned()) {
+    out = in.template get<std::uint64_t>();
+  } else if (in.is_number_integer()) {
+    out = in.template get<std::int64_t>();
+  } else if (in.is_number_float()) {
+    out = in.template get<double>();
   } else {
-    switch (in.type()) {
-      case nlohmann::json::value_t::string:
-        out = in.template get_ref<const std::string&>();
-        break;
-      case nlohmann::json::value_t::boolean:
-        out = in.template get<bool>();
-        break;
-      case nlohmann::json::value_t::number_integer:
-        out = in.template get<std::int64_t>();
-        break;
-      case nlohmann::json::value_t::number_unsigned:
-        out = in.template get<std::uint64_t>();
-        break;
-      case nlohmann::json::value_t::number_float:
-        out = in.template get<double>();
-        break;
-      default:
-        out = nullptr;
-    }
+    out = nullptr;
   }
 }
 
@@ -132,8 +124,8 @@ void parse_fields(const RecordSpec& spec, Json& in, void* out, Context& context)
     context.push(field.name);
     if constexpr (std::is_const_v<Json>) {
       field.ops->parse(*value, record + field.offset, field.rules, context);
-    } else if constexpr (std::is_same_v<Json, nlohmann::json>) {
-      field.ops->take_sorted(*value, record + field.offset, field.rules, context);
+    } else if constexpr (std::is_same_v<Json, CompactJson>) {
+      field.ops->take_compact(*value, record + field.offset, field.rules, context);
     } else {
       field.ops->take(*value, record + field.offset, field.rules, context);
     }
@@ -342,6 +334,10 @@ void copy_free_value(const nlohmann::ordered_json& in, nlohmann::json& out, Cont
   copy_free_value_at(in, out, context, 0);
 }
 
+void copy_free_value(const CompactJson& in, nlohmann::json& out, Context& context) {
+  copy_free_value_at(in, out, context, 0);
+}
+
 void write_free_value(const nlohmann::json& value, Context& context) {
   try {
     const std::string text = value.dump();
@@ -395,7 +391,7 @@ void parse_record_value(const RecordSpec& spec, nlohmann::ordered_json& in, void
   parse_fields(spec, in, out, context);
 }
 
-void parse_record_value(const RecordSpec& spec, nlohmann::json& in, void* out, Context& context) {
+void parse_record_value(const RecordSpec& spec, CompactJson& in, void* out, Context& context) {
   parse_fields(spec, in, out, context);
 }
 
@@ -525,7 +521,7 @@ bool try_parse_record(const RecordSpec& spec, const nlohmann::json& value, void*
   return !context.failed();
 }
 
-bool try_take_record(const RecordSpec& spec, nlohmann::json& value, void* out) {
+bool try_take_record(const RecordSpec& spec, CompactJson& value, void* out) {
   Context context({}, nullptr, ErrorDetail::failure_only);
   parse_fields(spec, value, out, context);
   return !context.failed();

@@ -31,6 +31,8 @@
 
 namespace vellora::schemas {
 
+class CompactJson;  // schemas/compact_json.h
+
 // A calendar date, written "YYYY-MM-DD".
 using Date = std::chrono::year_month_day;
 // A point in time in UTC, written in ISO 8601 with the offset "+00:00".
@@ -79,7 +81,7 @@ void parse_record(const RecordSpec& spec, const nlohmann::ordered_json& value, v
                   LocPrefix prefix);
 void parse_stored_record(const RecordSpec& spec, const nlohmann::json& value, void* out);
 bool try_parse_record(const RecordSpec& spec, const nlohmann::json& value, void* out);
-bool try_take_record(const RecordSpec& spec, nlohmann::json& value, void* out);
+bool try_take_record(const RecordSpec& spec, CompactJson& value, void* out);
 void parse_record_text(const RecordSpec& spec, std::string_view text, void* out, LocPrefix prefix);
 void parse_record_query(const RecordSpec& spec,
                         const std::vector<std::pair<std::string, std::string>>& query, void* out);
@@ -129,10 +131,10 @@ std::optional<T> try_parse(const nlohmann::json& value) {
   return record;
 }
 
-// The same for a value that the read uses up: its texts are moved into the record, so that a
-// large value is not held twice. What is left of the value is unspecified.
+// The same for a compact value that the read uses up: its texts are moved into the record, so
+// that a large value is not held twice. What is left of the value is unspecified.
 template <Record T>
-std::optional<T> try_take(nlohmann::json&& value) {
+std::optional<T> try_take(CompactJson& value) {
   T record{};
   if (!detail::try_take_record(detail::spec_of<T>(), value, &record)) return std::nullopt;
   return record;

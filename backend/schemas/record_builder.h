@@ -29,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "schemas/compact_json.h"
 #include "schemas/record.h"
 #include "schemas/validation_error.h"
 
@@ -108,6 +109,7 @@ void append_whole_number(std::string& out, std::int64_t value);
 // Copies a value of any JSON into the record, refusing values nested too deeply to handle.
 void copy_free_value(const nlohmann::json& in, nlohmann::json& out, Context& context);
 void copy_free_value(const nlohmann::ordered_json& in, nlohmann::json& out, Context& context);
+void copy_free_value(const CompactJson& in, nlohmann::json& out, Context& context);
 void write_free_value(const nlohmann::json& value, Context& context);
 
 void parse_date(const std::string& text, Date& out, Context& context);
@@ -121,7 +123,7 @@ void parse_record_value(const RecordSpec& spec, const nlohmann::json& in, void* 
                         Context& context);
 void parse_record_value(const RecordSpec& spec, nlohmann::ordered_json& in, void* out,
                         Context& context);
-void parse_record_value(const RecordSpec& spec, nlohmann::json& in, void* out, Context& context);
+void parse_record_value(const RecordSpec& spec, CompactJson& in, void* out, Context& context);
 void write_record_value(const RecordSpec& spec, const void* record, Context& context);
 
 // How a query parameter's text becomes the JSON value that the field reads.
@@ -131,7 +133,7 @@ enum class QueryKind { text, whole_number, boolean, other };
 struct ValueOps {
   void (*parse)(const nlohmann::json& in, void* out, const Rules& rules, Context& context);
   void (*take)(nlohmann::ordered_json& in, void* out, const Rules& rules, Context& context);
-  void (*take_sorted)(nlohmann::json& in, void* out, const Rules& rules, Context& context);
+  void (*take_compact)(CompactJson& in, void* out, const Rules& rules, Context& context);
   void (*write)(const void* value, const Rules& rules, Context& context);
   bool (*equal)(const void* a, const void* b);
   nlohmann::json (*schema)(const Rules& rules);
@@ -372,7 +374,7 @@ ValueOps make_value_ops() {
       [](nlohmann::ordered_json& in, void* out, const Rules& rules, Context& context) {
         ValueCodec<M>::parse(in, *static_cast<M*>(out), rules, context);
       },
-      [](nlohmann::json& in, void* out, const Rules& rules, Context& context) {
+      [](CompactJson& in, void* out, const Rules& rules, Context& context) {
         ValueCodec<M>::parse(in, *static_cast<M*>(out), rules, context);
       },
       [](const void* value, const Rules& rules, Context& context) {

@@ -2,39 +2,49 @@
 
 #include "schemas/json_text.h"
 
+#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace vellora::services {
 namespace {
 
-using nlohmann::json;
-
 constexpr std::string_view kProjectKey = "project";
 
-// The SAX handler. Outside the `project` value it only counts how deep it is; inside it builds
-// the value, until a limit is broken, after which it builds nothing more but still reads to the
-// end, so that text which is not JSON is always reported as such.
+// Outside the `project` value it only counts how deep it is; inside it builds the value, until a
+// limit is broken, after which it builds nothing more but still reads to the end, so that text
+// which is not JSON is always reported as such.
 class BackupScanner final : public schemas::JsonEvents {
  public:
-  bool null() override { return scalar(nullptr); }
-  bool boolean(bool value) override { return scalar(value); }
-  bool number_integer(std::int64_t value) override { return scalar(value); }
-  bool number_unsigned(std::uint64_t value) override { return scalar(value); }
-  bool number_float(double value) override { return scalar(value); }
-  bool string(std::string& value) override { return scalar(std::move(value)); }
+  bool null() override {
+    return scalar([](auto& builder) { return builder.null(); });
+  }
+  bool boolean(bool value) override {
+    return scalar([&](auto& builder) { return builder.boolean(value); });
+  }
+  bool number_integer(std::int64_t value) override {
+    return scalar([&](auto& builder) { return builder.number_integer(value); });
+  }
+  bool number_unsigned(std::uint64_t value) override {
+    return scalar([&](auto& builder) { return builder.number_unsigned(value); });
+  }
+  bool number_float(double value) override {
+    return scalar([&](auto& builder) { return builder.number_float(value); });
+  }
+  bool string(std::string& value) override {
+    return scalar([&](auto& builder) { return builder.string(value); });
+  }
 
-  bool start_object() override { return open(json::object()); }
-  bool start_array() override { return open(json::array()); }
-  bool end_object() override { return close(); }
-  bool end_array() override { return close(); }
+  bool start_object() override { return open(true); }
+  bool start_array() override { return open(false); }
+  bool end_object() override { return close(true); }
+  bool end_array() override { return close(false); }
 
   bool key(std::string& key) override {
     if (depth_ == 1) {
       next_is_project_ = root_is_object_ && key == kProjectKey;
     } else if (building()) {
-      pending_key_ = std::move(key);
+      builder_->key(key);
     }
     return true;
   }
@@ -44,11 +54,11 @@ class BackupScanner final : public schemas::JsonEvents {
   BackupRead result() && {
     if (!root_is_object_ || !found_project_) return {BackupRead::Outcome::not_a_backup, {}};
     if (over_limits_) return {BackupRead::Outcome::over_limits, {}};
-    return {BackupRead::Outcome::project_found, std::move(project_)};
+    return {BackupRead::Outcome::project_found, std::move(*builder_).take()};
   }
 
  private:
-  bool building() const { return !open_containers_.empty(); }
+  bool building() const { return open_containers_ > 0; }
   bool starts_project() const { return depth_ == 1 && next_is_project_; }
 
   // A new `project` value replaces an earlier one, with its refusal.
@@ -56,62 +66,60 @@ class BackupScanner final : public schemas::JsonEvents {
     found_project_ = true;
     over_limits_ = false;
     values_ = 1;
-    project_ = nullptr;
-    open_containers_.clear();
+    open_containers_ = 0;
+    builder_.emplace();
   }
 
   void refuse() {
     over_limits_ = true;
-    project_ = nullptr;
-    open_containers_.clear();
-    open_containers_.shrink_to_fit();
+    open_containers_ = 0;
+    builder_.reset();
   }
 
-  // Adds the value to the innermost open container; the added value's place, or null when the
-  // limit of values is reached.
-  json* add(json value) {
-    if (++values_ > kMaxBackupProjectValues) {
-      refuse();
-      return nullptr;
-    }
-    json& container = *open_containers_.back();
-    if (container.is_object()) return &(container[pending_key_] = std::move(value));
-    container.push_back(std::move(value));
-    return &container.back();
+  // Counts one more value inside the project; false once the limit is broken.
+  bool count_value() {
+    if (++values_ <= kMaxBackupProjectValues) return true;
+    refuse();
+    return false;
   }
 
-  bool scalar(json value) {
+  template <class Event>
+  bool scalar(Event event) {
     if (depth_ == 0) return true;  // a root that is not an object: not a backup
     if (starts_project()) {
       begin_project();
-      project_ = std::move(value);
-    } else if (building()) {
-      add(std::move(value));
+      event(*builder_);
+    } else if (building() && count_value()) {
+      event(*builder_);
     }
     return true;
   }
 
-  bool open(json container) {
-    if (depth_ == 0) root_is_object_ = container.is_object();
+  bool open(bool object) {
+    if (depth_ == 0) root_is_object_ = object;
+    const auto start = [&] { object ? builder_->start_object() : builder_->start_array(); };
     if (starts_project()) {
       begin_project();
-      project_ = std::move(container);
-      open_containers_.push_back(&project_);
+      start();
+      open_containers_ = 1;
     } else if (building()) {
-      if (open_containers_.size() >= kMaxBackupProjectDepth) {
+      if (open_containers_ >= kMaxBackupProjectDepth) {
         refuse();
-      } else if (json* added = add(std::move(container))) {
-        // Pointers stay valid: a container only grows while it is the innermost one.
-        open_containers_.push_back(added);
+      } else if (count_value()) {
+        start();
+        ++open_containers_;
       }
     }
     ++depth_;
     return true;
   }
 
-  bool close() {
+  bool close(bool object) {
     --depth_;
-    if (building()) open_containers_.pop_back();
+    if (building()) {
+      object ? builder_->end_object() : builder_->end_array();
+      --open_containers_;
+    }
     return true;
   }
 
@@ -121,9 +129,8 @@ class BackupScanner final : public schemas::JsonEvents {
   bool found_project_ = false;
   bool over_limits_ = false;
   std::size_t values_ = 0;
-  json project_;
-  std::vector<json*> open_containers_;
-  std::string pending_key_;
+  std::size_t open_containers_ = 0;  // of the project value, itself included
+  std::optional<schemas::CompactJsonBuilder> builder_;
 };
 
 }  // namespace

@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "schemas/compact_json.h"
 #include "schemas/export_records.h"
 
 namespace vellora::services {
@@ -31,7 +30,8 @@ struct BackupRead {
     over_limits,    // `project` breaks one of the limits above
   };
   Outcome outcome = Outcome::not_json;
-  nlohmann::json project;
+  // The value of `project`: many short values cost little more than their text.
+  schemas::CompactJsonDocument project;
 };
 
 // Keys other than `project` are scanned for well-formedness only; when `project` appears more

@@ -68,9 +68,11 @@ std::string backup_slug(std::string_view name) {
   return slug;
 }
 
-// The backup's project, or the refusal that names what is wrong with the text.
-ProjectDetail read_backup(std::string_view text) {
+// The backup's project, or the refusal that names what is wrong with the text. The text goes as
+// soon as it is read: the project's values hold what the record needs.
+ProjectDetail read_backup(std::string text) {
   BackupRead read = read_backup_text(text);
+  std::string().swap(text);
   switch (read.outcome) {
     case BackupRead::Outcome::not_json:
       throw services::ApiError(422, kNotJson);
@@ -83,7 +85,7 @@ ProjectDetail read_backup(std::string_view text) {
   }
   // The refusal names no field, so the check keeps none of the errors. The texts move into the
   // record rather than being copied: a backup's long texts are held once.
-  std::optional<ProjectDetail> detail = try_take<ProjectDetail>(std::move(read.project));
+  std::optional<ProjectDetail> detail = try_take<ProjectDetail>(read.project.root());
   if (!detail) throw services::ApiError(422, kNotValid);
   return std::move(*detail);
 }
@@ -259,8 +261,7 @@ ProjectDetail import_project_backup(database::Session& session, const ProjectSer
   {
     // Each copy of a large backup goes as soon as the next one is made, so an import holds at
     // most about three at once.
-    ProjectDetail backup = read_backup(request.data);
-    std::string().swap(request.data);
+    ProjectDetail backup = read_backup(std::move(request.data));
     auto transaction = session.begin_immediate();
     const std::string name = _unique_imported_project_name(session, backup.name);
     project_id =
