@@ -32,6 +32,25 @@ constexpr std::size_t kAnswerReserve = 1024;
 // escapes and the rest of the answer.
 constexpr std::size_t kLongTextBytes = 1024 * 1024;
 constexpr std::size_t kLongTextSlackDivisor = 8;
+// An answer is written at once up to this size. A larger one is counted, then written again into
+// room of its exact size: grown by copying, it would be held twice over at its last copy.
+constexpr std::size_t kAnswerWrittenAtOnce = 1024 * 1024;
+constexpr std::size_t kNoOutputLimit = static_cast<std::size_t>(-1);
+// "\u001f" for one control byte.
+constexpr std::size_t kMaxEscapedBytesPerByte = 6;
+
+// The length of the text written as a JSON string, its quotes included.
+std::size_t json_string_length(std::string_view text) {
+  std::size_t length = text.size() + 2;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    const bool short_escape =
+        c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t';
+    length += short_escape ? 1 : kMaxEscapedBytesPerByte - 1;
+  }
+  return length;
+}
 
 constexpr std::array<std::string_view, 6> kTrueWords{"true", "1", "yes", "on", "t", "y"};
 constexpr std::array<std::string_view, 6> kFalseWords{"false", "0", "no", "off", "f", "n"};
@@ -226,6 +245,44 @@ void Context::fail(std::string_view type, std::string message) {
   errors_.push_back(FieldError{std::move(loc), std::move(message), std::string(type)});
 }
 
+void Context::append(std::string_view text) {
+  if (!out_) return;
+  if (!output_cut_ && out_->size() + text.size() > output_limit_) {
+    output_cut_ = true;
+    counted_ = out_->size();
+  }
+  if (output_cut_) {
+    counted_ += text.size();
+  } else {
+    out_->append(text);
+  }
+}
+
+void Context::append_string(std::string_view text) {
+  if (!out_) return;
+  // Most texts fit whatever their escapes: they are written at once, without counting.
+  if (!output_cut_ && out_->size() + kMaxEscapedBytesPerByte * text.size() + 2 <= output_limit_) {
+    append_json_string(*out_, text);
+    return;
+  }
+  const std::size_t length = json_string_length(text);
+  if (!output_cut_ && out_->size() + length > output_limit_) {
+    output_cut_ = true;
+    counted_ = out_->size();
+  }
+  if (output_cut_) {
+    counted_ += length;
+  } else {
+    append_json_string(*out_, text);
+  }
+}
+
+void Context::append_number(std::int64_t value) {
+  std::array<char, 24> buffer;
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  append(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+}
+
 void check_text(const std::string& text, const Rules& rules, Context& context) {
   const auto length = vellora::text::count_code_points(text);
   if (!length) {
@@ -320,12 +377,6 @@ void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-void append_whole_number(std::string& out, std::int64_t value) {
-  std::array<char, 24> buffer;
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  out.append(buffer.data(), result.ptr);
-}
-
 void copy_free_value(const nlohmann::json& in, nlohmann::json& out, Context& context) {
   copy_free_value_at(in, out, context, 0);
 }
@@ -369,7 +420,7 @@ void write_date(const Date& value, Context& context) {
     context.fail("date_parsing", "Input should be a valid date in the format YYYY-MM-DD");
     return;
   }
-  if (context.out()) append_json_string(*context.out(), format_iso_date(value));
+  context.append_string(format_iso_date(value));
 }
 
 void write_date_time(const DateTime& value, Context& context) {
@@ -378,7 +429,7 @@ void write_date_time(const DateTime& value, Context& context) {
     context.fail("datetime_parsing", "Input should be a valid datetime in ISO 8601 format");
     return;
   }
-  if (context.out()) append_json_string(*context.out(), format_iso_date_time(value));
+  context.append_string(format_iso_date_time(value));
 }
 
 void parse_record_value(const RecordSpec& spec, const nlohmann::json& in, void* out,
@@ -561,19 +612,29 @@ void parse_record_query(const RecordSpec& spec,
 
 std::string write_records(const RecordSpec& spec, const void* first, std::size_t count,
                           std::size_t stride, bool as_list) {
+  // The size of the whole text when it was cut at `limit`, else 0.
+  const auto write = [&](std::string& text, std::size_t limit) -> std::size_t {
+    Context context({}, &text);
+    context.limit_output(limit);
+    const char* record = static_cast<const char*>(first);
+    if (as_list) context.append("[");
+    for (std::size_t i = 0; i < count; ++i, record += stride) {
+      if (i > 0) context.append(",");
+      if (as_list) context.push(i);
+      write_record_value(spec, record, context);
+      if (as_list) context.pop();
+    }
+    if (as_list) context.append("]");
+    if (context.failed()) throw RecordInvariantError(spec.name, context.take_errors());
+    return context.output_cut() ? context.output_size() : 0;
+  };
   std::string text;
   text.reserve(kAnswerReserve);
-  Context context({}, &text);
-  const char* record = static_cast<const char*>(first);
-  if (as_list) text += '[';
-  for (std::size_t i = 0; i < count; ++i, record += stride) {
-    if (i > 0) text += ',';
-    if (as_list) context.push(i);
-    write_record_value(spec, record, context);
-    if (as_list) context.pop();
+  if (const std::size_t whole = write(text, kAnswerWrittenAtOnce)) {
+    std::string().swap(text);
+    text.reserve(whole);
+    write(text, kNoOutputLimit);
   }
-  if (as_list) text += ']';
-  if (context.failed()) throw RecordInvariantError(spec.name, context.take_errors());
   return text;
 }
 

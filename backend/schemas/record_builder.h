@@ -82,13 +82,19 @@ class Context {
 
   // The text being written, or null when the record is only being checked.
   std::string* out() const { return out_; }
+  // Past `bytes` of text nothing more is written, only counted: an answer too large to grow by
+  // copying is then written again into room of its exact size.
+  void limit_output(std::size_t bytes) { output_limit_ = bytes; }
+  bool output_cut() const { return output_cut_; }
+  std::size_t output_size() const { return output_cut_ ? counted_ : out_ ? out_->size() : 0; }
 
   // Reading what arrives from outside (a request), as opposed to the backend's own records.
   void mark_incoming() { incoming_ = true; }
   bool incoming() const { return incoming_; }
-  void append(std::string_view text) {
-    if (out_) out_->append(text);
-  }
+  void append(std::string_view text);
+  // A text as a JSON string, and a whole number.
+  void append_string(std::string_view text);
+  void append_number(std::int64_t value);
 
  private:
   LocPrefix prefix_;
@@ -96,6 +102,9 @@ class Context {
   ErrorDetail detail_;
   bool failed_ = false;
   bool incoming_ = false;
+  std::size_t output_limit_ = static_cast<std::size_t>(-1);
+  bool output_cut_ = false;
+  std::size_t counted_ = 0;
   std::vector<PathStep> path_;
   std::vector<FieldError> errors_;
 };
@@ -105,7 +114,6 @@ void check_text(const std::string& text, const Rules& rules, Context& context);
 void check_whole_number(std::int64_t value, const Rules& rules, Context& context);
 void check_item_count(std::size_t count, const Rules& rules, Context& context);
 void append_json_string(std::string& out, std::string_view text);
-void append_whole_number(std::string& out, std::int64_t value);
 // Copies a value of any JSON into the record, refusing values nested too deeply to handle.
 void copy_free_value(const nlohmann::json& in, nlohmann::json& out, Context& context);
 void copy_free_value(const nlohmann::ordered_json& in, nlohmann::json& out, Context& context);
@@ -177,7 +185,7 @@ struct ValueCodec<std::string> {
       return;
     }
     check_text(value, rules, context);
-    if (context.out()) append_json_string(*context.out(), value);
+    context.append_string(value);
   }
   static nlohmann::json schema(const Rules& rules) { return text_schema(rules); }
 };
@@ -198,7 +206,7 @@ struct ValueCodec<std::int64_t> {
   }
   static void write(const std::int64_t& value, const Rules& rules, Context& context) {
     check_whole_number(value, rules, context);
-    if (context.out()) append_whole_number(*context.out(), value);
+    context.append_number(value);
   }
   static nlohmann::json schema(const Rules& rules) { return whole_number_schema(rules); }
 };
@@ -340,7 +348,7 @@ struct ValueCodec<TextMap<X>> {
       first = false;
       context.push(std::string_view(key));
       check_text(key, kNoRules, context);
-      if (context.out()) append_json_string(*context.out(), key);
+      context.append_string(key);
       context.append(":");
       ValueCodec<X>::write(item, kNoRules, context);
       context.pop();
