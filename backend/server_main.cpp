@@ -38,7 +38,7 @@ constexpr int kAbandonedStopStatus = 1;
 // Blocks from this size on are mapped on their own and go back to the system when freed. Left to
 // itself the allocator raises this bound to the largest block freed so far, and the copies of a
 // large request's texts then stay resident long after it.
-constexpr int kOwnMappingBytes = 1024 * 1024;
+constexpr int kOwnMappingBytes = 8 * 1024 * 1024;
 
 // Everything that must succeed before the port is bound.
 void lifespan(const Settings& settings) {

@@ -34,7 +34,7 @@ constexpr std::size_t kLongTextBytes = 1024 * 1024;
 constexpr std::size_t kLongTextSlackDivisor = 8;
 // An answer is written at once up to this size. A larger one is counted, then written again into
 // room of its exact size: grown by copying, it would be held twice over at its last copy.
-constexpr std::size_t kAnswerWrittenAtOnce = 1024 * 1024;
+constexpr std::size_t kAnswerWrittenAtOnce = 8 * 1024 * 1024;
 constexpr std::size_t kNoOutputLimit = static_cast<std::size_t>(-1);
 // "\u001f" for one control byte.
 constexpr std::size_t kMaxEscapedBytesPerByte = 6;

@@ -528,26 +528,26 @@ TEST(RecordAnswer, AnAnswerThatBreaksARuleFailsAsAnInvariant) {
   static_assert(!std::is_base_of_v<ValidationError, RecordInvariantError>);
 }
 
-TEST(RecordAnswer, AnswersBeyondAMebibyteAreWrittenWholeAndStillChecked) {
-  // Escapes of every width on both sides of the first mebibyte.
+TEST(RecordAnswer, AnswersBeyondEightMebibytesAreWrittenWholeAndStillChecked) {
+  // Escapes of every width on both sides of the first eight mebibytes.
   GoalsDraft draft;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     GoalDraft& goal = draft.goals.emplace_back();
     goal.title = "T" + std::to_string(i);
     goal.statement = repeat("a", 400) + "\"\\\n\x01\x1f\xC3\xA9";
   }
   const std::string text = to_json_text(draft);
-  EXPECT_GT(text.size(), 1024u * 1024u);
+  EXPECT_GT(text.size(), 8u * 1024u * 1024u);
   EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump());
   EXPECT_EQ(parse_json_text<GoalsDraft>(text), draft);
 
-  // A rule broken past the first mebibyte is found as one before it is.
+  // A rule broken past the cut is found as one before it is.
   draft.goals.front().title = repeat("t", 241);
   draft.goals.back().title = repeat("t", 241);
   std::vector<json> locs;
   for (const auto& e : answer_errors(draft)) locs.push_back(e.loc);
   EXPECT_EQ(locs, (std::vector<json>{json::array({"goals", 0, "title"}),
-                                     json::array({"goals", 2999, "title"})}));
+                                     json::array({"goals", 19999, "title"})}));
 }
 
 TEST(RecordAnswer, ImpossibleDatesAreRefused) {
