@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/program_location.h"
+#include "platform/close_signals.h"
 #include "platform/loadable_module.h"
 #include "shell/app_environment.h"
 #include "shell/backend_launch.h"
@@ -71,6 +72,8 @@ int launch_desktop(std::span<const std::string_view> arguments, std::string_view
       break;
   }
 
+  // A close asked for while the toolkit loads must still stop the launched backend in order.
+  hold_close_signals();
   // The environment first, then the launch: the child inherits the variables.
   try {
     prepare_environment();
@@ -96,6 +99,7 @@ int launch_desktop(std::span<const std::string_view> arguments, std::string_view
       .options = line.options,
       .stop_backend = [backend] { stop_backend(*backend); },
       .finish_backend_output = [] { finish_sidecar_output(kExitLogBound); },
+      .close_handlers_ready = [] { raise_held_close_signals(); },
       .on_backend_given_up =
           [given_up](std::function<void()> listener) { given_up->listen(std::move(listener)); },
   };

@@ -91,6 +91,7 @@ int run(FileDialogs& dialogs, const WindowStart& start) {
     std::fprintf(stderr, "%s: %s\n", kStartupErrorCaption, text.c_str());
     return kUnshownStartupErrorExitCode;
   }
+  start.close_handlers_ready();
   const int exit_code = app->run();
   // Also when the loop ended without an exit request (a failed setup): nothing outlives it.
   start.stop_backend();

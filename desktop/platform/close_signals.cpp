@@ -1,0 +1,34 @@
+#include "platform/close_signals.h"
+
+#include <cstddef>
+
+namespace vellora::desktop {
+namespace {
+
+volatile std::sig_atomic_t held[kCloseSignals.size()] = {};
+
+void note_close_signal(int signal_number) {
+  for (std::size_t index = 0; index < kCloseSignals.size(); ++index)
+    if (kCloseSignals[index] == signal_number) held[index] = 1;
+}
+
+}  // namespace
+
+void hold_close_signals() {
+  struct sigaction action {};
+  action.sa_handler = note_close_signal;
+  sigemptyset(&action.sa_mask);
+  // Interrupted calls go on: the loader and the launch must not see a stray EINTR.
+  action.sa_flags = SA_RESTART;
+  for (int signal_number : kCloseSignals) sigaction(signal_number, &action, nullptr);
+}
+
+void raise_held_close_signals() {
+  for (std::size_t index = 0; index < kCloseSignals.size(); ++index) {
+    if (held[index] == 0) continue;
+    held[index] = 0;
+    std::raise(kCloseSignals[index]);
+  }
+}
+
+}  // namespace vellora::desktop

@@ -1,0 +1,17 @@
+#pragma once
+// The signals by which the desktop asks the program to close. Before the window's own handlers
+// are in place they are held, not fatal, and raised again once those handlers can take them.
+#include <array>
+#include <csignal>
+
+namespace vellora::desktop {
+
+inline constexpr std::array<int, 3> kCloseSignals = {SIGTERM, SIGINT, SIGHUP};
+
+// Installs handlers that only note each close signal that arrives.
+void hold_close_signals();
+
+// Raises again each close signal noted so far; called once other handlers have replaced these.
+void raise_held_close_signals();
+
+}  // namespace vellora::desktop
