@@ -23,7 +23,12 @@ void hold_close_signals() {
   for (int signal_number : kCloseSignals) sigaction(signal_number, &action, nullptr);
 }
 
-void raise_held_close_signals() {
+void release_close_signals() {
+  for (int signal_number : kCloseSignals) {
+    struct sigaction current {};
+    if (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == note_close_signal)
+      std::signal(signal_number, SIG_DFL);
+  }
   for (std::size_t index = 0; index < kCloseSignals.size(); ++index) {
     if (held[index] == 0) continue;
     held[index] = 0;

@@ -11,7 +11,8 @@ inline constexpr std::array<int, 3> kCloseSignals = {SIGTERM, SIGINT, SIGHUP};
 // Installs handlers that only note each close signal that arrives.
 void hold_close_signals();
 
-// Raises again each close signal noted so far; called once other handlers have replaced these.
-void raise_held_close_signals();
+// Hands the close signals on: those still held by these handlers get their default action back,
+// and each one noted so far is raised again, for whatever handles it now.
+void release_close_signals();
 
 }  // namespace vellora::desktop

@@ -99,7 +99,7 @@ int launch_desktop(std::span<const std::string_view> arguments, std::string_view
       .options = line.options,
       .stop_backend = [backend] { stop_backend(*backend); },
       .finish_backend_output = [] { finish_sidecar_output(kExitLogBound); },
-      .close_handlers_ready = [] { raise_held_close_signals(); },
+      .release_close_signals = [] { release_close_signals(); },
       .on_backend_given_up =
           [given_up](std::function<void()> listener) { given_up->listen(std::move(listener)); },
   };

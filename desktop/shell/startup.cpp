@@ -86,12 +86,14 @@ int run(FileDialogs& dialogs, const WindowStart& start) {
     // The backend is already starting: it must not run on behind the box, nor after it.
     start.stop_backend();
     start.finish_backend_output();
+    // With the backend stopped, a close request may end the program while the box is shown.
+    start.release_close_signals();
     const std::string text = std::string(kStartupErrorHeading) + "\n\n" + failure.what();
     if (show_error_box(kStartupErrorCaption, text)) return 0;
     std::fprintf(stderr, "%s: %s\n", kStartupErrorCaption, text.c_str());
     return kUnshownStartupErrorExitCode;
   }
-  start.close_handlers_ready();
+  start.release_close_signals();
   const int exit_code = app->run();
   // Also when the loop ended without an exit request (a failed setup): nothing outlives it.
   start.stop_backend();

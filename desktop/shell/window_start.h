@@ -15,9 +15,10 @@ struct WindowStart {
   std::function<void()> stop_backend;
   // Waits, within a bound, until the stopped backend's end is in the sidecar log.
   std::function<void()> finish_backend_output;
-  // Called once the window's own close handlers are in place: a close the desktop asked for
-  // before (a signal) is asked for again, now of the window.
-  std::function<void()> close_handlers_ready;
+  // Called once the window's own close handlers are in place, or before the program ends with
+  // no window: a close the desktop asked for meanwhile (a signal) is asked for again, of
+  // whatever handles it then.
+  std::function<void()> release_close_signals;
   // Hands over how to tell the page that the backend ended and could not be started again; a
   // give-up that came before the hand-over is told at once.
   std::function<void(std::function<void()>)> on_backend_given_up;
