@@ -93,6 +93,22 @@ describe("a caseload of many projects", () => {
     ).toBe(`Select ${projectName(PROJECT_COUNT - place)}`);
   });
 
+  it("keeps the focus on a card that the wheel scrolls far away", async () => {
+    const { page } = studio;
+    await page.evaluate(() => {
+      window.scrollTo(0, 0);
+    });
+    const first = card(page, PROJECT_COUNT).getByRole("button", { name: "Rename" });
+    await first.focus();
+    for (let step = 0; step < 10; step += 1) {
+      await page.mouse.wheel(0, WHEEL_STEP_PX);
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    }
+    expect(await first.evaluate((button) => button === document.activeElement)).toBe(true);
+    await page.keyboard.press("Tab");
+    expect(await focusedCardPlace(page)).toBe("1");
+  });
+
   it("keeps a card where it is while rows above it are swapped for space", async () => {
     const { page } = studio;
     const middle = await scrollToCard(page, PROJECT_COUNT / 2);

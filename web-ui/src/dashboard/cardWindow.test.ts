@@ -19,8 +19,15 @@ describe("the cards of a long grid drawn", () => {
     ],
     // Far below the view: its first row, for Tab from above it.
     ["the grid below the view", 5000, { start: 0, end: 3, spaceBefore: 0, spaceAfter: 66 * 300 }],
-  ])("with %s", (_, gridTop, expected) => {
-    const shown = cardWindow({ ...CASELOAD, gridTop });
+    // The focused first card stays drawn, and so do the rows between it and the view.
+    [
+      "the focused first card far above the view",
+      -3000,
+      { start: 0, end: 42, spaceBefore: 0, spaceAfter: 53 * 300 },
+      0,
+    ],
+  ])("with %s", (_, gridTop, expected, heldIndex: number | null = null) => {
+    const shown = cardWindow({ ...CASELOAD, gridTop, heldIndex });
     expect(shown).toEqual(expected);
     // The space and the drawn rows keep the grid's height whatever is drawn.
     const drawnRows = Math.ceil((shown.end - shown.start) / CASELOAD.columns);

@@ -14,6 +14,9 @@ export interface CardWindowInput {
   // The grid's top edge relative to the view's top (negative once scrolled past it).
   gridTop: number;
   viewHeight: number;
+  // A card drawn wherever the view is: the one holding the keyboard focus, which would otherwise
+  // drop to the page's start when it scrolls away.
+  heldIndex?: number | null;
 }
 
 export interface CardWindow {
@@ -30,16 +33,22 @@ export function cardWindow({
   rowPitch,
   gridTop,
   viewHeight,
+  heldIndex = null,
 }: CardWindowInput): CardWindow {
   const rows = Math.ceil(count / columns);
   if (rows === 0) return { start: 0, end: 0, spaceBefore: 0, spaceAfter: 0 };
   // A grid wholly above or below the view still draws its nearest row, so that Tab and Shift+Tab
   // from the controls around it land on its first or last card.
-  const firstRow = Math.min(Math.max(Math.floor(-gridTop / rowPitch) - OVERSCAN_ROWS, 0), rows - 1);
-  const endRow = Math.min(
+  let firstRow = Math.min(Math.max(Math.floor(-gridTop / rowPitch) - OVERSCAN_ROWS, 0), rows - 1);
+  let endRow = Math.min(
     Math.max(Math.ceil((viewHeight - gridTop) / rowPitch) + OVERSCAN_ROWS, firstRow + 1),
     rows,
   );
+  if (heldIndex !== null && heldIndex >= 0 && heldIndex < count) {
+    const heldRow = Math.floor(heldIndex / columns);
+    firstRow = Math.min(firstRow, heldRow);
+    endRow = Math.max(endRow, heldRow + 1);
+  }
   return {
     start: firstRow * columns,
     end: Math.min(endRow * columns, count),

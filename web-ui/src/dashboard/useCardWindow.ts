@@ -86,8 +86,10 @@ export function useCardWindow(count: number) {
   // Null until the grid has been placed once: the first commit draws no card, only the grid's
   // estimated height, so that the cards then drawn are the ones in view and in its columns.
   const [layout, setLayout] = useState<GridLayout | null>(null);
+  // Index of the card holding the focus, if one does.
+  const [heldIndex, setHeldIndex] = useState<number | null>(null);
   const shown = layout
-    ? cardWindow({ count, ...layout })
+    ? cardWindow({ count, heldIndex, ...layout })
     : {
         start: 0,
         end: 0,
@@ -95,7 +97,7 @@ export function useCardWindow(count: number) {
         spaceAfter: Math.ceil(count / UNPLACED.columns) * UNPLACED.rowPitch,
       };
   // What the last commit drew, for the scroll and resize listeners.
-  const latest = useRef({ count, layout, shown });
+  const latest = useRef({ count, heldIndex, layout, shown });
   const anchor = useRef<Anchor | null>(null);
 
   // Called after every commit and on scroll and resize; changes state only when other cards are due.
@@ -104,7 +106,7 @@ export function useCardWindow(count: number) {
     if (!element) return;
     const current = latest.current;
     const next = readLayout(element, current.layout ?? UNPLACED);
-    const nextWindow = cardWindow({ count: current.count, ...next });
+    const nextWindow = cardWindow({ count: current.count, heldIndex: current.heldIndex, ...next });
     if (
       current.layout &&
       sameWindow(nextWindow, current.shown) &&
@@ -118,7 +120,7 @@ export function useCardWindow(count: number) {
   });
 
   useLayoutEffect(() => {
-    latest.current = { count, layout, shown };
+    latest.current = { count, heldIndex, layout, shown };
     const element = grid.current;
     const held = anchor.current;
     anchor.current = null;
@@ -129,6 +131,29 @@ export function useCardWindow(count: number) {
     }
     update.current();
   });
+
+  useEffect(() => {
+    const element = grid.current;
+    if (!element) return;
+    // The focus moves between cards far more rarely than the page scrolls: one state change each.
+    const noteFocus = (event: FocusEvent) => {
+      const target = event.target instanceof Element ? event.target : null;
+      const card = target?.closest("[aria-posinset]");
+      const place = Number(card?.getAttribute("aria-posinset"));
+      setHeldIndex(element.contains(card ?? null) && place > 0 ? place - 1 : null);
+    };
+    const dropFocus = (event: FocusEvent) => {
+      if (!(event.relatedTarget instanceof Node && element.contains(event.relatedTarget))) {
+        setHeldIndex(null);
+      }
+    };
+    element.addEventListener("focusin", noteFocus);
+    element.addEventListener("focusout", dropFocus);
+    return () => {
+      element.removeEventListener("focusin", noteFocus);
+      element.removeEventListener("focusout", dropFocus);
+    };
+  }, []);
 
   useEffect(() => {
     // Drawn before the frame's paint, so a scrolled-in row is never seen empty.
