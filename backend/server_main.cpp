@@ -47,11 +47,11 @@ void lifespan(const Settings& settings) {
   remove_leftovers_of_ended_runs(settings.paths);
   database::run_migrations(
       {settings.paths.database_path(), settings.paths.backups_dir, settings.schema_version});
-  // The projects without a list entry (a database from before them) get theirs, once.
-  database::Engine engine(settings.paths.database_path());
+  // The projects without a list entry (a database from before them) get theirs, once: the
+  // migrations marked them stale, and the engine's before-commit step writes them.
+  database::Engine engine(settings.paths.database_path(), services::refresh_list_entries);
   database::Session session = engine.session();
   database::Transaction transaction = session.begin_immediate();
-  services::refresh_list_entries(session.connection());
   transaction.commit();
 }
 
@@ -100,7 +100,7 @@ int run_server(const Settings& settings, char** argv) {
   ::mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   generators::configure_renderer({.fonts_dir = settings.paths.builtin_assets_dir() / "fonts",
                                   .temp_root = settings.paths.temp_dir});
-  database::Engine engine(settings.paths.database_path());
+  database::Engine engine(settings.paths.database_path(), services::refresh_list_entries);
   const api::Application application(settings, engine);
 
   api::HttpServerOptions options;

@@ -28,6 +28,8 @@ PROBE_POINT = (640, 410)
 BLANK_PIXELS = {(255, 255, 255), (0, 0, 0)}
 # Long enough for the splash to give way to the dashboard and the page to fall idle.
 IDLE_SECONDS = 12
+HEALTH_POLL_SECONDS = 0.005
+HEALTH_TIMEOUT_SECONDS = 120
 MIB = 1024
 
 
@@ -50,6 +52,16 @@ def health_answered():
             return response.status == 200
     except OSError:
         return False
+
+
+def health_ms(started):
+    """Start to the first /health answer, polled finely: the figure is a few tens of ms."""
+    deadline = started + HEALTH_TIMEOUT_SECONDS
+    while not health_answered():
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for the backend's health")
+        time.sleep(HEALTH_POLL_SECONDS)
+    return (time.monotonic() - started) * 1000
 
 
 def call(method, path, body=None):
@@ -104,9 +116,7 @@ def desktop_start(options, run, idle):
     process, _ = start_directly(layout, display)
     try:
         health = {}
-        watcher = threading.Thread(target=lambda: health.update(
-            at=wait_until(health_answered, "the backend's health", timeout=120)
-            and (time.monotonic() - started) * 1000))
+        watcher = threading.Thread(target=lambda: health.update(at=health_ms(started)))
         watcher.start()
         paint = first_paint_ms(display, started)
         watcher.join()

@@ -104,7 +104,12 @@ void CommitQueue::lead(Session& session) noexcept {
   if (!group_failure) {
     Connection& connection = session.connection();
     for (std::size_t index = 0; index < group.size(); ++index) {
-      if (run_in_savepoint(connection, group[index]->change, group[index]->failure,
+      const Change& change = group[index]->change;
+      const Change with_before_commit = [&](Connection& on) {
+        change(on);
+        if (before_commit_) before_commit_(on);
+      };
+      if (run_in_savepoint(connection, with_before_commit, group[index]->failure,
                            group.size() == 1))
         continue;
       group_failure = group[index]->failure;

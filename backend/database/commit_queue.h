@@ -9,10 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace vellora::database {
-class Connection;
-class Session;
-}  // namespace vellora::database
+#include "database/session.h"
 
 namespace vellora::database::detail {
 
@@ -23,6 +20,10 @@ inline constexpr std::size_t kMostChangesPerCommit = 16;
 class CommitQueue {
  public:
   using Change = std::function<void(Connection&)>;
+
+  // `before_commit` (the pool's, which outlives the queue) ends every change, inside it, so that
+  // its failure fails that change alone.
+  explicit CommitQueue(const BeforeCommit& before_commit) : before_commit_(before_commit) {}
 
   // Session::write_in_group: queues `change` and waits until a group holding it has ended. When
   // no group is being written, this session leads the next one, on its own connection.
@@ -39,6 +40,7 @@ class CommitQueue {
   void lead(Session& session) noexcept;
   std::vector<Waiter*> take_group();
 
+  const BeforeCommit& before_commit_;
   mutable std::mutex mutex_;
   std::condition_variable group_ended_;
   std::deque<Waiter*> waiting_;

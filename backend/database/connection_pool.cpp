@@ -29,6 +29,10 @@ bool in_transaction(const SQLite::Database& connection) {
   return sqlite3_get_autocommit(connection.getHandle()) == 0;
 }
 
+bool is_writing(const SQLite::Database& connection) {
+  return sqlite3_txn_state(connection.getHandle(), nullptr) == SQLITE_TXN_WRITE;
+}
+
 SQLite::Database open_plain_connection(const std::filesystem::path& database_path) {
   leave_out_memory_count();
   SQLite::Database connection(database_path, SQLite::OPEN_READWRITE, kBusyTimeoutMilliseconds);
@@ -36,8 +40,10 @@ SQLite::Database open_plain_connection(const std::filesystem::path& database_pat
   return connection;
 }
 
-ConnectionPool::ConnectionPool(std::filesystem::path database_path)
-    : database_path_(std::move(database_path)) {
+ConnectionPool::ConnectionPool(std::filesystem::path database_path, BeforeCommit before_commit)
+    : database_path_(std::move(database_path)),
+      before_commit_(std::move(before_commit)),
+      commit_queue_(before_commit_) {
   leave_out_memory_count();
 }
 

@@ -9,6 +9,7 @@
 
 #include "database/commit_queue.h"
 #include "database/connection.h"
+#include "database/session.h"
 
 namespace vellora::database::detail {
 
@@ -26,9 +27,13 @@ SQLite::Database open_plain_connection(const std::filesystem::path& database_pat
 // True while the connection has a transaction open.
 bool in_transaction(const SQLite::Database& connection);
 
+// True while the connection's transaction holds the write lock: it has written, or began
+// immediate.
+bool is_writing(const SQLite::Database& connection);
+
 class ConnectionPool {
  public:
-  explicit ConnectionPool(std::filesystem::path database_path);
+  ConnectionPool(std::filesystem::path database_path, BeforeCommit before_commit);
 
   const std::filesystem::path& database_path() const { return database_path_; }
 
@@ -42,6 +47,9 @@ class ConnectionPool {
   // Held by each write transaction of this process from its BEGIN to its end.
   std::mutex& writer_mutex() { return writer_mutex_; }
 
+  // Run by every write transaction on its connections before it commits; may be empty.
+  const BeforeCommit& before_commit() const { return before_commit_; }
+
   // The changes that sessions hand in to be committed together.
   CommitQueue& commit_queue() { return commit_queue_; }
 
@@ -51,6 +59,8 @@ class ConnectionPool {
   std::filesystem::path database_path_;
   std::mutex mutex_;
   std::mutex writer_mutex_;
+  // Before the queue, which refers to it.
+  BeforeCommit before_commit_;
   CommitQueue commit_queue_;
   std::vector<std::unique_ptr<Connection>> idle_;
 };

@@ -6,8 +6,9 @@
 
 namespace vellora::database {
 
-Engine::Engine(std::filesystem::path database_path)
-    : pool_(std::make_shared<detail::ConnectionPool>(std::move(database_path))) {}
+Engine::Engine(std::filesystem::path database_path, BeforeCommit before_commit)
+    : pool_(std::make_shared<detail::ConnectionPool>(std::move(database_path),
+                                                     std::move(before_commit))) {}
 
 Engine::~Engine() = default;
 

@@ -13,8 +13,8 @@ namespace vellora::database {
 class Engine {
  public:
   // Opens nothing: the file is opened, and created when missing, by the first session that uses
-  // its connection.
-  explicit Engine(std::filesystem::path database_path);
+  // its connection. `before_commit` runs in each of its write transactions before the commit.
+  explicit Engine(std::filesystem::path database_path, BeforeCommit before_commit = {});
   Engine(Engine&&) noexcept = default;
   Engine& operator=(Engine&&) noexcept = default;
   Engine(const Engine&) = delete;

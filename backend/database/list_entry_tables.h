@@ -2,7 +2,7 @@
 // The project list's entries: what the list answers of each project, kept beside the project so
 // that listing reads one row a project instead of its whole step data. Derived data: SQL
 // triggers mark a project's entry stale whenever a row it is computed from changes, whoever
-// writes, and the services write the entry again before their commit.
+// writes, and the engine's before-commit step writes the entry again in the same transaction.
 #include <SQLiteCpp/Database.h>
 
 #include <string_view>

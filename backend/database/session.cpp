@@ -8,13 +8,15 @@
 namespace vellora::database {
 
 Transaction::Transaction(Connection& connection, std::weak_ptr<detail::Lease> lease,
-                         const char* begin_statement)
-    : connection_(&connection), lease_(std::move(lease)) {
+                         const BeforeCommit& before_commit, const char* begin_statement)
+    : connection_(&connection), lease_(std::move(lease)), before_commit_(&before_commit) {
   connection.run(begin_statement);
 }
 
 Transaction::Transaction(Transaction&& other) noexcept
-    : connection_(std::exchange(other.connection_, nullptr)), lease_(std::move(other.lease_)) {}
+    : connection_(std::exchange(other.connection_, nullptr)),
+      lease_(std::move(other.lease_)),
+      before_commit_(other.before_commit_) {}
 
 Transaction::~Transaction() {
   try {
@@ -36,6 +38,8 @@ void Transaction::release_writer_lock() {
 void Transaction::commit() {
   Connection* connection = active_connection();
   if (connection == nullptr) throw std::logic_error("The transaction has already ended.");
+  // A read-only transaction has nothing to bring up to date.
+  if (*before_commit_ && detail::is_writing(*connection)) (*before_commit_)(*connection);
   connection->run("COMMIT");
   connection_ = nullptr;
   release_writer_lock();
@@ -77,7 +81,7 @@ Connection& Session::connection() {
 
 Transaction Session::begin() {
   Connection& current = connection();
-  return Transaction(current, lease_, "BEGIN");
+  return Transaction(current, lease_, pool_->before_commit(), "BEGIN");
 }
 
 Transaction Session::begin_immediate() {
@@ -88,7 +92,7 @@ Transaction Session::begin_immediate() {
   // file lock with growing sleeps (which gave waits of a second under a few concurrent saves).
   lease_->writer_lock = std::unique_lock(pool_->writer_mutex());
   try {
-    return Transaction(current, lease_, "BEGIN IMMEDIATE");
+    return Transaction(current, lease_, pool_->before_commit(), "BEGIN IMMEDIATE");
   } catch (...) {
     lease_->writer_lock.unlock();
     throw;

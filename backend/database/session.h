@@ -10,6 +10,12 @@
 
 namespace vellora::database {
 
+// A step that the engine runs in every write transaction just before it commits, on the
+// transaction's connection, so that data derived from the rows written (such as the project
+// list's entries) is brought up to date in the same commit whichever code wrote them. When it
+// throws, nothing of the transaction is stored.
+using BeforeCommit = std::function<void(Connection&)>;
+
 namespace detail {
 class ConnectionPool;
 
@@ -30,15 +36,16 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
   ~Transaction();
 
-  // Throws SQLite::Exception when the commit fails (the transaction then still rolls back at its
-  // end) and std::logic_error when it has already ended.
+  // Runs the engine's before-commit step first when the transaction has written. Throws what that
+  // step throws or SQLite::Exception when the commit fails (the transaction then still rolls back
+  // at its end), and std::logic_error when it has already ended.
   void commit();
   void rollback();
 
  private:
   friend class Session;
   Transaction(Connection& connection, std::weak_ptr<detail::Lease> lease,
-              const char* begin_statement);
+              const BeforeCommit& before_commit, const char* begin_statement);
   void release_writer_lock();
 
   // The connection, valid while the lease of the session's current connection lives.
@@ -46,6 +53,8 @@ class Transaction {
 
   Connection* connection_;
   std::weak_ptr<detail::Lease> lease_;
+  // The engine's, which lives while the lease does.
+  const BeforeCommit* before_commit_;
 };
 
 // Takes a connection from the engine when first needed and gives it back when closed. Closing
@@ -80,7 +89,8 @@ class Session {
   // savepoint of its own when others share the transaction) and its exception is rethrown here;
   // the others still commit. When the shared transaction cannot begin or commit, every change in
   // it fails with that SQLite::Exception and none of them is stored (a deferred constraint is
-  // checked at that commit). Throws std::logic_error when the session already has a transaction
+  // checked at that commit). The engine's before-commit step runs after each change, as part of
+  // it. Throws std::logic_error when the session already has a transaction
   // open.
   void write_in_group(const std::function<void(Connection&)>& change);
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "generators/unique_fd.h"
+#include "common/unique_fd.h"
 
 namespace vellora::generators {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <thread>
 
-#include "generators/unique_fd.h"
+#include "common/unique_fd.h"
 
 namespace vellora::generators {
 

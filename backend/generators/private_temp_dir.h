@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "generators/unique_fd.h"
+#include "common/unique_fd.h"
 
 namespace vellora::generators {
 

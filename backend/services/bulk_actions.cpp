@@ -17,7 +17,6 @@
 #include "services/packet_exports.h"
 #include "services/packet_templates.h"
 #include "services/palettes.h"
-#include "services/project_list_entries.h"
 #include "services/project_read_model.h"
 #include "settings.h"
 
@@ -78,7 +77,6 @@ void change_project(database::Session& session, const std::string& project_id, C
   change(loaded);
   _touch(loaded.project);
   models::update(session.connection(), loaded.project);
-  refresh_list_entries(session.connection());
   transaction.commit();
 }
 

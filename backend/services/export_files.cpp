@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/file_writes.h"
-#include "generators/unique_fd.h"
+#include "common/unique_fd.h"
 #include "services/export_filenames.h"
 
 namespace vellora::services {
@@ -82,7 +82,7 @@ std::optional<std::string> read_export_file(const fs::path& folder, const fs::pa
     throw std::system_error(errno, std::generic_category(),
                             "Cannot open the export file " + path.string());
   };
-  generators::UniqueFd file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!file) {
     if (means_absent(errno)) return std::nullopt;
     fail_open();

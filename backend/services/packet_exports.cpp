@@ -26,7 +26,6 @@
 #include "services/export_files.h"
 #include "services/packet_templates.h"
 #include "services/palettes.h"
-#include "services/project_list_entries.h"
 #include "services/project_read_model.h"
 #include "services/template_preview_sample.h"
 #include "settings.h"
@@ -367,7 +366,6 @@ ExportResponse store_export(database::Session& session, const ProjectServices& s
   models::insert(connection, row);
   _touch(project.project);
   models::update(connection, project.project);
-  refresh_list_entries(connection);
   transaction.commit();
   file.keep();
   return _export_response(services, project.project.id, row);

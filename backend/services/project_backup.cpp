@@ -22,7 +22,6 @@
 #include "services/backup_reader.h"
 #include "services/library_files.h"
 #include "services/project_graph.h"
-#include "services/project_list_entries.h"
 #include "services/project_read_model.h"
 #include "services/record_lists.h"
 #include "settings.h"
@@ -266,7 +265,6 @@ ProjectDetail import_project_backup(database::Session& session, const ProjectSer
     const std::string name = _unique_imported_project_name(session, backup.name);
     project_id =
         insert_imported_project(session.connection(), services, backup, name, request.filename);
-    refresh_list_entries(session.connection());
     transaction.commit();
   }
   return project_detail(session, services, project_id);

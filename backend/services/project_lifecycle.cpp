@@ -11,7 +11,6 @@
 #include "services/api_error.h"
 #include "services/app_settings.h"
 #include "services/project_graph.h"
-#include "services/project_list_entries.h"
 #include "services/project_read_model.h"
 #include "settings.h"
 #include "text/unicode_case.h"
@@ -156,7 +155,6 @@ ProjectDetail create_project(database::Session& session, const ProjectServices& 
   models::insert(connection, project);
   if (auto student = student_from_profile(app.case_manager_profile, project.id))
     models::insert(connection, *student);
-  refresh_list_entries(connection);
   transaction.commit();
   return project_detail(session, services, project.id);
 }
@@ -169,7 +167,6 @@ ProjectSummary set_archived(database::Session& session, const ProjectServices& s
   loaded.project.archived_at =
       archived ? std::optional<models::Timestamp>(loaded.project.updated_at) : std::nullopt;
   models::update(session.connection(), loaded.project);
-  refresh_list_entries(session.connection());
   transaction.commit();
   return project_summary(session, services, project_id);
 }
@@ -181,7 +178,6 @@ void delete_project(database::Session& session, const std::string& project_id) {
     throw services::ApiError(409, "Archive the project before permanently deleting it.");
   // The foreign keys cascade to every row of the project.
   models::remove<models::Project>(session.connection(), project_id);
-  refresh_list_entries(session.connection());
   transaction.commit();
 }
 
@@ -250,7 +246,6 @@ ProjectDetail duplicate_project(database::Session& session, const ProjectService
       models::insert(connection, row);
     }
   }
-  refresh_list_entries(connection);
   transaction.commit();
   return project_detail(session, services, copy.id);
 }

@@ -16,7 +16,6 @@
 #include "services/logo_files.h"
 #include "services/packet_templates.h"
 #include "services/palettes.h"
-#include "services/project_list_entries.h"
 #include "services/project_read_model.h"
 #include "services/record_lists.h"
 #include "settings.h"
@@ -61,7 +60,6 @@ ProjectDetail run_save(database::Session& session, const ProjectServices& servic
     apply(connection, loaded);
     _touch(loaded.project);
     models::update(connection, loaded.project);
-    refresh_list_entries(connection);
   });
   return _detail(read_context(services), loaded);
 }

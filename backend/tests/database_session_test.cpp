@@ -397,6 +397,97 @@ TEST_F(DatabaseSessionTest, ChangesBeyondOneGroupsBoundCommitInTheNextGroup) {
   EXPECT_EQ(project_ids().size(), kChanges);
 }
 
+// The engine's before-commit step: a tally of projects kept by it, which refuses a project named
+// "p-bad" as a derived-data failure would.
+class BeforeCommitTest : public DatabaseSessionTest {
+ protected:
+  void SetUp() override {
+    DatabaseSessionTest::SetUp();
+    session_.connection().exec("CREATE TABLE tally (projects INTEGER)");
+  }
+  static void keep_tally(Connection& connection) {
+    if (connection.execAndGet("SELECT EXISTS (SELECT 1 FROM projects WHERE id = 'p-bad')").getInt())
+      throw std::runtime_error("cannot tally");
+    connection.exec("DELETE FROM tally; INSERT INTO tally SELECT COUNT(*) FROM projects");
+  }
+  std::vector<std::string> tally() {
+    return column_values(session_.connection(), "SELECT projects FROM tally");
+  }
+
+  std::atomic<int> steps_run_ = 0;
+  Engine tallied_{db_.database_path, [this](Connection& connection) {
+                    ++steps_run_;
+                    keep_tally(connection);
+                  }};
+  Session writer_ = tallied_.session();
+};
+
+TEST_F(BeforeCommitTest, RunsInEveryWriteTransactionBeforeItsCommitAndNeverInAReadOne) {
+  {
+    Transaction write = writer_.begin_immediate();
+    insert_project(writer_.connection(), "p-1");
+    write.commit();
+  }
+  EXPECT_EQ(tally(), std::vector<std::string>{"1"});
+  // A deferred transaction that writes counts as a write; one that only reads, or rolls back,
+  // runs nothing.
+  {
+    Transaction write = writer_.begin();
+    insert_project(writer_.connection(), "p-2");
+    write.commit();
+  }
+  EXPECT_EQ(tally(), std::vector<std::string>{"2"});
+  const int after_writes = steps_run_;
+  {
+    Transaction read = writer_.begin();
+    count_rows(writer_.connection(), "projects");
+    read.commit();
+    Transaction undone = writer_.begin_immediate();
+    insert_project(writer_.connection(), "p-3");
+    undone.rollback();
+  }
+  EXPECT_EQ(steps_run_, after_writes);
+
+  // A failing step fails the commit, and nothing of the transaction is stored.
+  {
+    Transaction write = writer_.begin_immediate();
+    insert_project(writer_.connection(), "p-bad");
+    EXPECT_THROW(write.commit(), std::runtime_error);
+  }
+  EXPECT_EQ(project_ids(), (std::vector<std::string>{"p-1", "p-2"}));
+  EXPECT_EQ(tally(), std::vector<std::string>{"2"});
+  EXPECT_FALSE(in_transaction(writer_.connection()));
+}
+
+TEST_F(BeforeCommitTest, EndsEveryChangeOfAGroupAndItsFailureFailsThatChangeAlone) {
+  std::vector<std::string> outcomes(3);
+  std::vector<std::thread> threads;
+  {
+    Session holder = tallied_.session();
+    Transaction hold = holder.begin_immediate();
+    const char* ids[] = {"p-1", "p-bad", "p-2"};
+    for (std::size_t index = 0; index < std::size(ids); ++index) {
+      threads.emplace_back([&, index] {
+        Session session = tallied_.session();
+        try {
+          session.write_in_group(
+              [&](Connection& connection) { insert_project(connection, ids[index]); });
+          outcomes[index] = "committed";
+        } catch (const std::exception& error) {
+          outcomes[index] = error.what();
+        }
+      });
+      while (tallied_.waiting_writes() < index + 1) std::this_thread::yield();
+    }
+    hold.commit();
+  }
+  for (auto& thread : threads) thread.join();
+
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"committed", "cannot tally", "committed"}));
+  EXPECT_EQ(project_ids(), (std::vector<std::string>{"p-1", "p-2"}));
+  EXPECT_EQ(tally(), std::vector<std::string>{"2"});
+}
+
 TEST_F(DatabaseSessionTest, PreMigrationCopyHoldsTransactionsStillInTheWriteAheadLog) {
   constexpr int kProjects = 40;
   DatabaseFolder crashed;

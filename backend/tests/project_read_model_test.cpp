@@ -14,6 +14,7 @@
 #include "services/app_settings.h"
 #include "services/brand_kits.h"
 #include "services/library_files.h"
+#include "services/project_list_entries.h"
 #include "services/project_read_model.h"
 #include "support/temp_dir.h"
 
@@ -538,6 +539,39 @@ TEST(StepValidators, StudentSetupNeedsANamedServiceArea) {
   EXPECT_EQ(fields_of(validate_student_setup(draft)), (std::vector<std::string>{"service_areas"}));
   draft.service_areas[0].name = "Math";
   EXPECT_TRUE(validate_student_setup(draft).is_complete);
+}
+
+// The program's engine keeps the list's entries: a write that calls nothing for them, in a plain
+// transaction or in a group, leaves its project's entry written and nothing marked stale.
+TEST(ProjectListEntries, AWriteThatCallsNothingStillRefreshesTheEntry) {
+  database::testing::DatabaseFolder folder;
+  folder.migrate();
+  database::Engine engine(folder.database_path, refresh_list_entries);
+  database::Session session = engine.session();
+  const auto entry_name = [&] {
+    return database::testing::column_values(session.connection(),
+                                            "SELECT student_name FROM project_list_entries");
+  };
+  const auto stale = [&] {
+    return database::testing::count_rows(session.connection(), "project_list_stale");
+  };
+  models::Student student{.first_name = "Ana", .last_name = "Ode"};
+  {
+    database::Transaction transaction = session.begin_immediate();
+    database::testing::insert_project(session.connection(), "p1");
+    student.project_id = "p1";
+    models::insert(session.connection(), student);
+    transaction.commit();
+  }
+  EXPECT_EQ(entry_name(), std::vector<std::string>{"Ana Ode"});
+  EXPECT_EQ(stale(), 0);
+
+  session.write_in_group([&](database::Connection& connection) {
+    student.first_name = "Bea";
+    models::update(connection, student);
+  });
+  EXPECT_EQ(entry_name(), std::vector<std::string>{"Bea Ode"});
+  EXPECT_EQ(stale(), 0);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 
 #include "config/app_config.h"
+#include "platform/close_signals.h"
 #include "platform/gobject_ptr.h"
 
 namespace vellora::desktop {
@@ -453,7 +453,10 @@ struct WebViewApp::State : PageWindow {
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), context.page.start_url.c_str());
   }
 
-  void activate() { create_window(); }
+  // A close asked for before the loop ran (a held signal raised again) leaves no window behind.
+  void activate() {
+    if (!closing) create_window();
+  }
 
   bool run_setup() {
     try {
@@ -497,7 +500,7 @@ std::unique_ptr<WebViewApp> WebViewApp::build(AppContext context, AppHooks hooks
       G_CALLBACK(+[](GApplication*, gpointer data) { static_cast<State*>(data)->activate(); }),
       raw);
   // A termination request is the desktop's way of closing the window.
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int signal_number : kCloseSignals) {
     g_unix_signal_add(
         signal_number,
         +[](gpointer data) -> gboolean {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/app_context.h"
+#include "platform/app_options.h"
 #include "platform/page_commands.h"
 
 namespace vellora::desktop {
@@ -19,19 +20,12 @@ enum class RunEvent { ExitRequested };
 using PageEventSender = std::function<void(const std::string& event_name)>;
 
 struct AppHooks {
-  // Called once on the main thread before the window is built, so that what it starts runs
-  // while the toolkit builds the window; an exception ends the program with the framework's
-  // failure report.
+  // Called once on the main thread before the window is built, with the way to tell the page
+  // of an event; an exception ends the program with the framework's failure report.
   std::function<void(const PageEventSender&)> setup;
   std::function<void(RunEvent)> on_run_event;
   // Every command the page may invoke; calls are checked against the context's permissions.
   CommandTable commands;
-};
-
-struct AppOptions {
-  // Lets a WebDriver session drive the window (WebKitWebDriver starts the program with
-  // "--automation").
-  bool automation = false;
 };
 
 class AppBuildError : public std::runtime_error {

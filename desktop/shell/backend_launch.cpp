@@ -54,6 +54,7 @@ struct BackendWatch {
   RestartBudget budget;
 };
 
+constexpr const char* kExitRequestedText = "backend exit requested";
 // A restart that fails (the port still held, say) is tried again after this pause.
 constexpr std::chrono::milliseconds kRestartPause{500};
 
@@ -95,6 +96,8 @@ void start_backend(BackendState& state, std::function<void()> after_end) {
   const fs::path stdout_log = logs / kSidecarStdoutLogName;
   const fs::path stderr_log = logs / kSidecarStderrLogName;
 
+  // The window may have failed while this task came to the start: then nothing is started.
+  if (exit_requested(state)) throw std::runtime_error(kExitRequestedText);
   StartedChild child = start_child(accompanying_program(kBackendProgramName));
 
   bool too_late = false;
@@ -105,7 +108,7 @@ void start_backend(BackendState& state, std::function<void()> after_end) {
   if (!stored) throw std::runtime_error("backend state lock poisoned");
   if (too_late) {
     child.handle->stop(kBackendStopBound);
-    throw std::runtime_error("backend exit requested");
+    throw std::runtime_error(kExitRequestedText);
   }
 
   {

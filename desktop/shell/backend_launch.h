@@ -19,8 +19,8 @@ inline constexpr std::chrono::seconds kBackendRestartWindow{60};
 
 // Port probe, child start, handle storage, log forwarding, launch line; `after_end` runs on the
 // forwarding task once the child's end is in the log. Throws std::runtime_error with the
-// display text of the first failure; after the exit was asked for, the started child is stopped
-// again and "backend exit requested" is the failure.
+// display text of the first failure; once the exit was asked for, no child is started (or the one
+// just started is stopped again) and "backend exit requested" is the failure.
 void start_backend(BackendState& state, std::function<void()> after_end = {});
 
 // Runs start_backend on the task runtime; a failure is one line on standard error. A backend

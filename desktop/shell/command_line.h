@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/web_view_app.h"
+#include "platform/app_options.h"
 
 namespace vellora::desktop {
 

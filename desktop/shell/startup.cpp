@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,9 +11,7 @@
 
 #include "config/app_context.h"
 #include "platform/message_box.h"
-#include "shell/app_environment.h"
-#include "shell/backend_launch.h"
-#include "shell/backend_state.h"
+#include "platform/web_view_app.h"
 #include "shell/command_table.h"
 #include "shell/desktop_commands.h"
 
@@ -26,8 +23,6 @@ constexpr const char* kStartupErrorCaption = "RiVu Vellora startup error";
 constexpr const char* kStartupErrorHeading = "RiVu Vellora could not start.";
 // When not even the box can be shown, the failure must not look like a clean exit.
 constexpr int kUnshownStartupErrorExitCode = 1;
-// The stopped backend's end arrives within moments; the exit waits for its log line no longer.
-constexpr std::chrono::milliseconds kExitLogBound{2000};
 // Told to the page when the backend ended and could not be started again.
 constexpr const char* kBackendStoppedEvent = "vellora:backend-stopped";
 
@@ -69,19 +64,16 @@ AppContext build_context_on_own_thread() {
 
 }  // namespace
 
-int run(FileDialogs& dialogs, AppOptions options) {
-  auto backend = std::make_shared<BackendState>();
+int run(FileDialogs& dialogs, const WindowStart& start) {
   DesktopCommands commands(dialogs);
   AppHooks hooks{
-      // The environment, then the launch: the backend starts while the window is built.
       .setup =
-          [backend](const PageEventSender& page_events) {
-            prepare_environment();
-            launch_backend_task(backend, [page_events] { page_events(kBackendStoppedEvent); });
+          [&start](const PageEventSender& page_events) {
+            start.on_backend_given_up([page_events] { page_events(kBackendStoppedEvent); });
           },
       .on_run_event =
-          [backend](RunEvent event) {
-            if (event == RunEvent::ExitRequested) stop_backend(*backend);
+          [&start](RunEvent event) {
+            if (event == RunEvent::ExitRequested) start.stop_backend();
           },
       .commands = page_command_table(commands),
   };
@@ -89,15 +81,23 @@ int run(FileDialogs& dialogs, AppOptions options) {
   AppContext context = build_context_on_own_thread();
   std::unique_ptr<WebViewApp> app;
   try {
-    app = WebViewApp::build(std::move(context), std::move(hooks), options);
+    app = WebViewApp::build(std::move(context), std::move(hooks), start.options);
   } catch (const AppBuildError& failure) {
+    // The backend is already starting: it must not run on behind the box, nor after it.
+    start.stop_backend();
+    start.finish_backend_output();
+    // With the backend stopped, a close request may end the program while the box is shown.
+    start.release_close_signals();
     const std::string text = std::string(kStartupErrorHeading) + "\n\n" + failure.what();
     if (show_error_box(kStartupErrorCaption, text)) return 0;
     std::fprintf(stderr, "%s: %s\n", kStartupErrorCaption, text.c_str());
     return kUnshownStartupErrorExitCode;
   }
+  start.release_close_signals();
   const int exit_code = app->run();
-  finish_sidecar_output(kExitLogBound);
+  // Also when the loop ended without an exit request (a failed setup): nothing outlives it.
+  start.stop_backend();
+  start.finish_backend_output();
   return exit_code;
 }
 

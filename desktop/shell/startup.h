@@ -1,14 +1,12 @@
 #pragma once
-// The desktop program's whole lifetime: context, application, the backend's launch while the
-// window is built, the event loop, and the backend's stop when the application is asked to exit.
+// The window part's whole lifetime: context, application, the event loop, and the backend's stop
+// when the application is asked to exit. The backend was launched before the toolkit loaded.
 #include "platform/file_dialogs.h"
-#include "platform/web_view_app.h"
+#include "shell/window_start.h"
 
 namespace vellora::desktop {
 
-inline constexpr int kStartupFailureExitCode = 101;
-
 // Answers the process's exit code.
-int run(FileDialogs& dialogs, AppOptions options);
+int run(FileDialogs& dialogs, const WindowStart& start);
 
 }  // namespace vellora::desktop

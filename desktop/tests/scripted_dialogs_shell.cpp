@@ -1,18 +1,17 @@
-// Test-only form of the desktop program: the file dialogs are answered from a script instead of
-// being shown. VELLORA_TEST_DIALOG_ANSWERS names a file with one JSON answer a line, taken in
-// order ({"kind": "chosen", "text": PATH}, {"kind": "cancelled"}, {"kind": "could_not_open",
-// "text": ERROR}, {"kind": "did_not_complete"}); each request is appended as a JSON line to the
-// file VELLORA_TEST_DIALOG_REQUESTS names.
+// Test-only window part of the desktop program: the file dialogs are answered from a script
+// instead of being shown. VELLORA_TEST_DIALOG_ANSWERS names a file with one JSON answer a line,
+// taken in order ({"kind": "chosen", "text": PATH}, {"kind": "cancelled"}, {"kind":
+// "could_not_open", "text": ERROR}, {"kind": "did_not_complete"}); each request is appended as a
+// JSON line to the file VELLORA_TEST_DIALOG_REQUESTS names.
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
-#include <vector>
+#include <type_traits>
 
 #include "platform/file_dialogs.h"
-#include "shell/command_line.h"
 #include "shell/startup.h"
+#include "shell/window_start.h"
 
 namespace {
 
@@ -70,8 +69,9 @@ class ScriptedFileDialogs : public vellora::desktop::FileDialogs {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+extern "C" __attribute__((visibility("default"))) int vellora_window_main(
+    const vellora::desktop::WindowStart& start) {
   ScriptedFileDialogs dialogs;
-  return vellora::desktop::run(dialogs, vellora::desktop::parse_command_line(arguments).options);
+  return vellora::desktop::run(dialogs, start);
 }
+static_assert(std::is_same_v<decltype(&vellora_window_main), vellora::desktop::WindowEntry>);

@@ -23,6 +23,7 @@ BACKEND_PORT = 8765
 DRIVER_PORT = 4444
 DISPLAY_ATTEMPTS = 5
 LOG_TAIL_BYTES = 4000
+WINDOW_PART_SUFFIX = "-window.so"
 
 
 def wait_until(condition, what, timeout=WAIT_SECONDS):
@@ -151,6 +152,9 @@ class Layout:
         os.makedirs(os.path.join(self.home, "run"), mode=0o700)
         self.program = os.path.join(self.app_dir, "vellora")
         link_or_copy(program, self.program)
+        # The window part the program loads from its own folder, under the name it was built with.
+        window_part = program + WINDOW_PART_SUFFIX
+        link_or_copy(window_part, os.path.join(self.app_dir, os.path.basename(window_part)))
         if backend:
             link_or_copy(backend, os.path.join(self.app_dir, "vellora-backend"))
         os.symlink(assets, os.path.join(self.app_dir, "assets"))

@@ -4,15 +4,16 @@ the development server's are always free there and nothing outside can be reache
 
 import json
 import os
+import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_harness import (Display, FolderServer, Layout, RecordingServer, WebDriver,
-                            children_of, close_directly, environment_of, port_free,
-                            process_running, read_text, start_directly, wait_for_error_line,
-                            wait_until)
+from window_harness import (WAIT_SECONDS, WINDOW_PART_SUFFIX, Display, FolderServer, Layout,
+                            RecordingServer, WebDriver, children_of, close_directly,
+                            environment_of, port_free, process_running, processes_running,
+                            read_text, start_directly, wait_for_error_line, wait_until)
 from window_harness import run_window_tests
 
 OPTIONS = None
@@ -204,6 +205,70 @@ class MissingBackend(DesktopCase):
         self.assertIsNone(self.layout.log("backend-sidecar.stdout.log"))
         self.assertIsNone(process.poll())
         self.assertEqual(close_directly(process), 0)
+
+
+class ProgramStart(DesktopCase):
+    def backends_running(self):
+        return processes_running(os.path.join(self.layout.app_dir, "vellora-backend"))
+
+    def test_arguments_answer_before_anything_starts(self):
+        cases = [(["--version"], 0, "RiVu Vellora 1.2.1\n", ""),
+                 (["--help"], 0, "Usage: vellora [--help | --version]", ""),
+                 (["--automation", "--bogus"], 2, "", 'unknown argument "--bogus"')]
+        for arguments, code, out, err in cases:
+            with self.subTest(arguments=arguments):
+                result = subprocess.run([self.layout.program, *arguments],
+                                        env=self.layout.environment(self.display),
+                                        capture_output=True, text=True, timeout=WAIT_SECONDS)
+                self.assertEqual(result.returncode, code)
+                self.assertIn(out, result.stdout)
+                self.assertIn(err, result.stderr)
+                self.assertFalse(os.path.exists(self.layout.app_data))
+                self.assertEqual(self.backends_running(), [])
+
+    def test_start_failures_stop_the_backend_launched_before_them(self):
+        window_part = os.path.join(self.layout.app_dir,
+                                   os.path.basename(OPTIONS.program) + WINDOW_PART_SUFFIX)
+        cases = [
+            # No display: the error box cannot be shown either, so its text goes to stderr.
+            ("no display", {"DISPLAY": ""}, 1,
+             "RiVu Vellora could not start.\n\nNo display could be opened for the window."),
+            ("no window part", {}, 101,
+             f"error while running the application: the window could not be loaded: "
+             f"{window_part}: cannot open shared object file"),
+        ]
+        for name, variables, code, text in cases:
+            with self.subTest(name):
+                if name == "no window part":
+                    os.unlink(window_part)
+                env = {**self.layout.environment(self.display), **variables}
+                result = subprocess.run([self.layout.program], env=env, capture_output=True,
+                                        text=True, timeout=WAIT_SECONDS)
+                self.assertEqual(result.returncode, code, result.stderr)
+                self.assertIn(text, result.stderr)
+                # The environment came first, as always; the backend is gone with the program
+                # (one started in the very moment of the failure through its parent watch).
+                self.assertTrue(os.path.isdir(self.layout.logs))
+                wait_until(lambda: not self.backends_running() and port_free(),
+                           "no backend left running")
+
+    def test_close_while_the_toolkit_loads_stops_the_backend(self):
+        # The backend runs long before the window can take a close request; one that comes then
+        # is kept for the window, which closes in its usual order.
+        process, _ = start_directly(self.layout, self.display)
+        wait_until(lambda: LAUNCH_LINE in (self.layout.log("backend-sidecar.stdout.log") or b""),
+                   "the launch line", timeout=WAIT_SECONDS)
+        self.assertEqual(close_directly(process), 0)
+        wait_until(lambda: not self.backends_running(), "the backend to end")
+        self.assertIn(b"backend terminated: ", self.layout.log("backend-sidecar.stderr.log"))
+
+    def test_program_file_links_no_toolkit(self):
+        # What the program's own file needs is loaded before the backend's launch; the toolkit
+        # must come later, with the window part.
+        libraries = subprocess.run(["ldd", self.layout.program], capture_output=True, text=True,
+                                   check=True).stdout
+        self.assertNotIn("libgtk", libraries)
+        self.assertNotIn("libwebkit", libraries)
 
 
 class Commands(DesktopCase):

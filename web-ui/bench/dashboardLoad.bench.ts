@@ -58,9 +58,10 @@ function median(values: number[]): number {
 }
 
 // Notes in the page when the project list's answer has been read, and when the frame that first
-// shows all its cards has been laid out and painted (a task queued from that frame's animation
-// callback runs after its rendering). Plain script text: the test runner's transform would add
-// helpers to a function's text that the page does not have.
+// shows every card in view has been laid out and painted (a task queued from that frame's animation
+// callback runs after its rendering): all cards drawn, or the drawn ones reaching past the view's
+// bottom edge. Plain script text: the test runner's transform would add helpers to a function's
+// text that the page does not have.
 const NOTE_PAINTED_LIST = `(() => {
   const original = window.fetch.bind(window);
   window.fetch = async (...args) => {
@@ -73,7 +74,12 @@ const NOTE_PAINTED_LIST = `(() => {
       const value = await readJson();
       window.listAnswered = performance.now();
       const watch = () => {
-        if (document.querySelectorAll('[aria-label="Projects"] article').length === ${PROJECT_COUNT}) {
+        const cards = document.querySelectorAll('[aria-label="Projects"] article');
+        const last = cards[cards.length - 1];
+        const viewCovered =
+          cards.length === ${PROJECT_COUNT} ||
+          (last !== undefined && last.getBoundingClientRect().top >= window.innerHeight);
+        if (viewCovered) {
           setTimeout(() => { window.cardsPainted = performance.now(); }, 0);
         } else {
           requestAnimationFrame(watch);
@@ -86,10 +92,36 @@ const NOTE_PAINTED_LIST = `(() => {
   };
 })();`;
 
+// Scrolls the page until the grid's bottom edge meets the view's and times it to the painted frame
+// that shows the last card there: the list reaches every card, not just the first ones.
+const SCROLL_TO_LAST_CARD = `new Promise((resolve) => {
+  const region = document.querySelector('[aria-label="Projects"]');
+  const started = performance.now();
+  window.scrollTo(0, region.getBoundingClientRect().bottom + window.scrollY - window.innerHeight);
+  const watch = () => {
+    const drawn = region.querySelectorAll("article");
+    const last = drawn[drawn.length - 1];
+    const place = last?.getAttribute("aria-posinset") ?? String(drawn.length);
+    const box = last?.getBoundingClientRect();
+    if (place === "${PROJECT_COUNT}" && box.top < window.innerHeight && box.bottom > 0) {
+      setTimeout(() => {
+        window.scrollTo(0, 0);
+        resolve({ ms: performance.now() - started, drawn: drawn.length });
+      }, 0);
+    } else {
+      requestAnimationFrame(watch);
+    }
+  };
+  requestAnimationFrame(watch);
+})`;
+
 interface Load {
   total: number;
   answerToPainted: number;
   nodes: number;
+  cards: number;
+  scrollToLast: number;
+  cardsAtLast: number;
 }
 
 async function loadOnce(page: Page): Promise<Load> {
@@ -102,17 +134,27 @@ async function loadOnce(page: Page): Promise<Load> {
       const walker = region ? document.createTreeWalker(region) : null;
       let nodes = 0;
       while (walker?.nextNode()) nodes += 1;
-      return { total: marks.cardsPainted, answer: marks.listAnswered, nodes };
+      const cards = region?.querySelectorAll("article").length ?? 0;
+      return { total: marks.cardsPainted, answer: marks.listAnswered, nodes, cards };
     },
     undefined,
     { timeout: 120_000, polling: 50 },
   );
-  const { total, answer, nodes } = (await handle.jsonValue()) as {
+  const { total, answer, nodes, cards } = (await handle.jsonValue()) as {
     total: number;
     answer: number;
     nodes: number;
+    cards: number;
   };
-  return { total, answerToPainted: total - answer, nodes };
+  const scrolled = await page.evaluate<{ ms: number; drawn: number }>(SCROLL_TO_LAST_CARD);
+  return {
+    total,
+    answerToPainted: total - answer,
+    nodes,
+    cards,
+    scrollToLast: scrolled.ms,
+    cardsAtLast: scrolled.drawn,
+  };
 }
 
 function report(loads: Load[]) {
@@ -125,9 +167,15 @@ function report(loads: Load[]) {
   );
   const painted = loads.map((load) => load.answerToPainted);
   console.log(
-    `  list answer to ${PROJECT_COUNT} cards painted: median ${median(painted).toFixed(0)} ms ` +
+    `  list answer to the cards in view painted (${PROJECT_COUNT} listed): ` +
+      `median ${median(painted).toFixed(0)} ms ` +
       `(${Math.min(...painted).toFixed(0)} to ${Math.max(...painted).toFixed(0)}), ` +
-      `${loads[0]?.nodes ?? 0} DOM nodes in the list`,
+      `${loads[0]?.nodes ?? 0} DOM nodes in the list (${loads[0]?.cards ?? 0} cards drawn)`,
+  );
+  console.log(
+    `  scroll to the last card, to it painted: median ` +
+      `${median(loads.map((load) => load.scrollToLast)).toFixed(0)} ms ` +
+      `(${loads[0]?.cardsAtLast ?? 0} cards drawn there)`,
   );
 }
 

@@ -5,6 +5,9 @@
 # server logs land in build/e2e-artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The tests run the backend in build/ and the page in dist/: both are first brought up to date
+# with the sources (a no-op when they are), so that a test never checks an older build's answers.
+bash ../scripts/build.sh vellora-backend
 export VELLORA_E2E_ARTIFACTS="${VELLORA_E2E_ARTIFACTS:-$(cd .. && pwd)/build/e2e-artifacts}"
 mkdir -p "$VELLORA_E2E_ARTIFACTS"
 if [ $# -gt 0 ]; then files=("$@"); else mapfile -t files < <(ls e2e/*.e2e.ts); fi

@@ -9,6 +9,7 @@ import { TextInput } from "../forms/TextInput";
 import { ScreenHeader } from "../status/ScreenHeader";
 import { DuplicateWizard } from "./DuplicateWizard";
 import { ProjectCard } from "./ProjectCard";
+import { ProjectCardGrid } from "./ProjectCardGrid";
 import { ProjectImportExportDialog } from "./ProjectImportExportDialog";
 import { ProjectSelectionBar } from "./ProjectSelectionBar";
 import { ProjectsEmptyState } from "./ProjectsEmptyState";
@@ -264,11 +265,14 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
     );
   } else {
     list = (
-      <div className="grid grid-cols-1 gap-4 md:grid-cols-2 xl:grid-cols-3">
-        {projects.map((project) => (
+      <ProjectCardGrid
+        projects={projects}
+        renderCard={(project, index) => (
           <ProjectCard
             key={project.id}
             project={project}
+            position={index + 1}
+            listSize={projects.length}
             archivedView={listArchived}
             selected={selection.includes(project.id)}
             onToggleSelected={() => {
@@ -298,8 +302,8 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
               void deleteProject(project);
             }}
           />
-        ))}
-      </div>
+        )}
+      />
     );
   }
 

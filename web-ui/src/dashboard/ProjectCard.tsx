@@ -4,6 +4,10 @@ import { Button } from "../components/Button";
 
 export interface ProjectCardProps {
   project: ProjectSummary;
+  // Place in the whole list, from 1, and its length: only some cards are drawn at a time, and
+  // assistive technology still counts them all.
+  position: number;
+  listSize: number;
   archivedView: boolean;
   selected: boolean;
   onToggleSelected: () => void;
@@ -24,6 +28,8 @@ function Chip({ children }: { children: string }) {
 
 export function ProjectCard({
   project,
+  position,
+  listSize,
   archivedView,
   selected,
   onToggleSelected,
@@ -35,10 +41,10 @@ export function ProjectCard({
 }: ProjectCardProps) {
   const nameId = `project-name-${project.id}`;
   return (
-    // A caseload lists hundreds of cards: the browser lays out and paints only those near the
-    // view, each of the others taking the space of its last size (at first an estimate).
     <article
       aria-labelledby={nameId}
+      aria-posinset={position}
+      aria-setsize={listSize}
       className={
         "flex flex-col gap-3 rounded-2xl border bg-[var(--theme-surface)] p-4 shadow-sm " +
         (selected
