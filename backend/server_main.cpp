@@ -39,6 +39,9 @@ constexpr int kAbandonedStopStatus = 1;
 // itself the allocator raises this bound to the largest block freed so far, and the copies of a
 // large request's texts then stay resident long after it.
 constexpr int kOwnMappingBytes = 8 * 1024 * 1024;
+// Free memory the heap keeps for the next requests before it is handed back, as the allocator's
+// own rule would set it beside that bound; handed back sooner, every request pays for it again.
+constexpr int kKeptFreeBytes = 2 * kOwnMappingBytes;
 
 // Everything that must succeed before the port is bound.
 void lifespan(const Settings& settings) {
@@ -98,6 +101,7 @@ int run_server(const Settings& settings, char** argv) {
   }
 
   ::mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+  ::mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
   generators::configure_renderer({.fonts_dir = settings.paths.builtin_assets_dir() / "fonts",
                                   .temp_root = settings.paths.temp_dir});
   database::Engine engine(settings.paths.database_path(), services::refresh_list_entries);

@@ -7,7 +7,7 @@
 //   GoalsDraft same = parse<GoalsDraft>(json_value, {"body"});               // ValidationError
 //   BrandKit kit = parse_stored<BrandKit>(settings["brand_kit"]);      // RecordInvariantError
 //   std::optional<ThemeOption> item = try_parse<ThemeOption>(file_item);     // nothing if bad
-//   std::optional<ProjectDetail> d = try_take<ProjectDetail>(std::move(doc)); // texts moved
+//   std::optional<ProjectDetail> d = try_take<ProjectDetail>(compact.root()); // texts moved
 //   std::string text = to_json_text(detail);        // checks, then writes; RecordInvariantError
 //   nlohmann::json value = to_json(detail);         // the same, as a value (keys sorted)
 //   nlohmann::ordered_json kept = to_ordered_json(detail);  // as a value in declared order
