@@ -73,8 +73,8 @@ function findAnchor(grid: HTMLElement, current: CardWindow, next: CardWindow): A
     if (index < next.start || index >= next.end) continue;
     const child = children[offset];
     if (!child) break;
-    const top = child.getBoundingClientRect().top;
-    if (child.getBoundingClientRect().bottom > 0) return { index, top };
+    const box = child.getBoundingClientRect();
+    if (box.bottom > 0) return { index, top: box.top };
   }
   return null;
 }
