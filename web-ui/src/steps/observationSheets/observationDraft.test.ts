@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { DataSheetResponse, PacketPageDraft, PacketVersionConfig } from "../../api";
+import type { DataSheetResponse, PacketVersionConfig } from "../../api";
 import { completeProjectDetail } from "../../test/completeProjectFixture";
+import { packetPage as page, packetVersion as version } from "../../test/packetPlanFixture";
 import { customPagesOnto, dataSheetsToSend, initialObservationDraft } from "./observationDraft";
 
 function sheet(id: string, isForm: boolean, position: number): DataSheetResponse {
@@ -38,20 +39,6 @@ describe("an imported project with two observation forms", () => {
 });
 
 describe("customPagesOnto", () => {
-  const page = (id: string, enabled = true, text = ""): PacketPageDraft => ({
-    id,
-    title: id,
-    page_type: id.startsWith("custom") ? "custom_text" : "cover",
-    enabled,
-    position: 0,
-    body_text: text,
-    body_html: "",
-  });
-  const version = (id: string, pages: PacketPageDraft[]): PacketVersionConfig => ({
-    packet_version_id: id,
-    pages: pages.map((entry, position) => ({ ...entry, position })),
-    asset_placements: [],
-  });
   const summary = (plan: PacketVersionConfig[]) =>
     plan.map((config) =>
       config.pages.map((entry) => [entry.id, entry.enabled, entry.body_text, entry.position]),

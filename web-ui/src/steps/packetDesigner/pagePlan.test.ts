@@ -3,12 +3,12 @@ import type {
   AccommodationDraft,
   AppSettings,
   BehaviorPlanSectionDraft,
-  PacketPageDraft,
   PacketVersionConfig,
   ProjectDetail,
 } from "../../api";
 import { DEFAULT_APP_SETTINGS } from "../../catalogue";
 import { defaultPages, completeProjectDetail } from "../../test/completeProjectFixture";
+import { packetPage as page, packetVersion as version } from "../../test/packetPlanFixture";
 import { designOnto, isPageListed } from "./pagePlan";
 
 const accommodation = (text: string, textHtml = ""): AccommodationDraft => ({
@@ -82,20 +82,6 @@ describe("isPageListed", () => {
 });
 
 describe("designOnto", () => {
-  const page = (id: string, enabled = true, text = ""): PacketPageDraft => ({
-    id,
-    title: id,
-    page_type: id.startsWith("custom") ? "custom_text" : "cover",
-    enabled,
-    position: 0,
-    body_text: text,
-    body_html: text ? `<p>${text}</p>` : "",
-  });
-  const version = (id: string, pages: PacketPageDraft[]): PacketVersionConfig => ({
-    packet_version_id: id,
-    pages: pages.map((entry, position) => ({ ...entry, position })),
-    asset_placements: [],
-  });
   const summary = (plan: PacketVersionConfig[]) =>
     plan.map((config) => ({
       version: config.packet_version_id,
