@@ -5,6 +5,8 @@ import tailwindcss from "@tailwindcss/vite";
 // The desktop window loads the development page from this exact address.
 const DEV_SERVER_HOST = "127.0.0.1";
 const DEV_SERVER_PORT = 1420;
+// The page's own folder, and the rule tables that the backend keeps too.
+const SERVED_FOLDERS = [".", "../contract"];
 
 export default defineConfig({
   plugins: [react(), tailwindcss()],
@@ -12,6 +14,7 @@ export default defineConfig({
     host: DEV_SERVER_HOST,
     port: DEV_SERVER_PORT,
     strictPort: true,
+    fs: { allow: SERVED_FOLDERS },
   },
   preview: {
     host: DEV_SERVER_HOST,

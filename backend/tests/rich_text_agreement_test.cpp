@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 json read_rich_text_file(const char* name) {
-  return json::parse(
-      testing::read_file(fs::path(VELLORA_SOURCE_ROOT) / "web-ui" / "src" / "richText" / name));
+  return json::parse(testing::read_file(fs::path(VELLORA_CONTRACT_DIR) / name));
 }
 
 std::string sanitized(std::string_view html) {

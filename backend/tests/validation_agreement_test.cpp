@@ -27,8 +27,8 @@ using nlohmann::json;
 using Issues = std::vector<std::pair<std::string, std::string>>;
 
 json read_agreement() {
-  return json::parse(testing::read_file(fs::path(VELLORA_SOURCE_ROOT) / "web-ui" / "src" /
-                                        "validation" / "validationAgreement.json"));
+  return json::parse(
+      testing::read_file(fs::path(VELLORA_CONTRACT_DIR) / "validationAgreement.json"));
 }
 
 // Objects merged key by key; lists and other values replace the base's.

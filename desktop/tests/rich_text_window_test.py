@@ -95,7 +95,7 @@ return false;
 
 
 def read_json(name):
-    with open(os.path.join(OPTIONS.web_ui_source, "src", "richText", name)) as file:
+    with open(os.path.join(OPTIONS.contract, name)) as file:
         return json.load(file)
 
 
@@ -270,4 +270,4 @@ class RichTextInTheWindow(unittest.TestCase):
 
 if __name__ == "__main__":
     run_window_tests(sys.modules[__name__],
-                     ["program", "backend", "assets", "web-ui-source", "work"])
+                     ["program", "backend", "assets", "web-ui-source", "contract", "work"])

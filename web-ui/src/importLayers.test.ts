@@ -3,10 +3,14 @@ import { dirname, join, normalize, relative, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 
+// The rule tables that the backend's tests read too, at the repository's root beside web-ui/.
+const CONTRACT_FOLDER = join("..", "..", "contract");
+
 // The folders of src/ from the lowest layer up. A module imports only from its own folder and
 // from folders of lower layers, never from a folder beside it or above it. "." holds the entry
-// files (App.tsx, main.tsx).
+// files (App.tsx, main.tsx); the test helpers of a folder (test/dashboard) belong to it.
 const LAYERS: readonly (readonly string[])[] = [
+  [CONTRACT_FOLDER],
   ["api", "text"],
   [
     "catalogue",
@@ -53,9 +57,12 @@ const TOP_FOLDERS = new Set(
 );
 
 // The top folder of src/ that a path relative to src/ lies in ("../api" names the folder itself);
-// "." for a file at the top.
+// "." for a file at the top, the folder of src/ itself for its test helpers (test/<folder>), and
+// the contract folder for its tables.
 function topFolder(path: string): string {
-  const first = path.split(sep)[0] ?? "";
+  if (path.startsWith(CONTRACT_FOLDER + sep)) return CONTRACT_FOLDER;
+  const [first = "", second] = path.split(sep);
+  if (first === "test" && second !== undefined && TOP_FOLDERS.has(second)) return second;
   return TOP_FOLDERS.has(first) ? first : ".";
 }
 

@@ -32,3 +32,5 @@ export {
   isDesktopApp,
 } from "./desktopBridge";
 export type { DesktopCommandMessage } from "./desktopBridge";
+export { readFileAsBase64, readFileAsText } from "./fileReaders";
+export { parentFolder, saveBackupCopy } from "./backupCopy";

@@ -39,5 +39,3 @@ export {
   templateDraft,
   templateThemeId,
 } from "./libraryDrafts";
-export { readFileAsBase64, readFileAsText } from "./fileReaders";
-export { parentFolder, saveBackupCopy } from "./backupCopy";

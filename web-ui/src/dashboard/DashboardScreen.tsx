@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { ApiClient } from "../api";
+import { ApiClient, readFileAsText, saveBackupCopy } from "../api";
 import type { BulkActionName, DuplicateOptions, ProjectDetail, ProjectSummary } from "../api";
-import { DEFAULT_DUPLICATE_OPTIONS, readFileAsText, saveBackupCopy } from "../catalogue";
+import { DEFAULT_DUPLICATE_OPTIONS } from "../catalogue";
 import { Button } from "../components/Button";
 import { useConfirm } from "../components/ConfirmationProvider";
 import { errorMessage } from "../errors/errorMessage";

@@ -54,3 +54,6 @@ export function useDashboardLibrary() {
     settingsSaveError,
   };
 }
+
+/** What the library's hooks are handed: the dashboard's lists and their reloads. */
+export type DashboardLibrary = ReturnType<typeof useDashboardLibrary>;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { reduceMarkup } from "./markupReduction";
-import agreement from "./sanitizerAgreement.json";
+import agreement from "../../../contract/sanitizerAgreement.json";
 
 interface AgreementCase {
   name: string;

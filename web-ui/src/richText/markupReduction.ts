@@ -1,5 +1,5 @@
 import DOMPurify from "dompurify";
-import allowList from "./sanitizerAllowList.json";
+import allowList from "../../../contract/sanitizerAllowList.json";
 
 // The elements and attributes that the backend's rich-text sanitiser keeps; the editor reduces
 // outside markup to them so that what the user sees is what the packet will show.

@@ -12,7 +12,7 @@ import {
   validateGoals,
   validateStudentSetup,
 } from "./clientValidators";
-import agreement from "./validationAgreement.json";
+import agreement from "../../../contract/validationAgreement.json";
 
 type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
 type Step = keyof typeof agreement.bases;

@@ -10,7 +10,7 @@ import {
   errorLine,
   renderLibrary,
   settle,
-} from "./libraryTestHarness";
+} from "../../test/dashboard/libraryHarness";
 
 // The first bytes of a PNG file and their Base64.
 const PNG_BYTES = new Uint8Array([0x89, 0x50, 0x4e, 0x47]);

@@ -20,7 +20,7 @@ import {
   renderLibrary,
   selectTemplate,
   settle,
-} from "./libraryTestHarness";
+} from "../../test/dashboard/libraryHarness";
 import { useSamplePreview } from "./useSamplePreview";
 import { editorDraft } from "./useTemplateDrafts";
 

@@ -9,7 +9,7 @@ import {
   libraryItem,
   renderLibrary,
   selectTemplate,
-} from "./libraryTestHarness";
+} from "../../test/dashboard/libraryHarness";
 
 const BUILT_IN = libraryItem("alpine_photo", "Alpine Photo");
 const OWN = libraryItem("custom_0123456789ab", "Mine");

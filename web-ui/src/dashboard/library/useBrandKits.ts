@@ -1,10 +1,10 @@
 import { useState } from "react";
-import { ApiClient } from "../../api";
+import { ApiClient, readFileAsBase64 } from "../../api";
 import type { BrandKitLibraryDraft, BrandKitLibraryItem, LogoKind } from "../../api";
-import { brandKitDraft, readFileAsBase64 } from "../../catalogue";
+import { brandKitDraft } from "../../catalogue";
 import { useConfirm } from "../../components/ConfirmationProvider";
 import { errorMessage } from "../../errors/errorMessage";
-import type { DashboardLibrary } from "./useTemplateLibrary";
+import type { DashboardLibrary } from "../useDashboardLibrary";
 
 // A file chosen without a type is sent as plain bytes; the backend decides whether it is a picture.
 const UNKNOWN_CONTENT_TYPE = "application/octet-stream";

@@ -9,12 +9,10 @@ import {
 } from "../../catalogue";
 import { useConfirm } from "../../components/ConfirmationProvider";
 import { errorMessage } from "../../errors/errorMessage";
-import type { useDashboardLibrary } from "../useDashboardLibrary";
+import type { DashboardLibrary } from "../useDashboardLibrary";
 import { useBrandKits, type BrandKitsController } from "./useBrandKits";
 import { useSamplePreview, type SamplePreview } from "./useSamplePreview";
 import { useTemplateDrafts, type TemplateDrafts } from "./useTemplateDrafts";
-
-export type DashboardLibrary = ReturnType<typeof useDashboardLibrary>;
 
 // Ids of the user's own templates; the built-in list leaves them out.
 const CUSTOM_TEMPLATE_PREFIX = "custom_";

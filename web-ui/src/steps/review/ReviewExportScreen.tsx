@@ -9,9 +9,9 @@ import {
   type ExportSettings,
   type PacketTemplateLibraryItem,
   type ProjectThemeChoice,
+  saveBackupCopy,
 } from "../../api";
 import { useQueuedChoice } from "../../autosave/useQueuedChoice";
-import { saveBackupCopy } from "../../catalogue";
 import { Button } from "../../components/Button";
 import { errorMessage } from "../../errors/errorMessage";
 import { SectionCard } from "../../forms/SectionCard";

@@ -1,4 +1,5 @@
-import { DesktopBridge, type BackupResponse } from "../api";
+import { DesktopBridge } from "./desktopBridge";
+import type { BackupResponse } from "./records";
 
 const BACKUP_EXTENSION = "json";
 

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { DesktopCommandMessage } from "../api";
+import type { DesktopCommandMessage } from "./desktopBridge";
 import { parentFolder, saveBackupCopy } from "./backupCopy";
 
 describe("parentFolder", () => {

@@ -11,11 +11,11 @@ import {
 } from "../../api";
 import { DEFAULT_APP_SETTINGS, DEFAULT_CUSTOMIZATION } from "../../catalogue";
 import { ConfirmationProvider } from "../../components/ConfirmationProvider";
-import { useDashboardLibrary } from "../useDashboardLibrary";
-import { LibrarySettingsButtons } from "./LibrarySettingsButtons";
-import { TemplateLibraryCard } from "./TemplateLibraryCard";
-import { TemplateLibraryDialogs } from "./TemplateLibraryDialogs";
-import { useTemplateLibrary } from "./useTemplateLibrary";
+import { LibrarySettingsButtons } from "../../dashboard/library/LibrarySettingsButtons";
+import { TemplateLibraryCard } from "../../dashboard/library/TemplateLibraryCard";
+import { TemplateLibraryDialogs } from "../../dashboard/library/TemplateLibraryDialogs";
+import { useTemplateLibrary } from "../../dashboard/library/useTemplateLibrary";
+import { useDashboardLibrary } from "../../dashboard/useDashboardLibrary";
 
 // The library's part of the dashboard with its error line, without the projects around it.
 function LibraryHarness() {
