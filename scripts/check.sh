@@ -9,3 +9,5 @@ git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 # record changed on one side alone fails it; on a fresh clone this builds the backend's libraries.
 bash scripts/api-types.sh
 (cd web-ui && npx --no-install tsc -p . && npm run --silent lint)
+# The page's files, exports and packages that nothing uses (configured in web-ui/knip.jsonc).
+(cd web-ui && npx --no-install knip)

@@ -1,36 +1,17 @@
 export * from "./records";
-export { ApiError, DesktopCommandError, formatApiDetail } from "./apiError";
+export { ApiError } from "./apiError";
 export {
   BACKEND_NOT_ANSWERING,
   BACKEND_STOPPED,
-  BACKEND_STOPPED_EVENT,
   BackendUnreachableError,
   isBackendStopped,
   isNoAnswerFailure,
   subscribeBackendStopped,
   watchBackendStopped,
 } from "./backendReach";
-export {
-  API_BASE_URL,
-  ApiClient,
-  DEFAULT_API_BASE_URL,
-  apiRequest,
-  exportRequestBody,
-  projectListQuery,
-  setPageLeaving,
-} from "./apiClient";
-export type {
-  BrandKitLogoOptions,
-  BulkActionOptions,
-  ExportOptions,
-  ProjectThemeChoice,
-} from "./apiClient";
-export {
-  DesktopBridge,
-  WINDOW_TITLE_FAILED,
-  invokeDesktopCommand,
-  isDesktopApp,
-} from "./desktopBridge";
+export { ApiClient, setPageLeaving } from "./apiClient";
+export type { ExportOptions, ProjectThemeChoice } from "./apiClient";
+export { DesktopBridge } from "./desktopBridge";
 export type { DesktopCommandMessage } from "./desktopBridge";
 export { readFileAsBase64, readFileAsText } from "./fileReaders";
-export { parentFolder, saveBackupCopy } from "./backupCopy";
+export { saveBackupCopy } from "./backupCopy";

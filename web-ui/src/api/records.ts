@@ -5,12 +5,6 @@ import type { components } from "./openapi.gen";
 
 type Schemas = components["schemas"];
 
-/** An ISO 8601 calendar date, "YYYY-MM-DD". */
-export type IsoDate = string;
-/** An ISO 8601 date and time in UTC. */
-export type IsoDateTime = string;
-
-export type DatabaseStatus = Schemas["DatabaseStatus"];
 export type HealthResponse = Schemas["HealthResponse"];
 
 /** One field error of a failed request; `field` is a dotted path such as "goals.0.title". */
@@ -30,8 +24,6 @@ export type GoalDraft = Schemas["GoalDraft"];
 export type GoalResponse = Schemas["GoalResponse"];
 
 export type AtAGlanceSectionDraft = Schemas["AtAGlanceSectionDraft"];
-/** `id` is null while the project has no at-a-glance record yet. */
-export type AtAGlanceResponse = Schemas["AtAGlanceResponse"];
 
 export type DataSheetColumnDraft = Schemas["DataSheetColumnDraft"];
 export type DataSheetColumnType = DataSheetColumnDraft["column_type"];
@@ -42,20 +34,16 @@ export type DataSheetResponse = Schemas["DataSheetResponse"];
 export type PacketVersionResponse = Schemas["PacketVersionResponse"];
 export type PacketVersionDraft = Schemas["PacketVersionDraft"];
 export type PacketPageDraft = Schemas["PacketPageDraft"];
-export type AssetPlacementDraft = Schemas["AssetPlacementDraft"];
 export type PacketVersionConfig = Schemas["PacketVersionConfig"];
 
 /** Colours are "#" and six hexadecimal digits; service-area colours are keyed by service-area name. */
 export type ThemeCustomization = Schemas["ThemeCustomization"];
 
 export type BrandKit = Schemas["BrandKit"];
-/** A brand kit's fields other than its identity. */
-export type BrandKitFields = Omit<BrandKit, "id" | "name">;
 
 export type ExportSettings = Schemas["ExportSettings"];
 export type ExportMode = ExportSettings["export_mode"];
 export type ThreeHolePunchMode = ExportSettings["three_hole_punch_mode"];
-export type ThemeSelection = Schemas["ThemeSelection"];
 
 export type ProjectDetail = Schemas["ProjectDetail"];
 export type ProjectSummary = Schemas["ProjectSummary"];
@@ -72,7 +60,6 @@ export type BulkProjectActionResponse = Schemas["BulkProjectActionResponse"];
 export type ExportRequest = Schemas["ExportRequest"];
 export type ExportResponse = Schemas["ExportResponse"];
 export type BackupResponse = Schemas["BackupResponse"];
-export type ProjectImportRequest = Schemas["ProjectImportRequest"];
 
 export type CaseManagerProfile = Schemas["CaseManagerProfile"];
 /** `terminology_preference` is null until the user has chosen; read as "sped". */

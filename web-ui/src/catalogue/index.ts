@@ -8,13 +8,9 @@ export {
   SHEET_TYPE_OPTIONS,
   columnWidthChoice,
 } from "./optionLists";
-export type { ColumnWidthChoice, Option } from "./optionLists";
 export {
   DEFAULT_SERVICE_AREA_COLORS,
-  FALLBACK_SERVICE_AREA_COLOR,
-  SERVICE_AREA_LABELS,
   serviceAreaColor,
-  serviceAreaColorKey,
   serviceAreaColorKeys,
   serviceAreaLabel,
 } from "./serviceAreas";
@@ -25,8 +21,6 @@ export {
   MINIMAL_SERVICE_AREA_COLOR,
   MINIMAL_THEME_ID,
   TEMPLATE_DEFAULT_THEME_IDS,
-  minimalServiceAreaColors,
-  normalizeServiceAreaColors,
   resolveCustomization,
 } from "./themeColors";
 export { DEFAULT_APP_SETTINGS } from "./defaultAppSettings";
@@ -37,5 +31,4 @@ export {
   brandKitDraft,
   paletteDraft,
   templateDraft,
-  templateThemeId,
 } from "./libraryDrafts";

@@ -9,5 +9,3 @@ export const FILENAME_TOKENS = [
   { label: "Current Date", text: "<Current Date>" },
   { label: "Case Manager", text: "<Case Manager>" },
 ] as const;
-
-export type FilenameToken = (typeof FILENAME_TOKENS)[number];

@@ -1,7 +1,6 @@
 import { useEffect, type ReactNode } from "react";
 
 export const THEME_ID = "studio";
-export const THEME_NAME = "Studio";
 
 // The stylesheet selects its theme variables by this attribute on the document element.
 export function ThemeProvider({ children }: { children: ReactNode }) {
