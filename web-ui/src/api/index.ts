@@ -15,3 +15,4 @@ export { DesktopBridge } from "./desktopBridge";
 export type { DesktopCommandMessage } from "./desktopBridge";
 export { readFileAsBase64, readFileAsText } from "./fileReaders";
 export { saveBackupCopy } from "./backupCopy";
+export { FIELD_MAX_LENGTHS } from "./openapi.gen";

@@ -1,4 +1,4 @@
-import type { AccommodationDraft, StudentSetupDraft } from "../../api";
+import { FIELD_MAX_LENGTHS, type AccommodationDraft, type StudentSetupDraft } from "../../api";
 import { FormField } from "../../forms/FormField";
 import { PlainTextArea } from "../../forms/PlainTextArea";
 import { TextInput } from "../../forms/TextInput";
@@ -58,7 +58,7 @@ export function AccommodationsEditor({
               >
                 <PlainTextArea
                   id="parent-strengths"
-                  maxLength={5000}
+                  maxLength={FIELD_MAX_LENGTHS.StudentSetupDraft.accommodations_parent_strengths}
                   value={draft.accommodations_parent_strengths}
                   placeholder="Paste or type parent input about the student's strengths..."
                   onChange={(event) => {
@@ -106,7 +106,7 @@ export function AccommodationsEditor({
               <FormField label="Custom Content Area" htmlFor={`accommodation-custom-${index}`}>
                 <TextInput
                   id={`accommodation-custom-${index}`}
-                  maxLength={160}
+                  maxLength={FIELD_MAX_LENGTHS.AccommodationDraft.custom_content_area}
                   value={row.custom_content_area}
                   placeholder="Example: Transportation"
                   onChange={(event) => {

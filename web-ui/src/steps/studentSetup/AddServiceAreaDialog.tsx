@@ -1,4 +1,5 @@
 import type { SyntheticEvent } from "react";
+import { FIELD_MAX_LENGTHS } from "../../api";
 import { Button } from "../../components/Button";
 import { ModalDialog } from "../../components/ModalDialog";
 import { FormField } from "../../forms/FormField";
@@ -53,7 +54,7 @@ export function AddServiceAreaDialog({
             data-autofocus
             id="new-service-area-name"
             value={name}
-            maxLength={160}
+            maxLength={FIELD_MAX_LENGTHS.ServiceAreaDraft.name}
             placeholder="Example: Speech/Language"
             onChange={(event) => {
               onNameChange(event.target.value);

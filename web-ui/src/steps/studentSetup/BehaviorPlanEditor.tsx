@@ -1,4 +1,4 @@
-import type { StudentSetupDraft } from "../../api";
+import { FIELD_MAX_LENGTHS, type StudentSetupDraft } from "../../api";
 import { FormField } from "../../forms/FormField";
 import { TextInput } from "../../forms/TextInput";
 import { RichTextEditor } from "../../richText/RichTextEditor";
@@ -39,7 +39,7 @@ export function BehaviorPlanEditor({
             <TextInput
               id={`behavior-section-title-${index}`}
               list={SECTION_NAMES_LIST_ID}
-              maxLength={180}
+              maxLength={FIELD_MAX_LENGTHS.BehaviorPlanSectionDraft.title}
               value={row.title}
               placeholder="Example: Prevention Strategies"
               onChange={(event) => {

@@ -1,4 +1,4 @@
-import type { StudentSetupDraft } from "../../api";
+import { FIELD_MAX_LENGTHS, type StudentSetupDraft } from "../../api";
 import { Button } from "../../components/Button";
 import { FormField } from "../../forms/FormField";
 import { PlainTextArea } from "../../forms/PlainTextArea";
@@ -33,7 +33,7 @@ export function CaseManagerCard({
         <FormField label="First name" htmlFor="case-manager-first-name">
           <TextInput
             id="case-manager-first-name"
-            maxLength={100}
+            maxLength={FIELD_MAX_LENGTHS.StudentDraft.case_manager_first_name}
             value={student.case_manager_first_name}
             onChange={(event) => {
               onStudentChange("case_manager_first_name", event.target.value);
@@ -43,7 +43,7 @@ export function CaseManagerCard({
         <FormField label="Last name" htmlFor="case-manager-last-name">
           <TextInput
             id="case-manager-last-name"
-            maxLength={100}
+            maxLength={FIELD_MAX_LENGTHS.StudentDraft.case_manager_last_name}
             value={student.case_manager_last_name}
             onChange={(event) => {
               onStudentChange("case_manager_last_name", event.target.value);
@@ -54,7 +54,7 @@ export function CaseManagerCard({
           <TextInput
             id="case-manager-phone"
             type="tel"
-            maxLength={80}
+            maxLength={FIELD_MAX_LENGTHS.StudentDraft.case_manager_phone}
             value={student.case_manager_phone}
             onChange={(event) => {
               onStudentChange("case_manager_phone", event.target.value);
@@ -65,7 +65,7 @@ export function CaseManagerCard({
           <TextInput
             id="case-manager-email"
             type="email"
-            maxLength={200}
+            maxLength={FIELD_MAX_LENGTHS.StudentDraft.case_manager_email}
             value={student.case_manager_email}
             onChange={(event) => {
               onStudentChange("case_manager_email", event.target.value);
@@ -76,7 +76,7 @@ export function CaseManagerCard({
           <FormField label="Notes" htmlFor="case-manager-notes">
             <PlainTextArea
               id="case-manager-notes"
-              maxLength={1000}
+              maxLength={FIELD_MAX_LENGTHS.StudentDraft.case_manager_notes}
               value={student.case_manager_notes}
               placeholder="Preferred contact times, role notes, or internal reminders"
               onChange={(event) => {

@@ -1,4 +1,4 @@
-import type { StudentSetupDraft } from "../../api";
+import { FIELD_MAX_LENGTHS, type StudentSetupDraft } from "../../api";
 import { FormField } from "../../forms/FormField";
 import { TextInput } from "../../forms/TextInput";
 import { inputClassName } from "../../forms/inputClasses";
@@ -29,7 +29,7 @@ export function ProvidersEditor({
           <FormField label="Provider Name" htmlFor={`provider-name-${index}`}>
             <TextInput
               id={`provider-name-${index}`}
-              maxLength={200}
+              maxLength={FIELD_MAX_LENGTHS.RelatedServiceProviderDraft.name}
               value={row.name}
               placeholder="First and last name"
               onChange={(event) => {
@@ -60,7 +60,7 @@ export function ProvidersEditor({
             <TextInput
               id={`provider-email-${index}`}
               type="email"
-              maxLength={200}
+              maxLength={FIELD_MAX_LENGTHS.RelatedServiceProviderDraft.email}
               value={row.email}
               placeholder="name@district.org"
               onChange={(event) => {
@@ -72,7 +72,7 @@ export function ProvidersEditor({
             <TextInput
               id={`provider-phone-${index}`}
               type="tel"
-              maxLength={80}
+              maxLength={FIELD_MAX_LENGTHS.RelatedServiceProviderDraft.phone}
               value={row.phone}
               placeholder="(555) 010-1234"
               onChange={(event) => {

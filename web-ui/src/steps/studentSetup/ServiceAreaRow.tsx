@@ -1,5 +1,5 @@
 import { memo } from "react";
-import type { ServiceAreaDraft } from "../../api";
+import { FIELD_MAX_LENGTHS, type ServiceAreaDraft } from "../../api";
 import { Button } from "../../components/Button";
 import { FormField } from "../../forms/FormField";
 import { PlainTextArea } from "../../forms/PlainTextArea";
@@ -143,7 +143,7 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
             <TextInput
               aria-label={`Custom setting for service area ${number}`}
               className="mt-2"
-              maxLength={200}
+              maxLength={FIELD_MAX_LENGTHS.ServiceAreaDraft.setting}
               value={row.setting}
               placeholder="Type custom setting"
               onChange={(event) => {

@@ -1,8 +1,12 @@
-import type { StepValidation, StudentDraft, StudentSetupDraft } from "../../api";
+import {
+  FIELD_MAX_LENGTHS,
+  type StepValidation,
+  type StudentDraft,
+  type StudentSetupDraft,
+} from "../../api";
 import { FormField } from "../../forms/FormField";
 import { SectionCard } from "../../forms/SectionCard";
 import { TextInput } from "../../forms/TextInput";
-import { MAX_INITIALS } from "./automaticFields";
 
 export type StudentFieldChange = <K extends keyof StudentDraft>(
   field: K,
@@ -41,7 +45,7 @@ export function StudentInfoCard({
         >
           <TextInput
             id="student-name"
-            maxLength={200}
+            maxLength={FIELD_MAX_LENGTHS.StudentDraft.name}
             value={student.name}
             placeholder="First and last name"
             onChange={(event) => {
@@ -52,7 +56,7 @@ export function StudentInfoCard({
         <FormField label="Initials" htmlFor="student-initials">
           <TextInput
             id="student-initials"
-            maxLength={MAX_INITIALS}
+            maxLength={FIELD_MAX_LENGTHS.StudentDraft.initials}
             value={student.initials}
             onChange={(event) => {
               onStudentChange("initials", event.target.value);
@@ -67,7 +71,7 @@ export function StudentInfoCard({
         >
           <TextInput
             id="student-grade"
-            maxLength={32}
+            maxLength={FIELD_MAX_LENGTHS.StudentDraft.grade}
             value={student.grade}
             placeholder="Example: 7"
             onChange={(event) => {
@@ -78,7 +82,7 @@ export function StudentInfoCard({
         <FormField label="School" htmlFor="student-school">
           <TextInput
             id="student-school"
-            maxLength={200}
+            maxLength={FIELD_MAX_LENGTHS.StudentDraft.school}
             value={student.school}
             onChange={(event) => {
               onStudentChange("school", event.target.value);
@@ -103,7 +107,7 @@ export function StudentInfoCard({
         <FormField label="School year" htmlFor="school-year">
           <TextInput
             id="school-year"
-            maxLength={20}
+            maxLength={FIELD_MAX_LENGTHS.StudentSetupDraft.school_year}
             value={draft.school_year}
             placeholder="2026-2027"
             onChange={(event) => {
@@ -114,7 +118,7 @@ export function StudentInfoCard({
         <FormField label="Project name" htmlFor="project-name">
           <TextInput
             id="project-name"
-            maxLength={200}
+            maxLength={FIELD_MAX_LENGTHS.StudentSetupDraft.project_name}
             value={draft.project_name}
             onChange={(event) => {
               onProjectNameChange(event.target.value);

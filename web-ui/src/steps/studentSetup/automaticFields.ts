@@ -1,8 +1,9 @@
-import type { StudentDraft, StudentSetupDraft } from "../../api";
+import { FIELD_MAX_LENGTHS, type StudentDraft, type StudentSetupDraft } from "../../api";
 import { graphemes } from "../../text/graphemes";
 
 const MAX_AUTOMATIC_INITIALS = 4;
-export const MAX_INITIALS = 12;
+// Typed initials are cut to what the record takes, whole characters only.
+const MAX_INITIALS = FIELD_MAX_LENGTHS.StudentDraft.initials;
 /** The first month of a school year (July), counted from 1. */
 const SCHOOL_YEAR_FIRST_MONTH = 7;
 const PROJECT_NAME_SEPARATOR = " - ";
