@@ -49,7 +49,11 @@ export function StudentInfoCard({
             }}
           />
         </FormField>
-        <FormField label="Initials" htmlFor="student-initials">
+        <FormField
+          label="Initials"
+          htmlFor="student-initials"
+          error={issueOf(validation, "student.initials")}
+        >
           <TextInput
             id="student-initials"
             maxLength={MAX_INITIALS}
@@ -75,7 +79,11 @@ export function StudentInfoCard({
             }}
           />
         </FormField>
-        <FormField label="School" htmlFor="student-school">
+        <FormField
+          label="School"
+          htmlFor="student-school"
+          error={issueOf(validation, "student.school")}
+        >
           <TextInput
             id="student-school"
             maxLength={200}
@@ -100,7 +108,11 @@ export function StudentInfoCard({
             }}
           />
         </FormField>
-        <FormField label="School year" htmlFor="school-year">
+        <FormField
+          label="School year"
+          htmlFor="school-year"
+          error={issueOf(validation, "school_year")}
+        >
           <TextInput
             id="school-year"
             maxLength={20}
@@ -111,7 +123,11 @@ export function StudentInfoCard({
             }}
           />
         </FormField>
-        <FormField label="Project name" htmlFor="project-name">
+        <FormField
+          label="Project name"
+          htmlFor="project-name"
+          error={issueOf(validation, "project_name")}
+        >
           <TextInput
             id="project-name"
             maxLength={200}
