@@ -5,10 +5,11 @@ import type { AttemptOutcome, SaveQueue, SendTurn } from "./saveQueue";
 export type SaveDraft<T> = (draft: T, signal: AbortSignal, turn: SendTurn) => Promise<unknown>;
 
 /**
- * The backend's refusal of the step's newest draft, found when the screen opens: `draftKept`
- * when the screen shows that draft, else it was built from the stored project without it.
+ * The backend's refusal of the step's newest draft (`refused`), found when the screen opens:
+ * `draftKept` when the screen shows that draft, else it was built from the stored project
+ * without it.
  */
-export type ShowRefusal = (refusal: ApiError, draftKept: boolean) => void;
+export type ShowRefusal = (refusal: ApiError, draftKept: boolean, refused: unknown) => void;
 
 interface ScheduledSave<T> {
   draft: T;
@@ -62,12 +63,13 @@ export class DraftSaver<T> {
     const adopt = () => {
       if (this.unregister !== unregister || this.scheduled) return;
       const refusal = this.queue.refusalOf(this.key);
-      const kept = this.queue.pendingDraft(this.key) === this.latest;
+      const pending = this.queue.pendingDraft(this.key);
+      const kept = pending === this.latest;
       if (refusal) {
         // Built from the stored project instead, the screen replaces the refused draft.
         if (!kept) this.queue.discard(this.key);
         else this.showStatus("error");
-        showRefusal(refusal, kept);
+        showRefusal(refusal, kept, pending);
         return;
       }
       if (kept) void this.start(this.latest, this.automatic.signal);

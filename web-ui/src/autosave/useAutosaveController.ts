@@ -53,8 +53,8 @@ export function useAutosaveController<T>({
   });
 
   useEffect(() => {
-    saver.open(setStatus, (refusal, draftKept) => {
-      refusalListener.current?.(refusal, draftKept);
+    saver.open(setStatus, (refusal, draftKept, refused) => {
+      refusalListener.current?.(refusal, draftKept, refused);
     });
     return () => {
       saver.close();
