@@ -12,7 +12,7 @@ import { DEFAULT_APP_SETTINGS } from "../../catalogue";
 import { TerminologyProvider } from "../../terminology/TerminologyProvider";
 import type { TerminologyKey } from "../../terminology/terminologyOptions";
 import { STEP_AUTOSAVE_DELAY_MS, STEP_SAVE_UNANSWERED } from "../../autosave/useStepAutosave";
-import { StepFrame } from "../../shell/StepFrame";
+import { StepFrameContext } from "../../status/stepStatusContext";
 import { StudentSetupScreen } from "./StudentSetupScreen";
 import { projectDetail, serviceArea } from "./studentSetupFixtures";
 
@@ -70,11 +70,12 @@ async function open(project: ProjectDetail = projectDetail(), preference: Termin
 // The step as the shell shows it: inside its frame, whose key its saves are kept under.
 function openInFrame(project: ProjectDetail) {
   const callbacks = { onProjectUpdate: vi.fn(), onBack: vi.fn(), onContinue: vi.fn() };
+  const frame = { saveKey: `${project.id}/student_setup`, report: () => undefined };
   const view = render(
     <TerminologyProvider preference="sped">
-      <StepFrame saveKey={`${project.id}/student_setup`}>
+      <StepFrameContext.Provider value={frame}>
         <StudentSetupScreen project={project} {...callbacks} />
-      </StepFrame>
+      </StepFrameContext.Provider>
     </TerminologyProvider>,
   );
   return { ...callbacks, view };
