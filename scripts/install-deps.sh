@@ -49,16 +49,30 @@ if ((${#missing[@]})); then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# npm's own record of a finished install: `npm ci` writes it last, so an install that was cut off
+# leaves none (it first empties node_modules).
+npm_install_record() {
+  echo "$1/node_modules/.package-lock.json"
+}
+
+# Whether the packages of the npm project in folder $1 must be installed: never installed, cut
+# off, or installed from an older lock file.
+packages_outdated() {
+  local record
+  record=$(npm_install_record "$1")
+  [ ! -f "$record" ] || [ "$1/package-lock.json" -nt "$record" ]
+}
+
 # npm packages whose files the backend serves or ships (fonts, API docs page).
 if [ -f tools/assets/package.json ]; then
-  if [ ! -d tools/assets/node_modules ] || [ tools/assets/package-lock.json -nt tools/assets/node_modules ]; then
+  if packages_outdated tools/assets; then
     # No install scripts: every package here is plain files (fonts, icons, the docs page), and
     # one dependency of the docs page would only report the download.
     (cd tools/assets && npm ci --ignore-scripts --no-audit --no-fund)
   fi
   # Copied again only when the packages or the copying changed, or a copy is missing.
   assets_stamp=build/assets.copied
-  if [ ! -f "$assets_stamp" ] || [ tools/assets/node_modules -nt "$assets_stamp" ] ||
+  if [ ! -f "$assets_stamp" ] || [ "$(npm_install_record tools/assets)" -nt "$assets_stamp" ] ||
     [ scripts/copy-assets.sh -nt "$assets_stamp" ] || [ ! -f assets/fonts/VelloraTest.ttf ] ||
     [ ! -f assets/api-docs/swagger-ui-bundle.js ] || [ ! -f assets/ICONS-LICENSE-mdi.txt ]; then
     bash scripts/copy-assets.sh
@@ -74,7 +88,6 @@ process.exit(major > 20 || (major === 20 && minor >= 19) ? 0 : 1)'; then
   echo "install-deps: the web user interface needs Node.js 20.19 or newer; this machine has $(node --version)" >&2
   exit 1
 fi
-if [ ! -d web-ui/node_modules ] || [ web-ui/package-lock.json -nt web-ui/node_modules ]; then
+if packages_outdated web-ui; then
   (cd web-ui && npm ci --ignore-scripts --no-audit --no-fund)
-  touch web-ui/node_modules
 fi

@@ -182,6 +182,36 @@ describe("the screens at every window size", () => {
     expect(stored.accommodations[0]?.text).toBe(
       "Extended time\nOn tests and quizzes\nPreferential seating",
     );
+
+    // A plain text area reads the same list and writes it as bullet lines, the level indented.
+    const notes = page.getByLabel("Notes", { exact: true }).first();
+    for (const flavours of [
+      { "text/plain": WORD_LIST_PLAIN_TEXT, "text/html": WORD_LIST_HTML } as Record<string, string>,
+      { "text/plain": WORD_LIST_PLAIN_TEXT },
+    ]) {
+      await notes.fill("");
+      await pasteInto(notes, flavours);
+      expect(await notes.inputValue()).toBe(
+        "\u2022 Extended time\n  \u2022 On tests and quizzes\n\u2022 Preferential seating",
+      );
+    }
+    await shot(page, "screenFit/word-list-plain-paste.png");
+  });
+
+  it("keeps a support dialog within 90% of the window's height", async () => {
+    await page.setViewportSize(SMALL_WINDOW);
+    await page.getByRole("button", { name: "Edit Accommodations" }).click();
+    const dialog = page.getByRole("dialog", { name: "Accommodations/Modifications" });
+    for (let row = 0; row < 4; row += 1) {
+      await dialog.getByRole("button", { name: "Add New" }).click();
+    }
+    const box = await dialog.boundingBox();
+    expect(box?.height).toBeLessThanOrEqual(SMALL_WINDOW.height * 0.9 + 0.5);
+    // The rows overflow it: the body scrolls, the header and footer stay.
+    expect(box?.height).toBeGreaterThan(SMALL_WINDOW.height * 0.8);
+    await shot(page, "screenFit/support-dialog-960x640.png");
+    await dialog.getByRole("button", { name: "Done" }).click();
+    await page.setViewportSize(WIDE_WINDOW);
   });
 
   it("opens every next step at its top with the focus on its heading", async () => {

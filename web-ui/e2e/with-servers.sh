@@ -24,7 +24,8 @@ export VELLORA_BACKEND_PID_FILE="$work/backend.pid"
 export VELLORA_BACKEND_RESTART="$work/restart-backend.sh"
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  # A restarted backend is no child of this script: wait (a bounded while) for it to go.
+  # No backend is a job of this script (a restarted one is not even its child): wait (a bounded
+  # while) for it to go.
   if [ -f "$VELLORA_BACKEND_PID_FILE" ]; then
     backend_pid=$(cat "$VELLORA_BACKEND_PID_FILE")
     kill "$backend_pid" 2>/dev/null || true
@@ -41,6 +42,9 @@ trap cleanup EXIT
     "$work/home" "$work/data" "$repo_root" "$backend"
   printf ' >>%q 2>>%q </dev/null &\n' "$logs/backend.stdout.log" "$logs/backend.stderr.log"
   printf 'echo $! >%q\n' "$VELLORA_BACKEND_PID_FILE"
+  # Tests kill the backend on purpose: the shell that started it reports no end of it (bash would
+  # print "Killed" for a job of its own). cleanup waits for it by its PID.
+  echo 'disown $!'
 } >"$VELLORA_BACKEND_RESTART"
 : >"$logs/backend.stdout.log"
 : >"$logs/backend.stderr.log"

@@ -1,4 +1,4 @@
-import { ApiError, formatApiDetail } from "./apiError";
+import { ApiError, apiFieldErrors, formatApiDetail } from "./apiError";
 import { BackendUnreachableError, noteBackendAnswered } from "./backendReach";
 import type {
   AppSettings,
@@ -117,7 +117,8 @@ export async function apiRequest<T>(path: string, options: RequestOptions = {}):
   const response = await send(path, init);
   if (!response.ok) {
     const detail = await readErrorDetail(response);
-    throw new ApiError(formatApiDetail(detail, response.status), response.status);
+    const fieldErrors = apiFieldErrors(detail);
+    throw new ApiError(formatApiDetail(detail, response.status), response.status, fieldErrors);
   }
   if (response.status === NO_CONTENT) return undefined as T;
   return (await response.json()) as T;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { ApiError, DesktopCommandError, formatApiDetail } from "./apiError";
+import { ApiError, DesktopCommandError, apiFieldErrors, formatApiDetail } from "./apiError";
 import { BackendUnreachableError, isNoAnswerFailure } from "./backendReach";
 
 describe("formatApiDetail", () => {
@@ -39,6 +39,20 @@ describe("formatApiDetail", () => {
     ["a detail of another kind", { nested: true }, 500, "API request failed with status 500."],
   ])("%s", (_case, detail, status, line) => {
     expect(formatApiDetail(detail, status)).toBe(line);
+  });
+});
+
+describe("apiFieldErrors", () => {
+  it("keeps each field error that names a field, by its dotted path, and nothing of a sentence", () => {
+    const detail = [
+      { loc: ["body", "service_areas", 1, "minutes_per_week"], msg: "at most 10080" },
+      { loc: ["body"], msg: "Invalid JSON" },
+      { loc: ["body", "name"] },
+    ];
+    expect(apiFieldErrors(detail)).toEqual([
+      { field: "service_areas.1.minutes_per_week", message: "at most 10080" },
+    ]);
+    expect(apiFieldErrors("The project changed.")).toEqual([]);
   });
 });
 

@@ -1,3 +1,5 @@
+import type { ValidationIssue } from "./records";
+
 /**
  * Every failure of the backend or of the desktop program that reaches a screen: `message` is the
  * one line the screen shows (the backend's sentence, the desktop program's sentence, or the page's
@@ -6,11 +8,18 @@
 export class ApiError extends Error {
   /** The backend's HTTP status; null when no answer of the backend stands behind the failure. */
   readonly status: number | null;
+  /** The refused fields of the request body, by their dotted paths ("student.initials"). */
+  readonly fieldErrors: readonly ValidationIssue[];
 
-  constructor(message: string, status: number | null) {
+  constructor(
+    message: string,
+    status: number | null,
+    fieldErrors: readonly ValidationIssue[] = [],
+  ) {
     super(message);
     this.name = "ApiError";
     this.status = status;
+    this.fieldErrors = fieldErrors;
   }
 }
 
@@ -32,17 +41,27 @@ function fallbackLine(status: number): string {
   return `API request failed with status ${status}.`;
 }
 
-function fieldErrorText(entry: unknown): string {
-  if (typeof entry !== "object" || entry === null) return "";
+function fieldErrorOf(entry: unknown): ValidationIssue {
+  if (typeof entry !== "object" || entry === null) return { field: "", message: "" };
   const { loc, msg } = entry as { loc?: unknown; msg?: unknown };
-  const location = Array.isArray(loc)
+  const field = Array.isArray(loc)
     ? loc
         .filter((part) => part !== BODY_LOCATION)
         .map(String)
         .join(".")
     : "";
-  const message = typeof msg === "string" ? msg : "";
-  return [location, message].filter((text) => text !== "").join(": ");
+  return { field, message: typeof msg === "string" ? msg : "" };
+}
+
+function fieldErrorText(entry: unknown): string {
+  const { field, message } = fieldErrorOf(entry);
+  return [field, message].filter((text) => text !== "").join(": ");
+}
+
+/** The field errors of a backend error body's `detail`, each with its field's dotted path. */
+export function apiFieldErrors(detail: unknown): ValidationIssue[] {
+  if (!Array.isArray(detail)) return [];
+  return detail.map(fieldErrorOf).filter((error) => error.field !== "" && error.message !== "");
 }
 
 /**

@@ -1,11 +1,15 @@
+import type { ApiError } from "../api";
 import type { SaveStatus } from "../status/saveStatus";
-import { outcomeOfFailure, type AttemptOutcome, type SaveQueue, type SendTurn } from "./saveQueue";
+import type { AttemptOutcome, SaveQueue, SendTurn } from "./saveQueue";
 
 export type SaveDraft<T> = (draft: T, signal: AbortSignal, turn: SendTurn) => Promise<unknown>;
 
-function isAbortError(error: unknown): boolean {
-  return error instanceof Error && error.name === "AbortError";
-}
+/**
+ * The backend's refusal of the step's newest draft (`refused`), found when the screen opens:
+ * `draftKept` when the screen shows that draft, else it was built from the stored project
+ * without it.
+ */
+export type ShowRefusal = (refusal: ApiError, draftKept: boolean, refused: unknown) => void;
 
 interface ScheduledSave<T> {
   draft: T;
@@ -17,7 +21,9 @@ interface ScheduledSave<T> {
  * screen closes, a scheduled save starts at once and a request in flight runs on; a save that got
  * no answer is retried through the queue. Only a newer change of the same screen cancels a save.
  * A screen that opens on its step's unstored draft (see `useOpeningDraft`) takes that draft's
- * saving over, so that it shows how the save goes and a new edit builds on the draft.
+ * saving over, so that it shows how the save goes and a new edit builds on the draft. A draft
+ * the backend refused is never sent again unchanged on its own: only a save the user asks for
+ * sends it.
  */
 export class DraftSaver<T> {
   private save: SaveDraft<T>;
@@ -46,7 +52,7 @@ export class DraftSaver<T> {
   }
 
   /** The screen is shown: status changes reach it, and a flush of the page reaches this saver. */
-  open(showStatus: (status: SaveStatus) => void) {
+  open(showStatus: (status: SaveStatus) => void, showRefusal: ShowRefusal = () => undefined) {
     this.showStatus = showStatus;
     const unregister = this.queue.registerOpenScreen(this.key, {
       flush: () => {
@@ -56,8 +62,17 @@ export class DraftSaver<T> {
     this.unregister = unregister;
     const adopt = () => {
       if (this.unregister !== unregister || this.scheduled) return;
-      if (this.queue.pendingDraft(this.key) !== this.latest) return;
-      void this.start(this.latest, this.automatic.signal);
+      const refusal = this.queue.refusalOf(this.key);
+      const pending = this.queue.pendingDraft(this.key);
+      const kept = pending === this.latest;
+      if (refusal) {
+        // Built from the stored project instead, the screen replaces the refused draft.
+        if (!kept) this.queue.discard(this.key);
+        else this.showStatus("error");
+        showRefusal(refusal, kept, pending);
+        return;
+      }
+      if (kept) void this.start(this.latest, this.automatic.signal);
     };
     const running = this.queue.runningOf(this.key);
     if (running) void running.then(adopt);
@@ -100,6 +115,17 @@ export class DraftSaver<T> {
     return (await this.start(draft, new AbortController().signal)) === "stored";
   }
 
+  /**
+   * Forgets the step's draft when the backend refused it, with nothing changed since, so that the
+   * step opens on the stored project again.
+   */
+  discardRefused() {
+    if (!this.queue.refusalOf(this.key) || this.queue.pendingDraft(this.key) !== this.latest)
+      return;
+    this.cancel();
+    this.queue.discard(this.key);
+  }
+
   private cancel() {
     if (this.scheduled) clearTimeout(this.scheduled.timer);
     this.scheduled = undefined;
@@ -115,39 +141,23 @@ export class DraftSaver<T> {
     void this.start(scheduled.draft, signal);
   }
 
-  private start(draft: T, signal: AbortSignal): Promise<AttemptOutcome> {
-    const generation = this.queue.begin(this.key, draft);
+  private async start(draft: T, signal: AbortSignal): Promise<AttemptOutcome> {
     this.showStatus("saving");
-    const running = this.attempt(draft, signal, generation);
-    this.queue.track(this.key, generation, running);
-    void running.then((outcome) => {
-      if (outcome !== "unanswered") return;
-      // Later tries carry the token of the moment, so that a change on the open screen cancels them.
-      this.queue.retryLater(this.key, generation, () =>
-        this.attempt(draft, this.automatic.signal, generation),
-      );
-    });
-    return running;
-  }
-
-  // One request of the draft. Only the newest save of the step sets the status; a cancelled one
-  // changes nothing.
-  private async attempt(
-    draft: T,
-    signal: AbortSignal,
-    generation: number,
-  ): Promise<AttemptOutcome> {
-    const outcome = await this.queue.inTurn(this.key, signal, async (turn) => {
-      try {
-        await this.save(draft, signal, turn);
-        return signal.aborted ? "cancelled" : "stored";
-      } catch (error) {
-        if (signal.aborted || isAbortError(error)) return "cancelled";
-        return outcomeOfFailure(error);
-      }
-    });
-    if (outcome === "cancelled" || !this.queue.isNewest(this.key, generation)) return outcome;
-    this.showStatus(outcome === "stored" ? "saved" : "error");
-    return outcome;
+    const result = await this.queue.save(
+      this.key,
+      draft,
+      (attemptSignal, turn) => this.save(draft, attemptSignal, turn),
+      {
+        signal,
+        // Later tries carry the token of the moment, so that a change on the open screen cancels them.
+        retrySignal: () => this.automatic.signal,
+        takesTurns: true,
+        // Only the newest save of the step sets the status; a cancelled one changes nothing.
+        onAttemptEnd: ({ outcome }) => {
+          this.showStatus(outcome === "stored" ? "saved" : "error");
+        },
+      },
+    );
+    return result.outcome;
   }
 }

@@ -1,4 +1,4 @@
-import { ApiClient, isNoAnswerFailure } from "../api";
+import { ApiClient, ApiError, isNoAnswerFailure } from "../api";
 
 /** The wait before the first retry of a save that got no answer; each further wait doubles. */
 export const FIRST_RETRY_DELAY_MS = 1_000;
@@ -6,15 +6,16 @@ export const LONGEST_RETRY_DELAY_MS = 30_000;
 /** How often the backend's health is asked while a save waits for it. */
 export const HEALTH_POLL_MS = 1_000;
 
+/** The answer to a value the backend cannot use: the draft can be mended where it was made. */
+const UNPROCESSABLE = 422;
+
 export type AttemptOutcome = "stored" | "refused" | "unanswered" | "cancelled";
 
-/** How a failed attempt ended: one without an answer is worth another try, a refusal is not. */
-export function outcomeOfFailure(failure: unknown): AttemptOutcome {
-  return isNoAnswerFailure(failure) ? "unanswered" : "refused";
-}
-
-/** One more try of a step's save; it reports how it ended and never fails. */
-export type Attempt = () => Promise<AttemptOutcome>;
+/** How one attempt of a save ended; a stored one carries what the request answered. */
+export type AttemptResult<R> =
+  | { outcome: "stored"; value: R }
+  | { outcome: "refused" | "unanswered"; failure: unknown }
+  | { outcome: "cancelled" };
 
 /** How a save is sent. */
 export interface SendTurn {
@@ -25,11 +26,21 @@ export interface SendTurn {
   atOnce: boolean;
 }
 
-interface WaitingRetry {
-  generation: number;
-  attempt: Attempt;
-  delayMs: number;
-  timer: ReturnType<typeof setTimeout>;
+/**
+ * One request of a save: it ends when the draft is stored and fails when it is not. The signal
+ * is the attempt's own; when it aborts, the request is aborted.
+ */
+export type SendDraft<R> = (signal: AbortSignal, turn: SendTurn) => Promise<R>;
+
+export interface SaveOptions<R> {
+  /** The first attempt's token: cancelling it aborts the request, or keeps it from being sent. */
+  signal?: AbortSignal;
+  /** The token of each later attempt, asked when it starts; the first one's by default. */
+  retrySignal?: () => AbortSignal;
+  /** The save waits for the saves of its project before it (see `SaveQueue`). */
+  takesTurns?: boolean;
+  /** How each attempt of the newest save of the key ended; a cancelled one is not told. */
+  onAttemptEnd?: (result: AttemptResult<R>) => void;
 }
 
 /** An open screen as a flush sees it. */
@@ -40,6 +51,27 @@ export interface OpenScreen {
 
 export interface SaveQueueOptions {
   checkHealth: () => Promise<unknown>;
+}
+
+interface WaitingRetry {
+  run: () => void;
+  timer: ReturnType<typeof setTimeout>;
+}
+
+// Everything the queue knows of one key.
+interface KeyState {
+  // Counts the saves begun; only the newest one's outcome counts.
+  generation: number;
+  // The newest draft that is not stored yet (scheduled, running, waiting or refused).
+  draft: unknown;
+  // Why the backend refused that draft (an answer of 4xx), if it did.
+  refusal: ApiError | undefined;
+  // The newest save's attempt while it runs.
+  running: Promise<unknown> | undefined;
+  // Every attempt of the key still running, older ones too, for a flush to wait for.
+  readonly inFlight: Set<Promise<unknown>>;
+  retry: WaitingRetry | undefined;
+  screen: OpenScreen | undefined;
 }
 
 function nextDelay(previousMs: number | undefined): number {
@@ -59,128 +91,126 @@ function sizeOf(draft: unknown): number {
   return draft === undefined ? 0 : JSON.stringify(draft).length;
 }
 
-function whenAborted(signal: AbortSignal): Promise<void> {
-  return new Promise((resolve) => {
-    if (signal.aborted) resolve();
-    else
-      signal.addEventListener(
-        "abort",
-        () => {
-          resolve();
-        },
-        { once: true },
-      );
+function isAbortError(error: unknown): boolean {
+  return error instanceof Error && error.name === "AbortError";
+}
+
+function refusalOf(failure: unknown): ApiError | undefined {
+  if (!(failure instanceof ApiError) || failure.status === null) return undefined;
+  return failure.status >= 400 && failure.status < 500 ? failure : undefined;
+}
+
+// Ends when the signal aborts; `stop` takes the listener off, so that an attempt that ended
+// leaves nothing on a signal that lives on.
+function whenAborted(signal: AbortSignal): { aborted: Promise<void>; stop: () => void } {
+  let stop: () => void = () => undefined;
+  const aborted = new Promise<void>((resolve) => {
+    if (signal.aborted) {
+      resolve();
+      return;
+    }
+    const onAbort = () => {
+      resolve();
+    };
+    signal.addEventListener("abort", onAbort, { once: true });
+    stop = () => {
+      signal.removeEventListener("abort", onAbort);
+    };
   });
+  return { aborted, stop };
 }
 
 /**
- * The application's saves that are not stored yet, beyond the life of any one screen. Each step
- * (a key) has at most one retry waiting, always of its newest save: a newer save of the same key
- * replaces it. A retry runs after a growing delay, and at once when the backend answers its health
- * check again after it had stopped answering.
+ * The application's saves that are not stored yet, beyond the life of any one screen. Each key
+ * (a step, or the settings) has one state: its newest draft, how its last attempt ended, at most
+ * one retry waiting (always of its newest save: a newer save replaces it) and its open screen.
+ * A save without an answer is retried after a growing delay, and at once when the backend answers
+ * its health check again after it had stopped answering; a refused one is kept, not retried.
  *
  * Several steps store the same parts of a project (two steps save its packet versions, two its
- * data sheets), so the saves of one project run one at a time: each is built when its turn comes,
- * from the answer of the one before, and never lands over a newer one in flight beside it.
+ * data sheets), so the saves of one project that take turns run one at a time: each is built
+ * when its turn comes, from the answer of the one before, and never lands over a newer one in
+ * flight beside it.
  */
 export class SaveQueue {
-  private readonly generations = new Map<string, number>();
-  // The newest draft of each key that is not stored yet: scheduled, running, waiting or refused.
-  private readonly drafts = new Map<string, unknown>();
-  private readonly waiting = new Map<string, WaitingRetry>();
-  private readonly running = new Set<Promise<unknown>>();
-  private readonly runningByKey = new Map<string, Promise<AttemptOutcome>>();
+  private readonly keys = new Map<string, KeyState>();
   private readonly lanes = new Map<string, Promise<unknown>>();
-  private readonly openScreens = new Map<string, OpenScreen>();
   private healthTimer: ReturnType<typeof setTimeout> | undefined;
   private healthFailed = false;
   private sendingAtOnce = false;
 
   constructor(private readonly options: SaveQueueOptions) {}
 
-  /** A new save of `key` begins with `draft`: any retry of the key still waiting is dropped. */
+  /** A new save of `key` begins with `draft`: a retry of the key still waiting is dropped. */
   begin(key: string, draft: unknown): number {
-    const generation = (this.generations.get(key) ?? 0) + 1;
-    this.generations.set(key, generation);
-    this.drafts.set(key, draft);
-    this.drop(key);
-    return generation;
-  }
-
-  isNewest(key: string, generation: number): boolean {
-    return this.generations.get(key) === generation;
-  }
-
-  /** The newest draft of `key` that is not stored yet, for a screen of the step that opens again. */
-  pendingDraft(key: string): unknown {
-    return this.drafts.get(key);
-  }
-
-  /** The newest save of `key` while it runs. */
-  runningOf(key: string): Promise<AttemptOutcome> | undefined {
-    return this.runningByKey.get(key);
-  }
-
-  /** Keeps count of a running save of `key`, so that a flush can wait for it to end. */
-  track(key: string, generation: number, running: Promise<AttemptOutcome>) {
-    const settled = running.then(
-      (outcome) => {
-        if (outcome === "stored" && this.isNewest(key, generation)) this.drafts.delete(key);
-      },
-      () => undefined,
-    );
-    this.running.add(settled);
-    this.runningByKey.set(key, running);
-    void settled.then(() => {
-      this.running.delete(settled);
-      if (this.runningByKey.get(key) === running) this.runningByKey.delete(key);
-    });
+    const state = this.stateOf(key);
+    state.generation += 1;
+    state.draft = draft;
+    state.refusal = undefined;
+    this.drop(state);
+    return state.generation;
   }
 
   /**
-   * Runs `send` when the saves of the project before it have ended (or were cancelled); a save
-   * cancelled while it waits is not sent. When the page goes, it is sent at once.
+   * Saves `draft` as the newest save of `key`: `send` makes each attempt's request; one without
+   * an answer is tried again later until one stores or a newer save of the key begins. Answers how
+   * the first attempt ended; it never fails.
    */
-  inTurn(key: string, signal: AbortSignal, send: (turn: SendTurn) => Promise<AttemptOutcome>) {
-    const lane = laneOf(key);
-    const before = this.lanes.get(lane);
-    let sent: Promise<AttemptOutcome>;
-    if (before === undefined || this.sendingAtOnce) {
-      sent = send({ atOnce: this.sendingAtOnce });
-    } else {
-      sent = before.then(() => (signal.aborted ? "cancelled" : send({ atOnce: false })));
-    }
-    // A cancelled request is not waited for: its answer, if any, is older than what follows.
-    const ended = Promise.race([sent.then(() => undefined), whenAborted(signal)]);
-    const tail = before === undefined ? ended : Promise.all([before, ended]);
-    this.lanes.set(lane, tail);
-    void tail.then(() => {
-      if (this.lanes.get(lane) === tail) this.lanes.delete(lane);
-    });
-    return sent;
+  save<R>(
+    key: string,
+    draft: unknown,
+    send: SendDraft<R>,
+    options: SaveOptions<R> = {},
+  ): Promise<AttemptResult<R>> {
+    const generation = this.begin(key, draft);
+    return this.attempt(key, generation, send, options, options.signal, undefined);
   }
 
-  /** Tries `attempt` again later, unless a newer save of `key` has begun meanwhile. */
-  retryLater(key: string, generation: number, attempt: Attempt, previousDelayMs?: number) {
-    if (!this.isNewest(key, generation)) return;
-    this.drop(key);
-    const delayMs = nextDelay(previousDelayMs);
-    const timer = setTimeout(() => {
-      this.runWaiting(key);
-    }, delayMs);
-    this.waiting.set(key, { generation, attempt, delayMs, timer });
-    this.watchHealth();
+  isNewest(key: string, generation: number): boolean {
+    return this.keys.get(key)?.generation === generation;
+  }
+
+  /** The newest draft of `key` that is not stored yet. */
+  pendingDraft(key: string): unknown {
+    return this.keys.get(key)?.draft;
+  }
+
+  /** The backend's refusal (4xx) of the newest draft of `key`, while that draft is not stored. */
+  refusalOf(key: string): ApiError | undefined {
+    return this.keys.get(key)?.refusal;
+  }
+
+  /**
+   * The draft a screen of `key` opens on: the newest one not stored yet, unless the backend
+   * refused it for anything but an unusable value (a conflict with what is stored): then none,
+   * and the screen builds its draft from the stored project.
+   */
+  openingDraft(key: string): unknown {
+    const state = this.keys.get(key);
+    if (state?.refusal && state.refusal.status !== UNPROCESSABLE) return undefined;
+    return state?.draft;
+  }
+
+  /** Forgets the unstored draft of `key` and its retry; answers of saves running now count no more. */
+  discard(key: string) {
+    this.begin(key, undefined);
+  }
+
+  /** The newest save of `key` while it runs. */
+  runningOf(key: string): Promise<unknown> | undefined {
+    return this.keys.get(key)?.running;
   }
 
   hasWaiting(key: string): boolean {
-    return this.waiting.has(key);
+    return this.keys.get(key)?.retry !== undefined;
   }
 
   /** An open screen of `key`, which a flush of the page reaches; the returned function removes it. */
   registerOpenScreen(key: string, screen: OpenScreen): () => void {
-    this.openScreens.set(key, screen);
+    const state = this.stateOf(key);
+    state.screen = screen;
     return () => {
-      if (this.openScreens.get(key) === screen) this.openScreens.delete(key);
+      if (state.screen === screen) state.screen = undefined;
     };
   }
 
@@ -191,18 +221,23 @@ export class SaveQueue {
    * as the browser lets outlive the page do.
    */
   async flushAll({ atOnce = false }: { atOnce?: boolean } = {}): Promise<void> {
+    const states = [...this.keys.values()];
     const starts = [
-      ...[...this.openScreens].map(([key, screen]) => ({ key, start: screen.flush })),
-      ...[...this.waiting.keys()].map((key) => ({
-        key,
-        start: () => {
-          this.runWaiting(key);
-        },
-      })),
+      ...states.flatMap((state) => (state.screen ? [{ state, start: state.screen.flush }] : [])),
+      ...states.flatMap((state) =>
+        state.retry
+          ? [
+              {
+                state,
+                start: () => {
+                  this.runWaiting(state);
+                },
+              },
+            ]
+          : [],
+      ),
     ];
-    if (atOnce) {
-      starts.sort((a, b) => sizeOf(this.drafts.get(a.key)) - sizeOf(this.drafts.get(b.key)));
-    }
+    if (atOnce) starts.sort((a, b) => sizeOf(a.state.draft) - sizeOf(b.state.draft));
     this.sendingAtOnce = atOnce;
     try {
       for (const { start } of starts) start();
@@ -214,27 +249,138 @@ export class SaveQueue {
 
   /** Ends when every save running now has ended, so that a read afterwards sees what they stored. */
   async runningEnded(): Promise<void> {
-    await Promise.all([...this.running]);
+    await Promise.all([...this.keys.values()].flatMap((state) => [...state.inFlight]));
   }
 
-  private drop(key: string) {
-    const entry = this.waiting.get(key);
-    if (!entry) return;
-    clearTimeout(entry.timer);
-    this.waiting.delete(key);
+  private stateOf(key: string): KeyState {
+    let state = this.keys.get(key);
+    if (!state) {
+      state = {
+        generation: 0,
+        draft: undefined,
+        refusal: undefined,
+        running: undefined,
+        inFlight: new Set(),
+        retry: undefined,
+        screen: undefined,
+      };
+      this.keys.set(key, state);
+    }
+    return state;
   }
 
-  private runWaiting(key: string) {
-    const entry = this.waiting.get(key);
-    if (!entry) return;
-    this.drop(key);
-    const running = entry.attempt();
-    this.track(key, entry.generation, running);
-    void running.then((outcome) => {
-      if (outcome === "unanswered") {
-        this.retryLater(key, entry.generation, entry.attempt, entry.delayMs);
+  // One attempt of the save `generation` of `key`, and what its end means for the key.
+  private attempt<R>(
+    key: string,
+    generation: number,
+    send: SendDraft<R>,
+    options: SaveOptions<R>,
+    signal: AbortSignal | undefined,
+    delayMs: number | undefined,
+  ): Promise<AttemptResult<R>> {
+    const state = this.stateOf(key);
+    const running = this.sendOnce(key, send, signal, options.takesTurns ?? false);
+    state.running = running;
+    state.inFlight.add(running);
+    void running.then((result) => {
+      state.inFlight.delete(running);
+      if (state.running === running) state.running = undefined;
+      if (state.generation !== generation || result.outcome === "cancelled") return;
+      if (result.outcome === "stored") {
+        state.draft = undefined;
+      } else if (result.outcome === "refused") {
+        state.refusal = refusalOf(result.failure);
+      } else {
+        const nextDelayMs = nextDelay(delayMs);
+        const retrySignal = options.retrySignal;
+        this.retryLater(state, nextDelayMs, () => {
+          const nextSignal = retrySignal ? retrySignal() : signal;
+          void this.attempt(key, generation, send, options, nextSignal, nextDelayMs);
+        });
       }
+      options.onAttemptEnd?.(result);
     });
+    return running;
+  }
+
+  // Sends one request. The attempt has a token of its own, tied to the caller's only while it
+  // runs, so that retries add nothing to a token that lives on.
+  private async sendOnce<R>(
+    key: string,
+    send: SendDraft<R>,
+    callerSignal: AbortSignal | undefined,
+    takesTurns: boolean,
+  ): Promise<AttemptResult<R>> {
+    const own = new AbortController();
+    const forward = () => {
+      own.abort();
+    };
+    if (callerSignal?.aborted) own.abort();
+    else callerSignal?.addEventListener("abort", forward, { once: true });
+    const cancelled = () => own.signal.aborted;
+    const request = async (turn: SendTurn): Promise<AttemptResult<R>> => {
+      if (cancelled()) return { outcome: "cancelled" };
+      try {
+        const value = await send(own.signal, turn);
+        return cancelled() ? { outcome: "cancelled" } : { outcome: "stored", value };
+      } catch (failure) {
+        if (cancelled() || isAbortError(failure)) return { outcome: "cancelled" };
+        return { outcome: isNoAnswerFailure(failure) ? "unanswered" : "refused", failure };
+      }
+    };
+    try {
+      return await (takesTurns
+        ? this.inTurn(key, own.signal, request)
+        : request({ atOnce: this.sendingAtOnce }));
+    } finally {
+      callerSignal?.removeEventListener("abort", forward);
+    }
+  }
+
+  // Runs `send` when the saves of the project before it have ended (or were cancelled); a save
+  // cancelled while it waits is not sent. When the page goes, it is sent at once.
+  private inTurn<R>(
+    key: string,
+    signal: AbortSignal,
+    send: (turn: SendTurn) => Promise<AttemptResult<R>>,
+  ): Promise<AttemptResult<R>> {
+    const lane = laneOf(key);
+    const before = this.lanes.get(lane);
+    const sent =
+      before === undefined || this.sendingAtOnce
+        ? send({ atOnce: this.sendingAtOnce })
+        : before.then(() => send({ atOnce: false }));
+    // A cancelled request is not waited for: its answer, if any, is older than what follows.
+    const abort = whenAborted(signal);
+    const ended = Promise.race([sent.then(() => undefined), abort.aborted]).finally(abort.stop);
+    const tail = before === undefined ? ended : Promise.all([before, ended]);
+    this.lanes.set(lane, tail);
+    void tail.then(() => {
+      if (this.lanes.get(lane) === tail) this.lanes.delete(lane);
+    });
+    return sent;
+  }
+
+  private retryLater(state: KeyState, delayMs: number, run: () => void) {
+    this.drop(state);
+    const timer = setTimeout(() => {
+      this.runWaiting(state);
+    }, delayMs);
+    state.retry = { run, timer };
+    this.watchHealth();
+  }
+
+  private drop(state: KeyState) {
+    if (!state.retry) return;
+    clearTimeout(state.retry.timer);
+    state.retry = undefined;
+  }
+
+  private runWaiting(state: KeyState) {
+    const retry = state.retry;
+    if (!retry) return;
+    this.drop(state);
+    retry.run();
   }
 
   private watchHealth() {
@@ -252,11 +398,12 @@ export class SaveQueue {
       answered = false;
     }
     this.healthTimer = undefined;
+    const waiting = [...this.keys.values()].filter((state) => state.retry !== undefined);
     if (answered && this.healthFailed) {
-      for (const key of [...this.waiting.keys()]) this.runWaiting(key);
+      for (const state of waiting) this.runWaiting(state);
     }
     this.healthFailed = !answered;
-    if (this.waiting.size > 0) this.watchHealth();
+    if ([...this.keys.values()].some((state) => state.retry !== undefined)) this.watchHealth();
   }
 }
 

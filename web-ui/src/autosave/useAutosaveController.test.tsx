@@ -34,6 +34,34 @@ function controllableSave() {
   return { save, calls };
 }
 
+// Counts the abort listeners that each signal holds while it is not aborted.
+function countAbortListeners() {
+  const owner = Object.getPrototypeOf(AbortSignal.prototype) as EventTarget;
+  const adding = vi.spyOn(owner, "addEventListener");
+  const removing = vi.spyOn(owner, "removeEventListener");
+  const abortListeners = (spy: typeof adding) =>
+    spy.mock.calls.flatMap(([type, listener], index) =>
+      type === "abort" ? [{ signal: spy.mock.contexts[index] as AbortSignal, listener }] : [],
+    );
+  return {
+    mostOnOneSignal: () => {
+      const removed = abortListeners(removing);
+      const live = new Map<AbortSignal, number>();
+      for (const { signal, listener } of abortListeners(adding)) {
+        if (signal.aborted) continue;
+        if (removed.some((entry) => entry.signal === signal && entry.listener === listener))
+          continue;
+        live.set(signal, (live.get(signal) ?? 0) + 1);
+      }
+      return Math.max(0, ...live.values());
+    },
+    restore: () => {
+      adding.mockRestore();
+      removing.mockRestore();
+    },
+  };
+}
+
 let health: ReturnType<typeof vi.fn<() => Promise<unknown>>>;
 let queue: SaveQueue;
 
@@ -236,6 +264,51 @@ describe("useAutosaveController", () => {
     await settle(calls.at(-1), true);
     expect(hook.result.current.status).toBe("saved");
   });
+
+  it("keeps no listener of an attempt that ended, however often a save is retried", async () => {
+    const listeners = countAbortListeners();
+    try {
+      const { save, calls } = controllableSave();
+      const hook = mount(save, { text: "" });
+      hook.rerender({ value: { text: "a" } });
+      await advance(DELAY_MS);
+      for (let retries = 0; retries < 50; retries += 1) {
+        await settle(calls.at(-1), new BackendUnreachableError());
+        await advance(30_000);
+      }
+      expect(calls).toHaveLength(51);
+      // The open screen's token and the attempt in flight hold one or two each, not one per try.
+      expect(listeners.mostOnOneSignal()).toBeLessThanOrEqual(2);
+    } finally {
+      listeners.restore();
+    }
+  });
+
+  it.each<[string, number, string]>([
+    ["a conflict", 409, "stored"],
+    ["an unusable value", 422, "typed"],
+  ])(
+    "never sends a draft refused for %s again unchanged; a reopened step opens on the %s one",
+    async (_name, status, opening) => {
+      const { save, calls } = controllableSave();
+      const closed = mount(save, { text: "stored" });
+      closed.rerender({ value: { text: "typed" } });
+      closed.unmount();
+      await settle(calls[0], new ApiError("Refused.", status));
+      expect(queue.refusalOf("project-1/goals")?.status).toBe(status);
+
+      const openingDraft = (queue.openingDraft("project-1/goals") as Draft | undefined) ?? {
+        text: "stored",
+      };
+      expect(openingDraft.text).toBe(opening);
+      const reopened = mount(save, openingDraft);
+      await advance(60_000);
+      expect(calls).toHaveLength(1);
+      expect(reopened.result.current.status).toBe(status === 422 ? "error" : "idle");
+      // The rebuilt step owns the key now: the refused draft is gone.
+      expect(queue.pendingDraft("project-1/goals") === undefined).toBe(status === 409);
+    },
+  );
 
   it("retries at once when the health check answers again", async () => {
     const { save, calls } = controllableSave();

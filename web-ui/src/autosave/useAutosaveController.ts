@@ -1,6 +1,6 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import type { SaveStatus } from "../status/saveStatus";
-import { DraftSaver, type SaveDraft } from "./draftSaver";
+import { DraftSaver, type SaveDraft, type ShowRefusal } from "./draftSaver";
 import { pendingSaves, type SaveQueue } from "./saveQueue";
 
 export type { SaveDraft } from "./draftSaver";
@@ -15,12 +15,16 @@ export interface AutosaveOptions<T> {
   /** Names the step the draft belongs to; a newer save under the same key replaces a waiting retry. */
   saveKey?: string | undefined;
   queue?: SaveQueue;
+  /** Told when the screen opens over a draft of its step that the backend refused. */
+  onRefusal?: ShowRefusal;
 }
 
 export interface AutosaveController {
   status: SaveStatus;
   /** Saves the current draft at once; true when it was stored. It never fails. */
   saveImmediately: () => Promise<boolean>;
+  /** Forgets a refused draft that was not changed since, so the step opens on what is stored. */
+  discardRefused: () => void;
 }
 
 let unnamedSavers = 0;
@@ -34,6 +38,7 @@ export function useAutosaveController<T>({
   delayMs = DEFAULT_AUTOSAVE_DELAY_MS,
   saveKey,
   queue = pendingSaves,
+  onRefusal,
 }: AutosaveOptions<T>): AutosaveController {
   const [status, setStatus] = useState<SaveStatus>("idle");
   const [saver] = useState(() => {
@@ -41,12 +46,16 @@ export function useAutosaveController<T>({
     return new DraftSaver(saveKey ?? `unnamed-draft-${unnamedSavers}`, value, save, queue);
   });
 
+  const refusalListener = useRef(onRefusal);
   useEffect(() => {
     saver.setSave(save);
+    refusalListener.current = onRefusal;
   });
 
   useEffect(() => {
-    saver.open(setStatus);
+    saver.open(setStatus, (refusal, draftKept, refused) => {
+      refusalListener.current?.(refusal, draftKept, refused);
+    });
     return () => {
       saver.close();
     };
@@ -57,6 +66,9 @@ export function useAutosaveController<T>({
   }, [saver, value, delayMs, enabled]);
 
   const saveImmediately = useCallback(() => saver.saveNow(), [saver]);
+  const discardRefused = useCallback(() => {
+    saver.discardRefused();
+  }, [saver]);
 
-  return { status, saveImmediately };
+  return { status, saveImmediately, discardRefused };
 }

@@ -4,14 +4,15 @@ import { pendingSaves } from "./saveQueue";
 
 /**
  * The draft a step screen opens with: the newest draft of its step that is not stored yet (a
- * closed screen's save still running or waiting for a retry), else `stored()`, built from the
- * project. A key always names drafts of one type, so the one it holds is a `T`.
+ * closed screen's save still running, waiting for a retry, or refused for a value it holds), else
+ * `stored()`, built from the project. A key always names drafts of one type, so the one it holds
+ * is a `T`.
  */
 export function useOpeningDraft<T>(stored: () => T, part = ""): T {
   const frame = useContext(StepFrameContext);
   const [draft] = useState(() => {
     const key = frame ? stepPartKey(frame.saveKey, part) : undefined;
-    const pending = key === undefined ? undefined : pendingSaves.pendingDraft(key);
+    const pending = key === undefined ? undefined : pendingSaves.openingDraft(key);
     return pending === undefined ? stored() : (pending as T);
   });
   return draft;

@@ -4,7 +4,7 @@ import { StepFrameContext } from "../status/stepStatusContext";
 import { newestProject, rememberProject, useRememberedProject } from "./newestProject";
 import { stepPartKey, useOpeningDraft } from "./useOpeningDraft";
 import { useAutosaveController } from "./useAutosaveController";
-import { saveFailureText } from "./useStepAutosave";
+import { notSavedText, saveFailureText } from "./useStepAutosave";
 
 export interface QueuedChoiceOptions<T> {
   project: ProjectDetail;
@@ -65,6 +65,11 @@ export function useQueuedChoice<T>({
     save,
     delayMs: 0,
     saveKey: frame ? stepPartKey(frame.saveKey, part) : undefined,
+    // A choice the backend refused is not sent again: its line shows as it would have then.
+    onRefusal: (refusal, draftKept, refused) => {
+      const text = draftKept ? saveFailureText(refusal, failureSentence) : notSavedText(refusal);
+      onFailed(refused as T, text);
+    },
   });
   return { opening, choose: setChoice };
 }

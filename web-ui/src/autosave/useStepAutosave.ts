@@ -1,10 +1,12 @@
 import { useContext, useLayoutEffect, useState, useSyncExternalStore } from "react";
 import {
+  ApiError,
   BACKEND_STOPPED,
   BackendUnreachableError,
   isBackendStopped,
   subscribeBackendStopped,
   type ProjectDetail,
+  type ValidationIssue,
 } from "../api";
 import { errorMessage } from "../errors/errorMessage";
 import { StepFrameContext } from "../status/stepStatusContext";
@@ -42,6 +44,21 @@ export interface StepAutosaveOptions<T> {
 export interface StepAutosave extends AutosaveController {
   /** The last failed save's line, empty when none. */
   errorText: string;
+  /** The fields of the draft that the backend refused, to show at each field. */
+  refusedFields: readonly ValidationIssue[];
+}
+
+/** The line of a screen built from the stored project over a draft that the backend refused. */
+export function notSavedText(refusal: ApiError): string {
+  return `Your last change was not saved and is undone here: ${refusal.message}`;
+}
+
+const NO_REFUSED_FIELDS: readonly ValidationIssue[] = [];
+
+interface StepFailure {
+  error: unknown;
+  /** The screen was built from the stored project without the refused draft. */
+  undone: boolean;
 }
 
 /** A failed save's line; the page's own sentence when the backend did not answer. */
@@ -66,7 +83,7 @@ export function useStepAutosave<T>({
   onSaved,
 }: StepAutosaveOptions<T>): StepAutosave {
   const frame = useContext(StepFrameContext);
-  const [failure, setFailure] = useState<{ error: unknown } | null>(null);
+  const [failure, setFailure] = useState<StepFailure | null>(null);
   const stopped = useSyncExternalStore(subscribeBackendStopped, isBackendStopped);
   useRememberedProject(project);
 
@@ -76,7 +93,7 @@ export function useStepAutosave<T>({
       answer = await request(sent, signal, { ...turn, newest: newestProject(project) });
     } catch (error) {
       if (signal.aborted) return;
-      setFailure({ error });
+      setFailure({ error, undone: false });
       throw error;
     }
     if (signal.aborted) return;
@@ -91,12 +108,22 @@ export function useStepAutosave<T>({
     save,
     delayMs: STEP_AUTOSAVE_DELAY_MS,
     saveKey: frame?.saveKey,
+    onRefusal: (refusal, draftKept) => {
+      setFailure({ error: refusal, undone: !draftKept });
+    },
   });
-  const errorText = failure ? saveFailureText(failure.error, failureSentence, stopped) : "";
+  let errorText = "";
+  let refusedFields = NO_REFUSED_FIELDS;
+  if (failure?.undone && failure.error instanceof ApiError) {
+    errorText = notSavedText(failure.error);
+  } else if (failure) {
+    errorText = saveFailureText(failure.error, failureSentence, stopped);
+    if (failure.error instanceof ApiError) refusedFields = failure.error.fieldErrors;
+  }
   const { status } = controller;
   const report = frame?.report;
   useLayoutEffect(() => {
     report?.({ status, errorText });
   }, [report, status, errorText]);
-  return { ...controller, errorText };
+  return { ...controller, errorText, refusedFields };
 }

@@ -121,7 +121,7 @@ export function ModalDialog({
         aria-labelledby={titleId}
         tabIndex={-1}
         onKeyDown={keepFocusInside}
-        className={`flex max-h-full w-full ${WIDTH_CLASSES[width]} flex-col overflow-hidden rounded-2xl bg-[var(--theme-surface)] text-[var(--theme-text)] shadow-2xl outline-none`}
+        className={`flex max-h-[min(90vh,100%)] w-full ${WIDTH_CLASSES[width]} flex-col overflow-hidden rounded-2xl bg-[var(--theme-surface)] text-[var(--theme-text)] shadow-2xl outline-none`}
       >
         <div className="flex items-start justify-between gap-4 border-b border-[var(--theme-border)] px-6 pt-5 pb-4">
           <div className="min-w-0">

@@ -10,6 +10,20 @@ function clipboard(flavours: Record<string, string>) {
   };
 }
 
+// A word processor's copy of a two-level list: each item a paragraph whose style names its level,
+// the bullet drawn in an ignored span; the plain flavour marks items with "·" or "o" and a tab.
+const WORD_ITEM = (level: number, marker: string, text: string) =>
+  `<p class=MsoListParagraph style='mso-list:l0 level${level} lfo1'><![if !supportLists]>` +
+  `<span style='mso-list:Ignore'>${marker}<span>&nbsp;&nbsp; </span></span><![endif]>${text}</p>`;
+const WORD_HTML = `<html><body><!--StartFragment-->${
+  WORD_ITEM(1, "·", "Extended time") +
+  WORD_ITEM(2, "o", "On tests and quizzes") +
+  WORD_ITEM(1, "·", "Preferential seating")
+}<!--EndFragment--></body></html>`;
+const WORD_PLAIN = "·\tExtended time\r\no\tOn tests and quizzes\r\n·\tPreferential seating\r\n";
+const WORD_LINES =
+  "Start: \u2022 Extended time\n  \u2022 On tests and quizzes\n\u2022 Preferential seating";
+
 function ControlledArea({ onPaste }: { onPaste?: () => void }) {
   const [text, setText] = useState("Start: ");
   return (
@@ -40,6 +54,17 @@ describe("PlainTextArea paste", () => {
     ],
     ["plain text only, with CR LF", { "text/plain": "a\r\nb\rc" }, "Start: a\nb\nc"],
     ["another text flavour", { "text/uri-list": "", "text/rtf": "rich" }, "Start: rich"],
+    [
+      "a word processor's list, from its HTML",
+      { "text/plain": WORD_PLAIN, "text/html": WORD_HTML },
+      WORD_LINES,
+    ],
+    ["a word processor's list, from its plain text", { "text/plain": WORD_PLAIN }, WORD_LINES],
+    [
+      "a lone 'o' before a space stays text",
+      { "text/plain": "o clock\r\n· tea" },
+      "Start: o clock\n\u2022 tea",
+    ],
   ])("%s", (_case, flavours, expected) => {
     render(<ControlledArea />);
     const { field, allowed } = paste(flavours);

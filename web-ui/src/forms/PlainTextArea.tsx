@@ -1,7 +1,9 @@
 import type { ClipboardEvent, TextareaHTMLAttributes } from "react";
 import { htmlToListText, normalizeLineBreaks } from "./htmlToListText";
 import { inputClassName } from "./inputClasses";
+import { hasWordProcessorBullets, pastedTextToHtml } from "./pastedText";
 import { useLengthLimit } from "./useLengthLimit";
+import { wordListMarkup } from "./wordListMarkup";
 
 const HTML_FLAVOUR = "text/html";
 const PLAIN_FLAVOUR = "text/plain";
@@ -20,8 +22,14 @@ function plainTextOf(clipboard: DataTransfer): string {
 
 function textToInsert(clipboard: DataTransfer): string {
   const html = clipboard.getData(HTML_FLAVOUR);
+  const plain = plainTextOf(clipboard);
+  // A word processor's list is read as the rich-text editor reads it (the levels from its HTML,
+  // else from the markers of its plain text), then written as bullet lines.
+  const wordList =
+    wordListMarkup(html) ?? (hasWordProcessorBullets(plain) ? pastedTextToHtml(plain) : null);
+  if (wordList !== null) return htmlToListText(wordList);
   const converted = html ? htmlToListText(html) : "";
-  return converted || plainTextOf(clipboard);
+  return converted || plain;
 }
 
 // Inserts as typed input, so the text joins the undo history and the field's change handler runs.

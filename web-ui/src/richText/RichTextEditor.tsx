@@ -7,11 +7,11 @@ import {
   insertTextAtCaret,
 } from "./editingCommands";
 import { dropUnkeptAttributes, reduceMarkup } from "./markupReduction";
-import { isConvertiblePaste, pastedTextToHtml } from "./pastedText";
+import { isConvertiblePaste, pastedTextToHtml } from "../forms/pastedText";
 import { renderedText } from "./renderedText";
-import { wordListMarkup } from "./wordListMarkup";
+import { wordListMarkup } from "../forms/wordListMarkup";
 import { RichTextToolbar, type ToolbarAction } from "./RichTextToolbar";
-import { paragraphsFromText } from "./textMarkup";
+import { paragraphsFromText } from "../forms/textMarkup";
 
 export interface RichTextEditorProps {
   id: string;

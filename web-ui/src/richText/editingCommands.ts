@@ -1,4 +1,4 @@
-import { escapeText } from "./textMarkup";
+import { escapeText } from "../forms/textMarkup";
 import { caretCell, NEW_TABLE_HTML, runTableCommand, type TableCommand } from "./tableCommands";
 
 // The web view's own formatting commands; their markup stays within what the packet keeps.

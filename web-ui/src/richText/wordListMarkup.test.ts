@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { WORD_LIST_HTML, WORD_LIST_MARKUP } from "../test/wordListClipboard";
-import { wordListMarkup } from "./wordListMarkup";
+import { wordListMarkup } from "../forms/wordListMarkup";
 
 // One list paragraph as the word processor writes it, with its drawn marker.
 function listParagraph(

@@ -1,10 +1,5 @@
-import { ApiClient, isNoAnswerFailure, type AppSettings } from "../api";
-import {
-  outcomeOfFailure,
-  pendingSaves,
-  type AttemptOutcome,
-  type SaveQueue,
-} from "../autosave/saveQueue";
+import { ApiClient, type AppSettings } from "../api";
+import { pendingSaves, type SaveQueue } from "../autosave/saveQueue";
 
 /** The application settings as the page knows them. */
 export interface AppSettingsState {
@@ -27,7 +22,6 @@ export interface AppSettingsRequests {
 const INITIAL_STATE: AppSettingsState = { settings: null, loadFailure: null, saveFailure: null };
 /** The save queue's key of the settings, beside the steps' keys. */
 export const SETTINGS_SAVE_KEY = "app-settings";
-const storedOutcome = (): AttemptOutcome => "stored";
 
 /**
  * The one owner of the application settings: every screen reads them here and saves through here,
@@ -82,37 +76,31 @@ export class AppSettingsStore {
    * begins.
    */
   async save(settings: AppSettings): Promise<AppSettings> {
-    const generation = this.queue.begin(SETTINGS_SAVE_KEY, settings);
-    const first = this.send(settings, generation);
-    this.queue.track(SETTINGS_SAVE_KEY, generation, first.then(storedOutcome, outcomeOfFailure));
-    try {
-      return await first;
-    } catch (failure) {
-      if (isNoAnswerFailure(failure)) {
-        this.queue.retryLater(SETTINGS_SAVE_KEY, generation, () =>
-          this.send(settings, generation).then(storedOutcome, outcomeOfFailure),
-        );
-      }
-      throw failure;
-    }
-  }
-
-  private async send(settings: AppSettings, generation: number): Promise<AppSettings> {
-    try {
-      const stored = await this.requests.save(settings);
-      if (this.queue.isNewest(SETTINGS_SAVE_KEY, generation)) {
-        this.update({ settings: stored, loadFailure: null, saveFailure: null });
-      }
-      return stored;
-    } catch (failure) {
-      if (this.queue.isNewest(SETTINGS_SAVE_KEY, generation)) this.update({ saveFailure: failure });
-      throw failure;
-    }
+    const first = await this.queue.save(
+      SETTINGS_SAVE_KEY,
+      settings,
+      () => this.requests.save(settings),
+      {
+        // Only the newest save's answer sets the state: a late one of an older save leaves it.
+        onAttemptEnd: (result) => {
+          if (result.outcome === "stored") {
+            this.update({ settings: result.value, loadFailure: null, saveFailure: null });
+          } else if (result.outcome !== "cancelled") {
+            this.update({ saveFailure: result.failure });
+          }
+        },
+      },
+    );
+    if (first.outcome === "stored") return first.value;
+    // Nothing cancels a save of the settings.
+    throw first.outcome === "cancelled"
+      ? new Error("The settings save was cancelled.")
+      : first.failure;
   }
 
   /** Forgets what was read and saved, as a freshly opened page knows nothing. */
   reset() {
-    this.queue.begin(SETTINGS_SAVE_KEY, undefined);
+    this.queue.discard(SETTINGS_SAVE_KEY);
     this.reading = null;
     this.update(INITIAL_STATE);
   }

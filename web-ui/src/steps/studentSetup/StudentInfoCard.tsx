@@ -53,7 +53,11 @@ export function StudentInfoCard({
             }}
           />
         </FormField>
-        <FormField label="Initials" htmlFor="student-initials">
+        <FormField
+          label="Initials"
+          htmlFor="student-initials"
+          error={issueOf(validation, "student.initials")}
+        >
           <TextInput
             id="student-initials"
             maxLength={FIELD_MAX_LENGTHS.StudentDraft.initials}
@@ -79,7 +83,11 @@ export function StudentInfoCard({
             }}
           />
         </FormField>
-        <FormField label="School" htmlFor="student-school">
+        <FormField
+          label="School"
+          htmlFor="student-school"
+          error={issueOf(validation, "student.school")}
+        >
           <TextInput
             id="student-school"
             maxLength={FIELD_MAX_LENGTHS.StudentDraft.school}
@@ -104,7 +112,11 @@ export function StudentInfoCard({
             }}
           />
         </FormField>
-        <FormField label="School year" htmlFor="school-year">
+        <FormField
+          label="School year"
+          htmlFor="school-year"
+          error={issueOf(validation, "school_year")}
+        >
           <TextInput
             id="school-year"
             maxLength={FIELD_MAX_LENGTHS.StudentSetupDraft.school_year}
@@ -115,7 +127,11 @@ export function StudentInfoCard({
             }}
           />
         </FormField>
-        <FormField label="Project name" htmlFor="project-name">
+        <FormField
+          label="Project name"
+          htmlFor="project-name"
+          error={issueOf(validation, "project_name")}
+        >
           <TextInput
             id="project-name"
             maxLength={FIELD_MAX_LENGTHS.StudentSetupDraft.project_name}

@@ -12,6 +12,7 @@ import { DEFAULT_APP_SETTINGS } from "../../catalogue";
 import { TerminologyProvider } from "../../terminology/TerminologyProvider";
 import type { TerminologyKey } from "../../terminology/terminologyOptions";
 import { STEP_AUTOSAVE_DELAY_MS, STEP_SAVE_UNANSWERED } from "../../autosave/useStepAutosave";
+import { StepFrameContext } from "../../status/stepStatusContext";
 import { StudentSetupScreen } from "./StudentSetupScreen";
 import { projectDetail, serviceArea } from "./studentSetupFixtures";
 
@@ -64,6 +65,20 @@ async function open(project: ProjectDetail = projectDetail(), preference: Termin
   );
   await advance(0);
   return callbacks;
+}
+
+// The step as the shell shows it: inside its frame, whose key its saves are kept under.
+function openInFrame(project: ProjectDetail) {
+  const callbacks = { onProjectUpdate: vi.fn(), onBack: vi.fn(), onContinue: vi.fn() };
+  const frame = { saveKey: `${project.id}/student_setup`, report: () => undefined };
+  const view = render(
+    <TerminologyProvider preference="sped">
+      <StepFrameContext.Provider value={frame}>
+        <StudentSetupScreen project={project} {...callbacks} />
+      </StepFrameContext.Provider>
+    </TerminologyProvider>,
+  );
+  return { ...callbacks, view };
 }
 
 function type(label: string, value: string) {
@@ -231,6 +246,65 @@ describe("Student Setup", () => {
     type("Grade*", "9");
     await advance(STEP_AUTOSAVE_DELAY_MS);
     expect(alerts()).toEqual(["Service area list could not be saved."]);
+  });
+
+  describe("a draft that the backend refused, when the step opens again", () => {
+    it("is built from the stored project after a conflict, saying why the change is gone", async () => {
+      const { save } = stubBackend();
+      const stored = projectDetail({
+        id: "refused-409",
+        service_areas: [serviceArea("a", "Math")],
+      });
+      const reason = 'Cannot remove service area "Math" while goals reference it.';
+      save.mockRejectedValue(new ApiError(reason, 409));
+      const first = openInFrame(stored);
+      fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Remove" }));
+      await advance(STEP_AUTOSAVE_DELAY_MS);
+      expect(screen.getByRole("alert").textContent).toBe(reason);
+      first.view.unmount();
+
+      openInFrame(stored);
+      await advance(0);
+      expect(serviceAreaPanel(1).getByRole("button", { name: "Math" })).toBeTruthy();
+      expect(screen.getByRole("alert").textContent).toBe(
+        `Your last change was not saved and is undone here: ${reason}`,
+      );
+      expect(screen.getByText("Draft ready")).toBeTruthy();
+      await advance(60_000);
+      expect(save).toHaveBeenCalledOnce();
+    });
+
+    it("opens on the draft after an unusable value, the refusal at its field; Cancel drops it", async () => {
+      const { save } = stubBackend();
+      const stored = projectDetail({ id: "refused-422" });
+      const tooLong = "String should have at most 12 characters";
+      save.mockRejectedValue(
+        new ApiError(`student.initials: ${tooLong}`, 422, [
+          { field: "student.initials", message: tooLong },
+        ]),
+      );
+      const first = openInFrame(stored);
+      type("Initials", "A.B.C.D.E.F.");
+      await advance(STEP_AUTOSAVE_DELAY_MS);
+      first.view.unmount();
+
+      const second = openInFrame(stored);
+      await advance(60_000);
+      expect(save).toHaveBeenCalledOnce();
+      const initials = screen.getByLabelText<HTMLInputElement>("Initials");
+      expect(initials.value).toBe("A.B.C.D.E.F.");
+      expect(within(initials.parentElement ?? document.body).getByText(tooLong)).toBeTruthy();
+      expect(screen.getByText("Save failed")).toBeTruthy();
+
+      fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+      expect(second.onBack).toHaveBeenCalledOnce();
+      second.view.unmount();
+      openInFrame(stored);
+      await advance(60_000);
+      expect(screen.getByLabelText<HTMLInputElement>("Initials").value).toBe("");
+      expect(screen.queryByRole("alert")).toBeNull();
+      expect(save).toHaveBeenCalledOnce();
+    });
   });
 
   it("moves and removes service areas with their positions and 'Other' marks", async () => {

@@ -91,7 +91,7 @@ export function StudentSetupScreen({
     settingsRef.current = settings;
   });
 
-  const { status, saveImmediately, errorText } = useStepAutosave({
+  const { status, saveImmediately, discardRefused, errorText, refusedFields } = useStepAutosave({
     project,
     draft,
     request: (sent, signal) => ApiClient.saveStudentSetup(project.id, sent, signal),
@@ -108,6 +108,12 @@ export function StudentSetupScreen({
       });
     },
   });
+
+  // The fields that the backend refused show their refusal beside the page's own checks.
+  const fieldIssues = useMemo(
+    () => ({ ...validation, issues: [...validation.issues, ...refusedFields] }),
+    [validation, refusedFields],
+  );
 
   const update: DraftUpdate = useCallback((change) => {
     setDraft(change);
@@ -238,7 +244,7 @@ export function StudentSetupScreen({
       <NoticeBox tone="error" text={presetsError} />
       <StudentInfoCard
         draft={draft}
-        validation={validation}
+        validation={fieldIssues}
         onStudentChange={changeStudent}
         onSchoolYearChange={(schoolYear) => {
           update((current) => ({ ...current, school_year: schoolYear }));
@@ -290,7 +296,14 @@ export function StudentSetupScreen({
           <Button variant="outline" onClick={onBack}>
             Back to Dashboard
           </Button>
-          <Button variant="text" onClick={onBack}>
+          <Button
+            variant="text"
+            onClick={() => {
+              // A draft the backend refused goes: the step opens on what is stored next time.
+              discardRefused();
+              onBack();
+            }}
+          >
             Cancel
           </Button>
         </div>

@@ -1,4 +1,4 @@
-import { normalizeLineBreaks } from "../forms/htmlToListText";
+import { normalizeLineBreaks } from "./htmlToListText";
 import { ListMarkupWriter, MAX_LIST_DEPTH, type ListItemLine } from "./listMarkupWriter";
 
 // Glyphs that mark a bulleted line, and the list level that each one stands for.
@@ -19,6 +19,13 @@ const NUMBERED_LINE = /^([ \t]*)\d+[.)]\s+(.+)$/;
 // A line of one to three digits alone: the page number of a copied document.
 const PAGE_NUMBER_LINE = /^\d{1,3}$/;
 const CAPITAL_START = /^[A-Z]/;
+
+// Whether plain text holds a word processor's bullet lines (its marker and a tab before an item).
+export function hasWordProcessorBullets(text: string): boolean {
+  return normalizeLineBreaks(text)
+    .split("\n")
+    .some((line) => WORD_PROCESSOR_LINE.test(line.trimEnd()));
+}
 
 // Whether a paste of this plain text is turned into lists and paragraphs.
 export function isConvertiblePaste(text: string): boolean {

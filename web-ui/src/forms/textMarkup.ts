@@ -1,4 +1,4 @@
-import { normalizeLineBreaks } from "../forms/htmlToListText";
+import { normalizeLineBreaks } from "./htmlToListText";
 
 const ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" };
 
