@@ -3,57 +3,93 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { api, openStudio, shot, type Studio } from "./appSession";
 
 const VIEWPORT = { width: 1280, height: 820 };
-const PROJECT_COUNT = 60;
-// Far more wheel steps than a list of this length needs.
-const MAX_WHEEL_STEPS = 200;
-const WHEEL_STEP_PX = 400;
+const PROJECT_COUNT = 40;
+// Every card has five Tab stops at most (check box, Continue, Duplicate, Rename, Archive); the
+// controls above the list add a handful. Far more presses than the walk needs.
+const MAX_TAB_PRESSES = PROJECT_COUNT * 8 + 40;
+
+interface Created {
+  id: string;
+}
 
 function projectName(number: number): string {
   return `Caseload project ${number}`;
+}
+
+// A caseload's mix: plain new projects, students with a grade, a case manager and up to three
+// service areas (chips), long names, and renamed projects.
+async function createMixedProject(number: number) {
+  const created = await api<Created>("POST", "/projects", { name: projectName(number) });
+  if (number % 3 !== 0) {
+    const areas = ["Reading", "Math", "Speech"].slice(0, number % 4);
+    await api("PUT", `/projects/${created.id}/student-setup`, {
+      project_name:
+        number % 5 === 0
+          ? `${projectName(number)} with a name long enough to wrap over two lines`
+          : projectName(number),
+      school_year: "2026-2027",
+      student: {
+        name: `Student ${number}`,
+        grade: String((number % 5) + 1),
+        school: "North Elementary",
+        case_manager_first_name: "Dana",
+        case_manager_last_name: "Reyes",
+        iep_end_date: "2027-05-30",
+      },
+      service_areas: areas.map((name, position) => ({
+        name,
+        setting: "Resource room",
+        minutes_per_week: 30,
+        position,
+      })),
+      audiences: ["general_education"],
+      accommodations: [],
+    });
+  }
+  if (number % 7 === 0) {
+    await api("POST", "/projects/bulk-action", {
+      project_ids: [created.id],
+      action: "rename",
+      project_name: `Renamed project ${number}`,
+    });
+  }
 }
 
 function cards(page: Page): Locator {
   return page.getByRole("region", { name: "Projects" }).locator("article");
 }
 
-// The list is newest first: the first project made is the last card.
-function card(page: Page, number: number): Locator {
-  return page.getByRole("article", { name: projectName(number), exact: true });
-}
-
-// Turns the wheel until the card is drawn, as a teacher scrolls to a card further down.
-async function scrollToCard(page: Page, number: number): Promise<Locator> {
-  const wanted = card(page, number);
-  for (let step = 0; step < MAX_WHEEL_STEPS; step += 1) {
-    if ((await wanted.count()) > 0) {
-      await wanted.scrollIntoViewIfNeeded();
-      return wanted;
+// What has the focus: a card's check box by its name, another control of a card, or a control
+// before or after the list.
+async function focusedPlace(page: Page): Promise<string> {
+  return page.evaluate(() => {
+    const active = document.activeElement;
+    const list = document.querySelector('[aria-label="Projects"]');
+    if (!active || active === document.body || !list) return "body";
+    if (list.contains(active)) {
+      return active.matches("input[type=checkbox]")
+        ? `check box: ${active.getAttribute("aria-label") ?? ""}`
+        : "card control";
     }
-    await page.mouse.wheel(0, WHEEL_STEP_PX);
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
-  }
-  throw new Error(`${projectName(number)} was never drawn`);
-}
-
-async function documentTop(locator: Locator): Promise<number> {
-  return locator.evaluate((element) => element.getBoundingClientRect().top + window.scrollY);
-}
-
-async function focusedCardPlace(page: Page): Promise<string | null> {
-  return page.evaluate(
-    () => document.activeElement?.closest("article")?.getAttribute("aria-posinset") ?? null,
-  );
+    return list.compareDocumentPosition(active) & Node.DOCUMENT_POSITION_FOLLOWING
+      ? "after"
+      : "before";
+  });
 }
 
 describe("a caseload of many projects", () => {
   let studio: Studio;
+  const pageErrors: string[] = [];
 
   beforeAll(async () => {
-    for (let number = 1; number <= PROJECT_COUNT; number += 1) {
-      await api("POST", "/projects", { name: projectName(number) });
-    }
+    for (let number = 1; number <= PROJECT_COUNT; number += 1) await createMixedProject(number);
     studio = await openStudio(VIEWPORT);
-    await card(studio.page, PROJECT_COUNT).waitFor();
+    studio.page.on("pageerror", (error) => {
+      pageErrors.push(error.message);
+    });
+    await cards(studio.page)
+      .nth(PROJECT_COUNT - 1)
+      .waitFor({ state: "attached" });
   });
 
   afterEach(async (test) => {
@@ -64,74 +100,50 @@ describe("a caseload of many projects", () => {
     await studio.browser.close();
   });
 
-  it("draws the cards near the view, each counted in the whole list", async () => {
+  it("keeps every card in the document", async () => {
     const { page } = studio;
-    const drawn = await cards(page).count();
-    expect(drawn).toBeGreaterThan(0);
-    expect(drawn).toBeLessThan(PROJECT_COUNT);
-    const places = await cards(page).evaluateAll((articles) =>
-      articles.map((article) => [
-        article.getAttribute("aria-posinset"),
-        article.getAttribute("aria-setsize"),
-      ]),
-    );
-    expect(places).toEqual(
-      Array.from({ length: drawn }, (_, index) => [String(index + 1), String(PROJECT_COUNT)]),
-    );
+    expect(await cards(page).count()).toBe(PROJECT_COUNT);
     await shot(page, "caseload-top.png");
   });
 
-  it("tabs from the last drawn card to the next one", async () => {
+  it("tabs from the search field through every card's check box in order, then the library", async () => {
     const { page } = studio;
-    const lastDrawn = cards(page).last();
-    const place = Number(await lastDrawn.getAttribute("aria-posinset"));
-    await lastDrawn.getByRole("button", { name: "Archive" }).focus();
-    await page.keyboard.press("Tab");
-    expect(await focusedCardPlace(page)).toBe(String(place + 1));
-    expect(
-      await page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? ""),
-    ).toBe(`Select ${projectName(PROJECT_COUNT - place)}`);
-  });
-
-  it("keeps the focus on a card that the wheel scrolls far away", async () => {
-    const { page } = studio;
-    await page.evaluate(() => {
-      window.scrollTo(0, 0);
-    });
-    const first = card(page, PROJECT_COUNT).getByRole("button", { name: "Rename" });
-    await first.focus();
-    for (let step = 0; step < 10; step += 1) {
-      await page.mouse.wheel(0, WHEEL_STEP_PX);
-      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    const expected = await cards(page).evaluateAll((articles) =>
+      articles.map(
+        (article) =>
+          `check box: ${article.querySelector("input[type=checkbox]")?.getAttribute("aria-label") ?? ""}`,
+      ),
+    );
+    await page.getByRole("searchbox", { name: "Search projects" }).focus();
+    const reached: string[] = [];
+    let place = "";
+    for (let press = 0; press < MAX_TAB_PRESSES && place !== "after"; press += 1) {
+      await page.keyboard.press("Tab");
+      place = await focusedPlace(page);
+      expect(place).not.toBe("body");
+      if (place.startsWith("check box")) reached.push(place);
     }
-    expect(await first.evaluate((button) => button === document.activeElement)).toBe(true);
-    await page.keyboard.press("Tab");
-    expect(await focusedCardPlace(page)).toBe("1");
-  });
-
-  it("keeps a card where it is while rows above it are swapped for space", async () => {
-    const { page } = studio;
-    const middle = await scrollToCard(page, PROJECT_COUNT / 2);
-    const before = await documentTop(middle);
-    // A row and more: the rows above the view move out of the document as the wheel turns.
-    for (let step = 0; step < 3; step += 1) {
-      await page.mouse.wheel(0, WHEEL_STEP_PX / 4);
-      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
-    }
-    expect(Math.abs((await documentTop(middle)) - before)).toBeLessThan(1);
-    await shot(page, "caseload-middle.png");
+    expect(reached).toEqual(expected);
+    expect(place).toBe("after");
+    // The first stop after the cards is the template library's.
+    const libraryHeading = await page.evaluate(
+      () => document.activeElement?.closest("section")?.querySelector("h2")?.textContent ?? "",
+    );
+    expect(libraryHeading).toBe("Template Library");
+    expect(pageErrors).toEqual([]);
+    await shot(page, "caseload-library-reached.png");
   });
 
   it("scrolls to the last card and archives it from there", async () => {
     const { page } = studio;
-    const last = await scrollToCard(page, 1);
-    expect(await last.getAttribute("aria-posinset")).toBe(String(PROJECT_COUNT));
+    const last = cards(page).last();
+    const name = await last.locator("h3").innerText();
+    await last.scrollIntoViewIfNeeded();
     expect(await last.isVisible()).toBe(true);
     await shot(page, "caseload-last-card.png");
     await last.getByRole("button", { name: "Archive" }).click();
-    await expect
-      .poll(() => cards(page).first().getAttribute("aria-setsize"))
-      .toBe(String(PROJECT_COUNT - 1));
-    expect(await card(page, 1).count()).toBe(0);
+    await expect.poll(() => cards(page).count()).toBe(PROJECT_COUNT - 1);
+    expect(await page.getByRole("article", { name, exact: true }).count()).toBe(0);
+    expect(pageErrors).toEqual([]);
   });
 });

@@ -265,14 +265,11 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
     );
   } else {
     list = (
-      <ProjectCardGrid
-        projects={projects}
-        renderCard={(project, index) => (
+      <ProjectCardGrid>
+        {projects.map((project) => (
           <ProjectCard
             key={project.id}
             project={project}
-            position={index + 1}
-            listSize={projects.length}
             archivedView={listArchived}
             selected={selection.includes(project.id)}
             onToggleSelected={() => {
@@ -302,8 +299,8 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
               void deleteProject(project);
             }}
           />
-        )}
-      />
+        ))}
+      </ProjectCardGrid>
     );
   }
 

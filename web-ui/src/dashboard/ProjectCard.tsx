@@ -4,10 +4,6 @@ import { Button } from "../components/Button";
 
 export interface ProjectCardProps {
   project: ProjectSummary;
-  // Place in the whole list, from 1, and its length: only some cards are drawn at a time, and
-  // assistive technology still counts them all.
-  position: number;
-  listSize: number;
   archivedView: boolean;
   selected: boolean;
   onToggleSelected: () => void;
@@ -28,8 +24,6 @@ function Chip({ children }: { children: string }) {
 
 export function ProjectCard({
   project,
-  position,
-  listSize,
   archivedView,
   selected,
   onToggleSelected,
@@ -43,10 +37,10 @@ export function ProjectCard({
   return (
     <article
       aria-labelledby={nameId}
-      aria-posinset={position}
-      aria-setsize={listSize}
       className={
         "flex flex-col gap-3 rounded-2xl border bg-[var(--theme-surface)] p-4 shadow-sm " +
+        // Laid out and painted only near the view; a complete project's card stands in until drawn.
+        "[contain-intrinsic-size:auto_18rem] [content-visibility:auto] " +
         (selected
           ? "border-[var(--theme-primary)] ring-2 ring-[var(--theme-primary-soft)]"
           : "border-[var(--theme-border)]")

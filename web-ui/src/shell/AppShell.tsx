@@ -21,6 +21,7 @@ import { FirstRunTerminologyDialog } from "./FirstRunTerminologyDialog";
 import { waitForBackend } from "./healthWait";
 import { BACK_TARGET, FORWARD_TARGET, gatedScreen } from "./navigationGate";
 import type { ScreenId } from "../navigation/navItems";
+import { ScreenErrorBoundary } from "./ScreenErrorBoundary";
 import { StartupSplash } from "./StartupSplash";
 import { StepFrame } from "./StepFrame";
 import type { StepScreenProps } from "../navigation/stepScreenProps";
@@ -213,7 +214,8 @@ export function AppShell() {
     <TerminologyProvider preference={preference}>
       <ConfirmationProvider>
         <AppLayout activeScreen={screen} hasProject={project !== null} onNavigate={navigate}>
-          {content}
+          {/* Keyed by the screen, so that going to another one draws it afresh after a fault. */}
+          <ScreenErrorBoundary key={screen}>{content}</ScreenErrorBoundary>
         </AppLayout>
       </ConfirmationProvider>
       {showTerminologyDialog && (
