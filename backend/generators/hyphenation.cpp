@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "text/html_escape.h"
@@ -18,12 +19,19 @@ namespace {
 constexpr const char* kDictionaryPath = "/usr/share/hyphen/hyph_en_US.dic";
 // Shorter words fit every narrow box of the packet on their own line.
 constexpr std::size_t kShortestHyphenatedWord = 8;
+// A token this long (a URL, an e-mail address, a code) may not fit a narrow box whatever it holds.
+constexpr std::size_t kLongestUnmarkedToken = 20;
+// A date has two or three groups (month and day, or a full date) of at most four digits.
+constexpr int kFewestDateGroups = 2;
+constexpr int kMostDateGroups = 3;
+constexpr std::size_t kLongestDateGroup = 4;
 // English practice: at least two letters before a hyphen and three after it.
 constexpr int kLettersBeforeHyphen = 2;
 constexpr int kLettersAfterHyphen = 3;
 // Room the library wants beyond the word in its result buffer.
 constexpr std::size_t kHyphenBufferSlack = 5;
-constexpr std::string_view kSoftHyphen = "&shy;";
+// A break opportunity that leaves no character in the text, unlike a soft hyphen.
+constexpr std::string_view kBreakOpportunity = "<wbr>";
 
 struct DictionaryFree {
   void operator()(HyphenDict* dictionary) const { hnj_hyphen_free(dictionary); }
@@ -80,92 +88,118 @@ bool is_ascii_letter(char c) {
   return std::isalpha(static_cast<unsigned char>(c)) != 0;
 }
 
-// The custom property in which the page names the width of its printed line; a page without it
-// keeps every soft hyphen, since its printed boxes cannot be measured.
-constexpr std::string_view kPrintedLineWidthProperty = "--printed-line-width";
+bool is_white_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
-// Words whose text lies on one line lose their soft hyphens; one that then no longer fits (a
-// table's columns follow their widest words) gets them back.
-constexpr std::string_view kRemovalScriptTemplate = R"js(
-(() => {
-  const softHyphen = "\u00AD";
-  const root = document.documentElement;
-  const printed = getComputedStyle(root).getPropertyValue("@WIDTH@").trim();
-  if (!printed) return 0;
-  const width = root.style.width;
-  root.style.width = printed;
-  const lines = (node) => {
-    const range = document.createRange();
-    range.selectNodeContents(node);
-    return new Set(Array.from(range.getClientRects(), (rect) => Math.round(rect.top))).size;
-  };
-  const whole = [];
-  for (const word of document.querySelectorAll(".@CLASS@")) {
-    const node = word.firstChild;
-    if (word.childNodes.length !== 1 || node.nodeType !== Node.TEXT_NODE) continue;
-    if (node.data.includes(softHyphen) && lines(node) === 1) whole.push([node, node.data]);
+// One run of letters as HTML (letters need no escaping), with break opportunities at its
+// hyphenation points when it is a long English word.
+void append_letters(std::string& html, std::string_view letters) {
+  if (letters.size() < kShortestHyphenatedWord) {
+    html += letters;
+    return;
   }
-  for (const [node] of whole) node.data = node.data.replaceAll(softHyphen, "");
-  let kept = 0;
-  for (const [node, hyphenated] of whole) {
-    if (lines(node) === 1) ++kept;
-    else node.data = hyphenated;
+  std::string lower(letters);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::vector<bool> points = dictionary().points(lower);
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    html += letters[i];
+    if (points[i]) html += kBreakOpportunity;
   }
-  root.style.width = width;
-  return kept;
-})())js";
+}
 
-std::string removal_script() {
-  std::string script(kRemovalScriptTemplate);
-  const auto fill = [&](std::string_view mark, std::string_view value) {
-    script.replace(script.find(mark), mark.size(), value);
-  };
-  fill("@WIDTH@", kPrintedLineWidthProperty);
-  fill("@CLASS@", kLongWordClass);
-  return script;
+// The end of the character reference that starts at `at` in escaped text, or `at` + 1 for a
+// lone "&".
+std::size_t reference_end(std::string_view escaped, std::size_t at) {
+  const std::size_t semicolon = escaped.find(';', at);
+  const std::size_t space = escaped.find_first_of(" \t\n\r\f", at);
+  return semicolon != std::string_view::npos && semicolon < space ? semicolon + 1 : at + 1;
+}
+
+// A token (a run of escaped text without white space) as HTML, and whether it is long: it holds
+// an English word long enough to be hyphenated, or is long enough on its own (a URL, a code) to
+// be at risk of not fitting a narrow box.
+std::pair<std::string, bool> token_html(std::string_view token) {
+  std::string html;
+  bool long_word = token.size() >= kLongestUnmarkedToken;
+  std::size_t at = 0;
+  while (at < token.size()) {
+    if (token[at] == '&') {
+      const std::size_t end = reference_end(token, at);
+      html += token.substr(at, end - at);
+      at = end;
+      continue;
+    }
+    if (!is_ascii_letter(token[at])) {
+      html += token[at++];
+      continue;
+    }
+    std::size_t end = at;
+    while (end < token.size() && is_ascii_letter(token[end])) ++end;
+    // A letter run glued to other letters (accented or of another script) is not an English
+    // word: it stays whole.
+    const bool glued = (at > 0 && static_cast<unsigned char>(token[at - 1]) >= 0x80) ||
+                       (end < token.size() && static_cast<unsigned char>(token[end]) >= 0x80);
+    const std::string_view letters = token.substr(at, end - at);
+    if (glued) {
+      html += letters;
+    } else {
+      long_word = long_word || letters.size() >= kShortestHyphenatedWord;
+      append_letters(html, letters);
+    }
+    at = end;
+  }
+  return {std::move(html), long_word};
+}
+
+// A date written with numbers: two or three groups of digits joined by "-", "/" or ".", with
+// nothing else but a trailing comma or full stop (2026-09-17, 9/17/2026, 17.09.2026).
+bool is_date(std::string_view token) {
+  if (!token.empty() && (token.back() == ',' || token.back() == '.')) token.remove_suffix(1);
+  int groups = 0;
+  std::size_t at = 0;
+  while (at < token.size()) {
+    const std::size_t digits = at;
+    while (at < token.size() && std::isdigit(static_cast<unsigned char>(token[at])) != 0) ++at;
+    if (at == digits || at - digits > kLongestDateGroup) return false;
+    ++groups;
+    if (at == token.size()) break;
+    if (token[at] != '-' && token[at] != '/' && token[at] != '.') return false;
+    ++at;
+    if (at == token.size()) return false;
+  }
+  return groups >= kFewestDateGroups && groups <= kMostDateGroups;
 }
 
 }  // namespace
 
-std::string_view unbroken_word_hyphens_removal_script() {
-  static const std::string script = removal_script();
-  return script;
-}
-
-std::string html_with_hyphenation(std::string_view text) {
+std::string hyphenated_html(std::string_view escaped) {
   std::string html;
-  html.reserve(text.size());
-  std::size_t plain_from = 0;  // start of the text not yet written
+  html.reserve(escaped.size());
   std::size_t at = 0;
-  while (at < text.size()) {
-    if (!is_ascii_letter(text[at])) {
-      ++at;
-      continue;
-    }
+  while (at < escaped.size()) {
     std::size_t end = at;
-    while (end < text.size() && is_ascii_letter(text[end])) ++end;
-    // A letter run glued to other letters (accented or of another script) is not an English
-    // word: it stays whole.
-    const bool glued = (at > 0 && static_cast<unsigned char>(text[at - 1]) >= 0x80) ||
-                       (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80);
-    const std::string_view word = text.substr(at, end - at);
-    if (!glued && word.size() >= kShortestHyphenatedWord) {
-      html += text::html_escape(text.substr(plain_from, at - plain_from));
-      std::string lower(word);
-      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      const std::vector<bool> points = dictionary().points(lower);
-      html += "<span class=\"" + std::string(kLongWordClass) + "\">";
-      for (std::size_t i = 0; i < word.size(); ++i) {
-        html += word[i];
-        if (points[i]) html += kSoftHyphen;
-      }
-      html += "</span>";
-      plain_from = end;
+    const bool space = is_white_space(escaped[at]);
+    while (end < escaped.size() && is_white_space(escaped[end]) == space) ++end;
+    const std::string_view run = escaped.substr(at, end - at);
+    if (space) {
+      html += run;
+    } else if (is_date(run)) {
+      html += "<span class=\"" + std::string(kDateClass) + "\">" + std::string(run) + "</span>";
+    } else if (auto [token, long_word] = token_html(run); long_word) {
+      // The whole token, with the punctuation and hyphens it holds, is one piece: a line never
+      // starts with the hyphen of a joined name.
+      html += "<span class=\"" + std::string(kLongWordClass) + "\">" + token + "</span>";
+    } else {
+      html += token;
     }
     at = end;
   }
-  html += text::html_escape(text.substr(plain_from));
   return html;
+}
+
+std::string html_with_hyphenation(std::string_view text) {
+  return hyphenated_html(text::html_escape(text));
 }
 
 }  // namespace vellora::generators

@@ -1,9 +1,10 @@
 #pragma once
-// Text for boxes too narrow for some long words (cover chips, meta values, service-area cards):
-// a word moves whole to the next line when it fits there, and only a word wider than its whole
-// box breaks, at an English hyphenation point with the hyphen printed, never anywhere. The
-// points come from the system's hyphenation dictionary; without it long words stay unbroken
-// until they meet the box's edge.
+// Text for boxes too narrow for some long words (cover names, chips, meta values, service-area
+// cards): a word moves whole to the next line when it fits there, and only a word wider than its
+// whole box breaks, at an English hyphenation point. The points are `<wbr>` break opportunities,
+// which leave no character in the printed text (a soft hyphen would split the word for search
+// and copying). They come from the system's hyphenation dictionary; without it a long word
+// breaks anywhere, as the stylesheet's last resort.
 #include <string>
 #include <string_view>
 
@@ -11,16 +12,17 @@ namespace vellora::generators {
 
 // The class of the element that holds one long word (see the packet stylesheet).
 inline constexpr std::string_view kLongWordClass = "long-word";
+// The class of the element that holds a date, which never breaks between its parts.
+inline constexpr std::string_view kDateClass = "date-text";
 
-// `text` escaped for HTML, each English word long enough to be at risk of not fitting its box
-// in a span of class kLongWordClass with soft hyphens at its hyphenation points.
+// `text` escaped for HTML, each token (run without white space) that holds an English word long
+// enough to be at risk of not fitting its box, or that is long on its own, in a span of class
+// kLongWordClass, with break opportunities at the word's hyphenation points, and each date in a
+// span of class kDateClass.
 std::string html_with_hyphenation(std::string_view text);
 
-// A script run in the laid-out page before it is printed: the soft hyphens of every long word
-// that fits its box on one line are removed, so that only words that really break carry them
-// into the PDF's text (unbroken, they still split the word for search and copying). The page is
-// laid out at the width its stylesheet gives as its printed line (`--printed-line-width` on the
-// root). Its value is the number of words left whole.
-std::string_view unbroken_word_hyphens_removal_script();
+// The same for text that is already escaped for HTML (its character references pass through);
+// tokens long on their own (URLs, codes) are marked too.
+std::string hyphenated_html(std::string_view escaped);
 
 }  // namespace vellora::generators

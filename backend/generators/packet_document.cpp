@@ -240,14 +240,15 @@ std::string cover_page(const PacketContext& context) {
 
   return "<section class=\"page cover\"><div class=\"cover-card\">"
          "<div class=\"cover-district-mark\">" +
-         html_escape(district_mark) + "</div>" + typographic_watermark(context) +
+         html_with_hyphenation(district_mark) + "</div>" + typographic_watermark(context) +
          "<div class=\"cover-content\" data-year-mark=\"" + html_escape(context.year_mark) +
          "\" data-student-initials=\"" + html_escape(context.initials) + "\">" +
          cover_identity(context) + "<p class=\"cover-kicker\">Special Education</p>" +
-         "<p class=\"cover-school\">" + html_escape(school) + "</p>" +
+         "<p class=\"cover-school\">" + html_with_hyphenation(school) + "</p>" +
          "<h1>Service<br>Packet</h1><div class=\"cover-year\">" +
          html_escape(first_non_empty({detail.school_year, "School Year"})) +
-         "</div><p class=\"cover-student\">" + html_escape(context.student.name) + "</p></div>" +
+         "</div><p class=\"cover-student\">" + html_with_hyphenation(context.student.name) +
+         "</p></div>" +
          "<div class=\"cover-bottom\"><div class=\"cover-details\">"
          "<div class=\"cover-services service-count-" +
          std::to_string(shown) + "\">" + chips + "</div>" + cover_meta_table(context) +

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "common/environment.h"
+#include "generators/hyphenation.h"
 #include "generators/packet_icons.h"
 #include "generators/rich_text.h"
 #include "service_rules/catalogue.h"
@@ -216,11 +217,12 @@ std::string _table(const std::vector<std::string>& headers,
     html += column_group(*widths);
   }
   html += "<thead><tr>";
-  for (const std::string& header : headers) html += "<th>" + html_escape(header) + "</th>";
+  for (const std::string& header : headers)
+    html += "<th>" + html_with_hyphenation(header) + "</th>";
   html += "</tr></thead><tbody>";
   for (const auto& row : rows) {
     html += "<tr class=\"data-row\">";
-    for (const std::string& cell : row) html += "<td>" + html_escape(cell) + "</td>";
+    for (const std::string& cell : row) html += "<td>" + html_with_hyphenation(cell) + "</td>";
     html += "</tr>";
   }
   for (int blank = 0; blank < blank_rows; ++blank) {

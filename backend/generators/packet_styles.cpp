@@ -22,6 +22,9 @@ constexpr std::string_view kTwoSidedMode = "two_sided";
 // The width of a printed line on a letter sheet (8.5in) less the margins above.
 constexpr std::string_view kEvenMarginLineWidth = "7.6in";
 constexpr std::string_view kGutterMarginLineWidth = "7.5in";
+// The height of a sheet's page area: a letter sheet (11in) less the 0.45in top and bottom margins
+// that every layout above keeps.
+constexpr std::string_view kPageAreaHeight = "10.1in";
 
 constexpr std::string_view kPageNumberFooter =
     "@bottom-center { content: \"Page \" counter(page) \" of \" counter(pages); "
@@ -136,6 +139,7 @@ std::vector<std::pair<std::string, std::string>> _packet_style_values(
       {"PAGE_NUMBER_FOOTER", options.show_page_numbers ? std::string(kPageNumberFooter) : ""},
       {"DUPLEX_PAGE_RULES", duplex_page_rules(options)},
       {"PRINTED_LINE_WIDTH", printed_line_width(options)},
+      {"PRINTED_SHEET_HEIGHT", std::string(kPageAreaHeight)},
       {"PRIMARY", colour(tokens.primary)},
       {"ACCENT", colour(tokens.accent)},
       {"BLUE", colour(or_default(tokens.blue, tokens.primary))},

@@ -18,10 +18,10 @@
 #include "generators/devtools_pipe.h"
 #include "generators/file_url.h"
 #include "generators/headless_browser.h"
-#include "generators/hyphenation.h"
 #include "generators/pdf_renderer_testing.h"
 #include "generators/private_temp_dir.h"
 #include "generators/resource_policy.h"
+#include "generators/tall_block_breaks.h"
 #include "native_runtime.h"
 
 namespace vellora::generators {
@@ -439,10 +439,9 @@ class Renderer {
           "Runtime.evaluate",
           {{"expression", kWaitForFontsAndImages}, {"awaitPromise", true}, {"returnByValue", true}},
           deadline, on_event);
-      session.call(
-          "Runtime.evaluate",
-          {{"expression", unbroken_word_hyphens_removal_script()}, {"returnByValue", true}},
-          deadline, on_event);
+      session.call("Runtime.evaluate",
+                   {{"expression", tall_block_breaks_script()}, {"returnByValue", true}}, deadline,
+                   on_event);
       if (const std::function<void()> hook = before_print_hook()) hook();
       const Json printed = session.call("Page.printToPDF",
                                         {{"printBackground", true},

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "common/environment.h"
+#include "generators/hyphenation.h"
 #include "text/ascii.h"
 #include "text/html_escape.h"
 
@@ -24,8 +25,6 @@ constexpr std::array<std::string_view, 18> kAllowedTags{
 constexpr std::string_view kVoidAllowedTag = "br";
 constexpr std::array<std::string_view, 2> kCellTags{"td", "th"};
 constexpr std::array<std::string_view, 2> kCellSpanAttributes{"colspan", "rowspan"};
-// After a slash in text, so that long paths and words joined by slashes can break there.
-constexpr std::string_view kBreakAfterSlash = "&#8203;";
 constexpr std::string_view kMarkedSectionClose = "]>";
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
@@ -196,13 +195,7 @@ class Sanitizer {
 
   void write_text(std::string_view raw, bool decode) {
     if (raw.empty()) return;
-    const std::string escaped = text::html_escape(decode ? decode_text_references(raw) : raw);
-    std::string piece;
-    piece.reserve(escaped.size());
-    for (const char c : escaped) {
-      piece += c;
-      if (c == '/') piece += kBreakAfterSlash;
-    }
+    std::string piece = text::html_escape(decode ? decode_text_references(raw) : raw);
     if (!piece.empty()) pieces_.push_back(std::move(piece));
   }
 
@@ -648,7 +641,9 @@ std::vector<std::string> sanitize_rich_text(std::string_view html) {
 std::string _rich_text_html(std::string_view html, std::string_view plain_fallback) {
   if (!trim_white_space(html).empty()) {
     std::string joined;
-    for (const std::string& piece : sanitize_rich_text(html)) joined += piece;
+    // Text pieces (never starting with "<": it is escaped) get their long words marked.
+    for (const std::string& piece : sanitize_rich_text(html))
+      joined += piece.starts_with('<') ? piece : hyphenated_html(piece);
     const std::string sanitized = trim_white_space(joined);
     if (!sanitized.empty()) return "<div class=\"rich-text\">" + sanitized + "</div>";
   }

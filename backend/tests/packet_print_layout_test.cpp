@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -59,6 +61,9 @@ struct Render {
   fs::path blank_pdf;  // the same document holding one empty interior page
   // The same document with the data tables' rules in a marker colour; empty: not rendered.
   fs::path marked_pdf{};
+  // The same project without the content no box is wide enough for; empty: not rendered.
+  fs::path reference_pdf{};
+  std::string reference_html{};
 };
 
 // Drawn nowhere else in a packet: the rules of data tables in the marked render.
@@ -152,6 +157,7 @@ class PacketPrintLayoutTest : public ::testing::Test {
     init_settings(configured);
     test_samples::write_badge_logos(root_->path(), test_samples::kStressBrandFolder);
     test_samples::write_wide_logo(root_->path());
+    test_samples::write_tall_logo(root_->path());
     configure_renderer({.fonts_dir = fs::path(VELLORA_SOURCE_ROOT) / "assets" / "fonts",
                         .temp_root = root_->path() / "renderer"});
     const services::LibraryFiles files(root_->path() / "settings", root_->path() / "templates");
@@ -173,6 +179,13 @@ class PacketPrintLayoutTest : public ::testing::Test {
       const std::string id(builtin.id);
       renders_->push_back(
           packet(id, test_samples::packet_stress_project(id, std::string(kTheme)), id));
+      renders_->back().reference_html =
+          packet(id,
+                 test_samples::packet_stress_project(id, std::string(kTheme),
+                                                     test_samples::LongContent::without),
+                 id + "-reference")
+              .html;
+      renders_->back().reference_pdf = root_->path() / (id + "-reference.pdf");
       edge_renders_->push_back(
           packet(id, test_samples::packet_edge_project(id, std::string(kTheme)), id + "-edge"));
       edge_renders_->back().marked_pdf = root_->path() / (id + "-edge-marked.pdf");
@@ -203,6 +216,8 @@ class PacketPrintLayoutTest : public ::testing::Test {
             render_to(blank_page_document(render.html), render.blank_pdf);
             if (!render.marked_pdf.empty())
               render_to(marked_tables_document(render.html), render.marked_pdf);
+            if (!render.reference_pdf.empty())
+              render_to(render.reference_html, render.reference_pdf);
           } catch (const std::exception& error) {
             const std::lock_guard guard(lock);
             failures_.push_back(render.template_id + ": " + error.what());
@@ -247,7 +262,8 @@ std::uint32_t sheet_colour(const Render& render) {
 }
 
 // Each data-collection page starts on the sheet that shows its collection schedule and takes one
-// sheet, or two when the builder gave it two; the observation page likewise; and no sheet after
+// sheet, or at least two when the builder gave it two (notes longer than a sheet take more); the
+// observation page likewise; and no sheet after
 // the cover but the packet's last holds content reaching less than a quarter of its height.
 void check_no_sliver_sheets(const Render& render, const std::vector<test_support::PageWords>& pages,
                             const std::vector<test_support::PageImage>& images) {
@@ -273,7 +289,7 @@ void check_no_sliver_sheets(const Render& render, const std::vector<test_support
   starts.push_back(pages.size());
   std::vector<std::size_t> printed;
   for (std::size_t index = 0; index + 1 < starts.size(); ++index)
-    printed.push_back(starts[index + 1] - starts[index]);
+    printed.push_back(std::min<std::size_t>(starts[index + 1] - starts[index], 2));
   EXPECT_EQ(printed, expected);
 
   const auto blank_sheets = test_support::page_images(render.blank_pdf, kImageDpi);
@@ -580,6 +596,164 @@ TEST_F(PacketPrintLayoutTest, EdgeContentPrintsWholeUnderEveryTemplate) {
     check_right_to_left(pages);
     check_words_whole(render, {"communication", "featherstonehaugh"});
     check_logo_readable(render);
+  }
+}
+
+// ---- Content no box is wide enough for
+
+// The page margin of every template (no three-hole punch): the printable box lies inside it.
+constexpr double kPageMarginPoints = 0.45 * kPointsPerInch;
+// Word boxes are rounded to the hundredth of a point, and a glyph's side bearing may stand a
+// little past its box.
+constexpr double kEdgeTolerancePoints = 0.5;
+// The same word at the same size prints this close to its width in the reference packet; a
+// packet shrunk to fit a wide box prints every word about a fifth narrower.
+constexpr double kSameSizeTolerance = 0.01;
+// The share of a sheet's words found at their reference size: a word of the long content may
+// match a reference word's text at another size, the rest is well above this.
+constexpr double kLeastFullSizeShare = 0.8;
+constexpr std::size_t kFewestComparedWords = 5;
+constexpr double kAspectTolerance = 0.01;
+
+// A word printed in the bottom margin is the page number footer ("Page 3 of 40").
+bool is_page_number_word(const test_support::WordBox& word, double sheet_height) {
+  return word.y_min >= sheet_height - kPageMarginPoints &&
+         (word.text == "Page" || word.text == "of" ||
+          std::all_of(word.text.begin(), word.text.end(),
+                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }));
+}
+
+// Every sheet prints at full size: the words it shares with the packet without the long content
+// have their width and height there. A packet shrunk to fit one wide box fails on every sheet.
+void check_full_size(const std::vector<test_support::PageWords>& pages,
+                     const std::vector<test_support::PageWords>& reference) {
+  std::multimap<std::string, std::pair<double, double>> sizes;  // text -> width, height
+  for (const auto& page : reference)
+    for (const auto& word : page.words)
+      sizes.emplace(word.text, std::pair(word.x_max - word.x_min, word.y_max - word.y_min));
+  const auto near = [](double a, double b) {
+    return std::abs(a - b) <= kSameSizeTolerance * std::max(a, b);
+  };
+  for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
+    std::size_t compared = 0, same = 0;
+    for (const auto& word : pages[sheet].words) {
+      const auto [first, last] = sizes.equal_range(word.text);
+      if (first == last) continue;
+      ++compared;
+      const double width = word.x_max - word.x_min, height = word.y_max - word.y_min;
+      if (std::any_of(first, last, [&](const auto& entry) {
+            return near(entry.second.first, width) && near(entry.second.second, height);
+          }))
+        ++same;
+    }
+    EXPECT_GE(compared, kFewestComparedWords) << "sheet " << sheet + 1;
+    EXPECT_GE(static_cast<double>(same), kLeastFullSizeShare * static_cast<double>(compared))
+        << "sheet " << sheet + 1 << " is printed smaller: " << same << " of " << compared
+        << " words at their size";
+  }
+}
+
+// Every word lies inside the printable box of its sheet (the page numbers in the margin below).
+void check_words_in_printable_box(const std::vector<test_support::PageWords>& pages) {
+  for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
+    const double low = kPageMarginPoints - kEdgeTolerancePoints;
+    const double right = pages[sheet].width - low, bottom = pages[sheet].height - low;
+    for (const auto& word : pages[sheet].words) {
+      if (is_page_number_word(word, pages[sheet].height)) continue;
+      EXPECT_TRUE(word.x_min >= low && word.y_min >= low && word.x_max <= right &&
+                  word.y_max <= bottom)
+          << "sheet " << sheet + 1 << ": \"" << word.text << "\" at (" << word.x_min << ", "
+          << word.y_min << ")-(" << word.x_max << ", " << word.y_max
+          << ") leaves the printable box";
+    }
+  }
+}
+
+// Text as a search reads it: lower case, without the white space and the hyphens that line
+// breaks add or keep.
+std::string searchable(const std::string& text) {
+  std::string kept;
+  for (const char c : lower(text))
+    if (!std::isspace(static_cast<unsigned char>(c)) && c != '-') kept += c;
+  return kept;
+}
+
+// The PDF's text holds what was typed, with no break aid of its own: the full name and the long
+// service area on the cover, every service area's name, no zero-width space or soft hyphen, no
+// line that starts with the hyphen of a joined word and no date broken at its hyphen.
+void check_text_as_typed(const Render& render) {
+  const std::string cover = test_support::run_pdf_tool("pdftotext -f 1 -l 1", render.pdf);
+  const std::string text = test_support::run_pdf_tool("pdftotext", render.pdf);
+  const auto student = test_samples::packet_stress_project(render.template_id, std::string(kTheme));
+  EXPECT_NE(searchable(cover).find(searchable(student.student->name)), std::string::npos)
+      << "the cover lacks the full name: " << cover;
+  EXPECT_NE(searchable(cover).find(searchable(std::string(test_samples::kLongServiceArea))),
+            std::string::npos)
+      << "the cover lacks the long service area: " << cover;
+  for (const auto& area : student.service_areas)
+    EXPECT_NE(searchable(text).find(searchable(area.name)), std::string::npos) << area.name;
+  EXPECT_NE(searchable(text).find(searchable(std::string(test_samples::kLongUrl))),
+            std::string::npos);
+  EXPECT_EQ(text.find("\xE2\x80\x8B"), std::string::npos) << "a zero-width space";
+  EXPECT_EQ(text.find("\xC2\xAD"), std::string::npos) << "a soft hyphen";
+  static const std::regex hyphen_first(R"((^|\n)[ \t]*-[A-Za-z])");
+  static const std::regex broken_date(R"(\d-\n\s*\d)");
+  std::smatch found;
+  EXPECT_FALSE(std::regex_search(text, found, hyphen_first)) << "a line starts with a hyphen";
+  EXPECT_FALSE(std::regex_search(text, found, broken_date)) << "a date broken at its hyphen";
+}
+
+// Each tall logo is drawn at its own aspect ratio: as many pixels an inch across as down.
+void check_logo_aspect(const Render& render) {
+  std::istringstream lines(test_support::run_pdf_tool("pdfimages -list", render.pdf));
+  std::string line;
+  int logos = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string page, number, type, width, height, colour, components, bits, encoding, interp,
+        object, id;
+    double x_ppi = 0, y_ppi = 0;
+    if (!(fields >> page >> number >> type >> width >> height >> colour >> components >> bits >>
+          encoding >> interp >> object >> id >> x_ppi >> y_ppi))
+      continue;
+    if (width != std::to_string(test_samples::kTallLogoWidth) ||
+        height != std::to_string(test_samples::kTallLogoHeight))
+      continue;
+    ++logos;
+    EXPECT_NEAR(x_ppi / y_ppi, 1.0, kAspectTolerance) << "a logo out of shape: " << line;
+  }
+  // The ledger's cover shows no logo.
+  if (render.template_id != "editorial_ledger") {
+    EXPECT_GT(logos, 0);
+  }
+}
+
+// A page whose staff notes run longer than a sheet starts its notes on its first sheet.
+void check_long_notes_start_on_first_sheet(const std::vector<test_support::PageWords>& pages) {
+  int found = 0;
+  for (const auto& page : pages) {
+    const std::string text = page_text(page);
+    if (text.find("Collection Schedule:") == std::string::npos ||
+        text.find("Goal 9:") == std::string::npos)
+      continue;
+    ++found;
+    EXPECT_NE(text.find("NOTES FOR STAFF"), std::string::npos)
+        << "the notes do not start on the page's first sheet: " << text;
+  }
+  EXPECT_EQ(found, 1);
+}
+
+TEST_F(PacketPrintLayoutTest, ContentNoBoxIsWideEnoughForBreaksInsideItsBox) {
+  for (const Render& render : *renders_) {
+    SCOPED_TRACE(render.template_id);
+    const auto pages = test_support::word_boxes(render.pdf);
+    ASSERT_FALSE(pages.empty());
+    check_full_size(pages, test_support::word_boxes(render.reference_pdf));
+    check_words_in_printable_box(pages);
+    check_words_apart(pages);
+    check_text_as_typed(render);
+    check_logo_aspect(render);
+    check_long_notes_start_on_first_sheet(pages);
   }
 }
 

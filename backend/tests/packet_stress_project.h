@@ -2,7 +2,13 @@
 // The template-preview sample project filled with long, real-sized teachers' content: a long
 // student name, ten service areas, twelve long goals, long accommodations with a long list, data
 // sheets whose staff notes run from a few lines to nearly a page, six providers and a brand kit
-// with logo and watermark. Packet print-layout tests and the packet preview render it.
+// with logo and watermark. With its long words it holds too what no box is wide enough for: a
+// family name of 60 letters, a service area named by one word of 68 letters, a custom page whose
+// rich-text table holds a 60-letter word and a 120-character URL, a data sheet whose staff notes
+// run a sheet and a half, and a cover logo ten times as tall as it is wide. Packet print-layout
+// tests and the packet preview render it.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,6 +21,25 @@ namespace vellora::test_samples {
 
 // Folder of the brand kit's logo files, relative to the application data folder.
 inline constexpr std::string_view kStressBrandFolder = "brand-kits/stress_brand";
+inline constexpr std::string_view kTallLogoFile = "tall-logo.png";
+inline constexpr int kTallLogoWidth = 60;
+inline constexpr int kTallLogoHeight = 600;
+
+// What no box is wide enough for.
+inline constexpr std::string_view kLongFamilyName =
+    "Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewis";
+inline constexpr std::string_view kLongServiceArea =
+    "Augmentativealternativecommunicationandassistivetechnologyconsulting";
+inline constexpr std::string_view kLongCellWord =
+    "Pneumonoultramicroscopicsilicovolcanoconiosisandsupercalifra";
+inline constexpr std::string_view kLongUrl =
+    "https://kettlebrook.example.org/special-education/resources/accommodations/"
+    "reading-comprehension-supports/2026/home.html";
+static_assert(kLongFamilyName.size() == 60 && kLongServiceArea.size() == 68 &&
+              kLongCellWord.size() == 60 && kLongUrl.size() == 120);
+// Staff notes of the sheet whose notes alone run longer than a sheet.
+inline constexpr std::size_t kSheetAndAHalfOfNotes = 11000;
+inline constexpr std::string_view kLongContentPageTitle = "Classroom Resources";
 
 // 64 x 64 pixel round badge, RGBA.
 inline constexpr std::string_view kBadgeLogoPng =
@@ -35,6 +60,74 @@ inline void write_badge_logos(const std::filesystem::path& app_data_dir, std::st
   std::filesystem::create_directories(app_data_dir / folder);
   write_file_atomically(app_data_dir / folder / "cover-logo.png", logo);
   write_file_atomically(app_data_dir / folder / "watermark-logo.png", logo);
+}
+
+namespace png {
+
+inline std::uint32_t crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xffffffffu;
+  for (const unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+inline void put_u32(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
+}
+
+inline void put_chunk(std::string& out, std::string_view type, std::string_view data) {
+  put_u32(out, static_cast<std::uint32_t>(data.size()));
+  const std::string body = std::string(type) + std::string(data);
+  out += body;
+  put_u32(out, crc32(body));
+}
+
+// A one-colour (dark blue) 8-bit RGB PNG, its pixels in stored (uncompressed) deflate blocks.
+inline std::string solid_png(int width, int height) {
+  std::string raw;
+  for (int y = 0; y < height; ++y) {
+    raw += '\0';  // no row filter
+    for (int x = 0; x < width; ++x) raw += std::string("\x17\x34\x5f", 3);
+  }
+  constexpr std::size_t kStoredBlockLimit = 65535;
+  std::string zlib = "\x78\x01";
+  for (std::size_t at = 0; at < raw.size(); at += kStoredBlockLimit) {
+    const std::size_t size = std::min(kStoredBlockLimit, raw.size() - at);
+    zlib += static_cast<char>(at + size == raw.size() ? 1 : 0);
+    zlib += static_cast<char>(size & 0xff);
+    zlib += static_cast<char>(size >> 8);
+    zlib += static_cast<char>(~size & 0xff);
+    zlib += static_cast<char>((~size >> 8) & 0xff);
+    zlib += raw.substr(at, size);
+  }
+  std::uint32_t a = 1, b = 0;
+  for (const unsigned char byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  put_u32(zlib, (b << 16) | a);
+
+  std::string header;
+  put_u32(header, static_cast<std::uint32_t>(width));
+  put_u32(header, static_cast<std::uint32_t>(height));
+  header +=
+      std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+  std::string file = "\x89PNG\r\n\x1a\n";
+  put_chunk(file, "IHDR", header);
+  put_chunk(file, "IDAT", zlib);
+  put_chunk(file, "IEND", "");
+  return file;
+}
+
+}  // namespace png
+
+// Writes the tall cover logo into the brand kit's folder in `app_data_dir`.
+inline void write_tall_logo(const std::filesystem::path& app_data_dir) {
+  std::filesystem::create_directories(app_data_dir / kStressBrandFolder);
+  write_file_atomically(app_data_dir / kStressBrandFolder / kTallLogoFile,
+                        png::solid_png(kTallLogoWidth, kTallLogoHeight));
 }
 
 // `text` repeated, whole sentences, until it holds at least `length` characters.
@@ -60,13 +153,20 @@ inline std::string short_lines(std::size_t count) {
 // Staff-note lengths of the progress data sheets (in characters; 0 stands for 14 short lines).
 inline constexpr std::size_t kStressStaffNoteLengths[] = {700, 1000, 1400, 0, 1800, 2200, 2800};
 
+// Whether the stress project holds the content that no box is wide enough for.
+enum class LongContent { with, without };
+
 inline schemas::ProjectDetail packet_stress_project(const std::string& template_id,
-                                                    const std::string& theme_id) {
+                                                    const std::string& theme_id,
+                                                    LongContent long_content = LongContent::with) {
+  const bool long_words = long_content == LongContent::with;
   schemas::TemplatePreviewRequest request;
   request.base_template_id = template_id;
   schemas::ProjectDetail detail = services::_sample_template_project_detail(request, theme_id);
 
-  detail.student->name = "Maximiliana Evangelina Castellanos-Whitfield de la Fuente II";
+  detail.student->name = long_words
+                             ? "Maximiliana Evangelina " + std::string(kLongFamilyName)
+                             : "Maximiliana Evangelina Castellanos-Whitfield de la Fuente II";
   detail.student->initials = "MECW";
   detail.student->school = "Kettlebrook Intermediate School for the Arts and Sciences";
   detail.student->case_manager = "Alexandrina Montgomery-Villanueva";
@@ -84,6 +184,15 @@ inline schemas::ProjectDetail packet_stress_project(const std::string& template_
     area.name = std::string(name);
     area.setting = area.position % 2 == 0 ? "Special Education Resource Room" : "General Education";
     area.minutes_per_week = 30 + 15 * area.position;
+    detail.service_areas.push_back(std::move(area));
+  }
+  if (long_words) {
+    schemas::ServiceAreaResponse area;
+    area.position = static_cast<std::int64_t>(detail.service_areas.size());
+    area.id = "area_long";
+    area.name = std::string(kLongServiceArea);
+    area.setting = "General Education";
+    area.minutes_per_week = 20;
     detail.service_areas.push_back(std::move(area));
   }
 
@@ -154,6 +263,19 @@ inline schemas::ProjectDetail packet_stress_project(const std::string& template_
                                     length);
     detail.data_sheets.push_back(std::move(sheet));
   }
+  if (long_words) {
+    schemas::DataSheetResponse sheet = detail.data_sheets.front();
+    sheet.id = "sheet_long_notes";
+    sheet.title = "Progress Sheet with Long Notes";
+    sheet.position = static_cast<std::int64_t>(detail.data_sheets.size());
+    sheet.goal_ids = {"goal_8"};
+    for (auto& column : sheet.columns) column.id = sheet.id + "_" + std::to_string(column.position);
+    sheet.notes = text_of_length(
+        "Record the prompt level for every trial and note any change in setting, staff or "
+        "schedule.",
+        kSheetAndAHalfOfNotes);
+    detail.data_sheets.push_back(std::move(sheet));
+  }
   schemas::DataSheetResponse form;
   form.id = "observation_form";
   form.title = "Classroom Observation Sheet";
@@ -183,10 +305,31 @@ inline schemas::ProjectDetail packet_stress_project(const std::string& template_
     detail.related_service_providers.push_back(std::move(provider));
   }
 
-  detail.brand_kit.logo_relative_path = std::string(kStressBrandFolder) + "/cover-logo.png";
+  detail.brand_kit.logo_relative_path =
+      std::string(kStressBrandFolder) + "/" +
+      (long_words ? std::string(kTallLogoFile) : std::string("cover-logo.png"));
   detail.brand_kit.watermark_logo_relative_path =
       std::string(kStressBrandFolder) + "/watermark-logo.png";
   detail.brand_kit.watermark_enabled = true;
+
+  if (long_words) {
+    auto& pages = detail.packet_builder.front().pages;
+    schemas::PacketPageDraft page;
+    page.id = "custom_long_content";
+    page.title = std::string(kLongContentPageTitle);
+    page.page_type = "custom_text";
+    page.position = static_cast<std::int64_t>(pages.size());
+    page.body_html =
+        "<p>Resources the team shares across settings:</p><table><tbody>"
+        "<tr><td>Term</td><td>" +
+        std::string(kLongCellWord) +
+        " is the word the class spells together.</td></tr>"
+        "<tr><td>Link</td><td>" +
+        std::string(kLongUrl) +
+        "</td></tr><tr><td>Review date</td><td>2026-09-17</td></tr>"
+        "</tbody></table>";
+    pages.push_back(std::move(page));
+  }
   return detail;
 }
 

@@ -53,12 +53,12 @@ TEST(RichTextSanitizer, WritesAllTextEscapedWithBreaksAfterSlashes) {
       {"&lt;script&gt; &quot;q&quot; &#39;s", "&lt;script&gt; &quot;q&quot; &#x27;s"},
       {"a < b && c > d", "a &lt; b &amp;&amp; c &gt; d"},
       {"it's \"quoted\"", "it&#x27;s &quot;quoted&quot;"},
-      {"and/or C:/path/to", "and/&#8203;or C:/&#8203;path/&#8203;to"},
+      {"and/or C:/path/to", "and/or C:/path/to"},
       {"&notit; &amp &copy", "\u00acit; &amp; \u00a9"},
       {"<b>&amp</b>", "<b>&amp;</b>"},
       {"line\r\nnext\rlast", "line\nnext\nlast"},
       {"trailing <", "trailing &lt;"},
-      {"trailing </", "trailing &lt;/&#8203;"},
+      {"trailing </", "trailing &lt;/"},
       {"1 <2", "1 &lt;2"},
   };
   for (const auto& c : cases) EXPECT_EQ(sanitized(c.html), c.expected) << c.html;
@@ -101,19 +101,19 @@ TEST(RichTextSanitizer, LongRunsOfCommentsAndMarkedSectionsAreReadInOnePass) {
 TEST(RichTextSanitizer, HostileInputsLeaveNoActiveMarkup) {
   const SanitizerCase cases[] = {
       {"<script>alert(\"x\")</script>", "alert(&quot;x&quot;)"},
-      {"<SCRIPT type=text/javascript>a<b>c</b></SCRIPT >d", "a&lt;b&gt;c&lt;/&#8203;b&gt;d"},
+      {"<SCRIPT type=text/javascript>a<b>c</b></SCRIPT >d", "a&lt;b&gt;c&lt;/b&gt;d"},
       {"<script>a</script x=\"</script>\">after", "aafter"},
       {"<script><!--<script></script>still--></script>after",
-       "&lt;!--&lt;script&gt;&lt;/&#8203;script&gt;still--&gt;after"},
+       "&lt;!--&lt;script&gt;&lt;/script&gt;still--&gt;after"},
       {"<script><!--</script>after", "&lt;!--after"},
       {"<style>p{color:red}</style><b>x</b>", "p{color:red}<b>x</b>"},
-      {"<textarea><b>&amp;</b></textarea>", "&lt;b&gt;&amp;&lt;/&#8203;b&gt;"},
+      {"<textarea><b>&amp;</b></textarea>", "&lt;b&gt;&amp;&lt;/b&gt;"},
       {"<title>&lt;t</title>", "&lt;t"},
       {"<xmp><i>x</i></xmp><noscript><i>y</i></noscript>",
-       "&lt;i&gt;x&lt;/&#8203;i&gt;&lt;i&gt;y&lt;/&#8203;i&gt;"},
-      {"<plaintext><b>x</plaintext>", "&lt;b&gt;x&lt;/&#8203;plaintext&gt;"},
+       "&lt;i&gt;x&lt;/i&gt;&lt;i&gt;y&lt;/i&gt;"},
+      {"<plaintext><b>x</plaintext>", "&lt;b&gt;x&lt;/plaintext&gt;"},
       {"<img src=x onerror=alert(1)>", ""},
-      {"<iframe src=\"javascript:alert(1)\"><b>x</b></iframe>", "&lt;b&gt;x&lt;/&#8203;b&gt;"},
+      {"<iframe src=\"javascript:alert(1)\"><b>x</b></iframe>", "&lt;b&gt;x&lt;/b&gt;"},
       {"<svg onload=alert(1)><script>alert(2)</script></svg>", "alert(2)"},
       {"<b onmouseover=alert(1)//>x", "<b>x"},
       {"<p title=\"x>y\" class=a>t</p>", "<p>t</p>"},
@@ -201,7 +201,7 @@ TEST(RichTextSanitizer, RandomMixturesOfHostilePiecesGiveOnlyAllowedMarkup) {
   const std::regex allowed_markup(
       "<(?:/?(?:b|i|p|u|em|li|ol|td|th|tr|ul|div|span|table|tbody|thead|strong)|br"
       "|(?:td|th)(?: (?:colspan|rowspan)=\"[0-9]+\")*)>"
-      "|&(?:amp|lt|gt|quot|#x27|#8203);");
+      "|&(?:amp|lt|gt|quot|#x27);");
   std::mt19937 random(20240611);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(1, 24);

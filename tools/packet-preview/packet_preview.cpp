@@ -1,7 +1,8 @@
 // Developer preview of the packet templates: renders the template-preview sample project with
 // each built-in template in a few variants (plain, brand kit with logo and watermark, three-hole
-// punch one-sided and two-sided, the long-content stress project of the tests, and the tests'
-// edge-content project: every script, long words, a very wide logo) into
+// punch one-sided and two-sided, the long-content stress project of the tests with the words no
+// box is wide enough for and a tall logo, and the tests' edge-content project: every script, long
+// words, a very wide logo) into
 // <out>/<template>/<variant>.{html,pdf} and page images <variant>-N.png. Everything runs in a fresh
 // temporary data folder; no user data is read.
 //
@@ -160,6 +161,7 @@ void configure_temporary_settings(const fs::path& data_root) {
   paths.ensure();
   test_samples::write_badge_logos(paths.app_data_dir, kBrandKitFolder);
   test_samples::write_badge_logos(paths.app_data_dir, test_samples::kStressBrandFolder);
+  test_samples::write_tall_logo(paths.app_data_dir);
   test_samples::write_wide_logo(paths.app_data_dir);
   generators::configure_renderer(
       {.fonts_dir = paths.builtin_assets_dir() / "fonts", .temp_root = paths.temp_dir});

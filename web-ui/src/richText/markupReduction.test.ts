@@ -10,15 +10,10 @@ interface AgreementCase {
   why?: string;
 }
 
-const ZERO_WIDTH_BREAK_AFTER_SLASH = "/\u200b";
-
 // Markup as the HTML parser reads it, so that the backend's unbalanced output and the editor's
-// parsed output compare by content; the backend's break opportunity after a slash is left out.
+// parsed output compare by content.
 function asParsed(html: string): string {
-  return new DOMParser()
-    .parseFromString(html, "text/html")
-    .body.innerHTML.replaceAll(ZERO_WIDTH_BREAK_AFTER_SLASH, "/")
-    .trim();
+  return new DOMParser().parseFromString(html, "text/html").body.innerHTML.trim();
 }
 
 const cases: AgreementCase[] = agreement.cases;
