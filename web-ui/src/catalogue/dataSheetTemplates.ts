@@ -1,12 +1,9 @@
 import type { DataSheetColumnDraft, DataSheetDraft } from "../api";
+import { DEFAULT_APP_SETTINGS } from "./defaultAppSettings";
 
 /** The columns of a data sheet that names none. */
-export const DEFAULT_DATA_SHEET_COLUMNS: readonly DataSheetColumnDraft[] = [
-  { id: "date", title: "Date", column_type: "date", position: 0, width_percent: null },
-  { id: "trial", title: "Trial", column_type: "text", position: 1, width_percent: null },
-  { id: "result", title: "Result", column_type: "text", position: 2, width_percent: null },
-  { id: "notes", title: "Notes", column_type: "notes", position: 3, width_percent: null },
-];
+export const DEFAULT_DATA_SHEET_COLUMNS: readonly DataSheetColumnDraft[] =
+  DEFAULT_APP_SETTINGS.default_data_sheet_columns;
 
 const NEW_TEMPLATE_TITLE = "New Data Sheet Template";
 

@@ -1,18 +1,12 @@
+import catalogueDefaults from "../../../contract/catalogueDefaults.json";
 import type { ServiceAreaDraft } from "../api";
 
 /** The packet's own colour of each canonical service area, in the backend's order. */
-export const DEFAULT_SERVICE_AREA_COLORS: Readonly<Record<string, string>> = {
-  Math: "#22C55E",
-  Reading: "#2563EB",
-  "Written Expression": "#8B5CF6",
-  "S/E/B": "#F59E0B",
-  "SH/I": "#E11D48",
-  Communication: "#06B6D4",
-  "Speech/Language": "#6366F1",
-};
+export const DEFAULT_SERVICE_AREA_COLORS: Readonly<Record<string, string>> =
+  catalogueDefaults.serviceAreaColors;
 
 /** The colour of a service area that has no colour of its own. */
-export const FALLBACK_SERVICE_AREA_COLOR = "#2563EB";
+export const FALLBACK_SERVICE_AREA_COLOR = catalogueDefaults.fallbackServiceAreaColor;
 
 /** Display labels of the canonical keys that differ from, or are listed beside, the key itself. */
 export const SERVICE_AREA_LABELS: Readonly<Record<string, string>> = {

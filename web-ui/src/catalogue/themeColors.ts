@@ -1,28 +1,19 @@
+import catalogueDefaults from "../../../contract/catalogueDefaults.json";
 import type { ThemeCustomization } from "../api";
 import { DEFAULT_SERVICE_AREA_COLORS } from "./serviceAreas";
 
 /** The packet colours of a palette that sets none of its own (the backend's defaults). */
 export const DEFAULT_CUSTOMIZATION: Readonly<ThemeCustomization> = {
-  primary_color: "#0f2d55",
-  secondary_color: "#27b8b2",
-  accent_color: "#ef7900",
-  background_color: "#f3f7fc",
-  card_color: "#ffffff",
-  text_color: "#12213a",
+  ...catalogueDefaults.customization,
   service_area_colors: { ...DEFAULT_SERVICE_AREA_COLORS },
 };
 
 /** Every service area's colour under the palette "minimal". */
-export const MINIMAL_SERVICE_AREA_COLOR = "#4B5563";
+export const MINIMAL_SERVICE_AREA_COLOR = catalogueDefaults.minimalServiceAreaColor;
 
 /** The base colours of the palette "district_colors". */
 export const DISTRICT_COLORS_CUSTOMIZATION: Readonly<ThemeCustomization> = {
-  primary_color: "#0d2848",
-  secondary_color: "#154f85",
-  accent_color: "#d89a2b",
-  background_color: "#ffffff",
-  card_color: "#ffffff",
-  text_color: "#14233c",
+  ...catalogueDefaults.districtColorsCustomization,
   service_area_colors: { ...DEFAULT_SERVICE_AREA_COLORS },
 };
 
