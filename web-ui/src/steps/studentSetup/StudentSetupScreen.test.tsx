@@ -12,7 +12,7 @@ import { DEFAULT_APP_SETTINGS } from "../../catalogue";
 import { TerminologyProvider } from "../../terminology/TerminologyProvider";
 import type { TerminologyKey } from "../../terminology/terminologyOptions";
 import { STEP_AUTOSAVE_DELAY_MS, STEP_SAVE_UNANSWERED } from "../../autosave/useStepAutosave";
-import { StepFrameContext } from "../../status/stepStatusContext";
+import { StepFrameContext, type StepFrameLink } from "../../status/stepStatusContext";
 import { StudentSetupScreen } from "./StudentSetupScreen";
 import { projectDetail, serviceArea } from "./studentSetupFixtures";
 
@@ -70,7 +70,9 @@ async function open(project: ProjectDetail = projectDetail(), preference: Termin
 // The step as the shell shows it: inside its frame, whose key its saves are kept under.
 function openInFrame(project: ProjectDetail) {
   const callbacks = { onProjectUpdate: vi.fn(), onBack: vi.fn(), onContinue: vi.fn() };
-  const frame = { saveKey: `${project.id}/student_setup`, report: () => undefined };
+  const report = vi.fn<StepFrameLink["report"]>();
+  const frame = { saveKey: `${project.id}/student_setup`, report };
+  const status = () => report.mock.lastCall?.[0].status;
   const view = render(
     <TerminologyProvider preference="sped">
       <StepFrameContext.Provider value={frame}>
@@ -78,7 +80,7 @@ function openInFrame(project: ProjectDetail) {
       </StepFrameContext.Provider>
     </TerminologyProvider>,
   );
-  return { ...callbacks, view };
+  return { ...callbacks, view, status };
 }
 
 function type(label: string, value: string) {
@@ -263,13 +265,13 @@ describe("Student Setup", () => {
       expect(screen.getByRole("alert").textContent).toBe(reason);
       first.view.unmount();
 
-      openInFrame(stored);
+      const second = openInFrame(stored);
       await advance(0);
       expect(serviceAreaPanel(1).getByRole("button", { name: "Math" })).toBeTruthy();
       expect(screen.getByRole("alert").textContent).toBe(
         `Your last change was not saved and is undone here: ${reason}`,
       );
-      expect(screen.getByText("Draft ready")).toBeTruthy();
+      expect(second.status()).toBe("idle");
       await advance(60_000);
       expect(save).toHaveBeenCalledOnce();
     });
@@ -294,7 +296,7 @@ describe("Student Setup", () => {
       const initials = screen.getByLabelText<HTMLInputElement>("Initials");
       expect(initials.value).toBe("A.B.C.D.E.F.");
       expect(within(initials.parentElement ?? document.body).getByText(tooLong)).toBeTruthy();
-      expect(screen.getByText("Save failed")).toBeTruthy();
+      expect(second.status()).toBe("error");
 
       fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
       expect(second.onBack).toHaveBeenCalledOnce();
