@@ -171,7 +171,71 @@ bool is_date(std::string_view token) {
   return groups >= kFewestDateGroups && groups <= kMostDateGroups;
 }
 
+// Where the line breaks at a break opportunity of a long word, a hyphen is shown: the span
+// before the opportunity gets the class whose generated content is the hyphen. A hyphen that
+// pushes its line's break to an earlier opportunity is taken away again and that one tried, so
+// every hyphen ends its line. Positions are read at the printed line's width.
+constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
+(() => {
+  const root = document.documentElement;
+  const printed = getComputedStyle(root).getPropertyValue("@WIDTH@").trim();
+  if (!printed) return 0;
+  const width = root.style.width;
+  root.style.width = printed;
+  const rectOf = (node, atEnd) => {
+    const range = document.createRange();
+    const offset = atEnd ? node.data.length - 1 : 0;
+    range.setStart(node, offset);
+    range.setEnd(node, offset + 1);
+    return range.getBoundingClientRect();
+  };
+  // True when the text after `wbr` starts a line below the text before it.
+  const breaksAt = (wbr) => {
+    const before = wbr.previousSibling, after = wbr.nextSibling;
+    if (!before || !after || before.nodeType !== Node.TEXT_NODE ||
+        after.nodeType !== Node.TEXT_NODE || !before.data || !after.data) return false;
+    return rectOf(after, false).top > rectOf(before, true).bottom - 1;
+  };
+  let shown = 0;
+  for (const word of document.querySelectorAll(".@CLASS@")) {
+    const tried = new Set();
+    for (let pass = 0; pass < 2 * word.children.length + 1; ++pass) {
+      const wbr = Array.from(word.querySelectorAll("wbr"))
+          .find((each) => !tried.has(each) && breaksAt(each));
+      if (!wbr) break;
+      tried.add(wbr);
+      const hyphen = document.createElement("span");
+      hyphen.className = "@HYPHEN@";
+      wbr.before(hyphen);
+      const before = hyphen.previousSibling;
+      const kept = hyphen.getBoundingClientRect().top < rectOf(wbr.nextSibling, false).top &&
+          Math.abs(hyphen.getBoundingClientRect().bottom - rectOf(before, true).bottom) < 1;
+      if (kept) ++shown;
+      else hyphen.remove();
+    }
+  }
+  root.style.width = width;
+  return shown;
+})())js";
+
+std::string line_end_hyphens() {
+  std::string script(kLineEndHyphensScriptTemplate);
+  const auto fill = [&](std::string_view mark, std::string_view value) {
+    for (std::size_t at = script.find(mark); at != std::string::npos; at = script.find(mark))
+      script.replace(at, mark.size(), value);
+  };
+  fill("@WIDTH@", "--printed-line-width");
+  fill("@CLASS@", kLongWordClass);
+  fill("@HYPHEN@", kLineEndHyphenClass);
+  return script;
+}
+
 }  // namespace
+
+std::string_view line_end_hyphens_script() {
+  static const std::string script = line_end_hyphens();
+  return script;
+}
 
 std::string hyphenated_html(std::string_view escaped) {
   std::string html;

@@ -1,10 +1,10 @@
 #pragma once
 // Text for boxes too narrow for some long words (cover names, chips, meta values, service-area
 // cards): a word moves whole to the next line when it fits there, and only a word wider than its
-// whole box breaks, at an English hyphenation point. The points are `<wbr>` break opportunities,
-// which leave no character in the printed text (a soft hyphen would split the word for search
-// and copying). They come from the system's hyphenation dictionary; without it a long word
-// breaks anywhere, as the stylesheet's last resort.
+// whole box breaks, at an English hyphenation point, with a hyphen shown there. The points are
+// `<wbr>` break opportunities, which leave no character in the printed text (a soft hyphen would
+// split the word for search and copying). They come from the system's hyphenation dictionary;
+// without it a long word breaks anywhere, as the stylesheet's last resort.
 #include <string>
 #include <string_view>
 
@@ -12,6 +12,8 @@ namespace vellora::generators {
 
 // The class of the element that holds one long word (see the packet stylesheet).
 inline constexpr std::string_view kLongWordClass = "long-word";
+// The class of the empty element that shows a hyphen where a long word breaks.
+inline constexpr std::string_view kLineEndHyphenClass = "line-end-hyphen";
 // The class of the element that holds a date, which never breaks between its parts.
 inline constexpr std::string_view kDateClass = "date-text";
 
@@ -24,5 +26,12 @@ std::string html_with_hyphenation(std::string_view text);
 // The same for text that is already escaped for HTML (its character references pass through);
 // tokens long on their own (URLs, codes) are marked too.
 std::string hyphenated_html(std::string_view escaped);
+
+// A script run in the laid-out page before it is printed: where a line breaks inside a long word,
+// at one of its break opportunities, a hyphen is shown at the line's end (generated content of an
+// element of class kLineEndHyphenClass, so the break is marked as a reader expects). The page is
+// laid out at the width its stylesheet gives as its printed line (`--printed-line-width` on the
+// root); a page without it is left as it is. Its value is the number of hyphens shown.
+std::string_view line_end_hyphens_script();
 
 }  // namespace vellora::generators

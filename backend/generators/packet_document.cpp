@@ -6,6 +6,7 @@
 #include "common/environment.h"
 #include "generators/file_url.h"
 #include "generators/hyphenation.h"
+#include "generators/image_size.h"
 #include "generators/packet_document_parts.h"
 #include "generators/packet_icons.h"
 #include "generators/packet_styles.h"
@@ -190,21 +191,31 @@ std::string cover_meta_table(const PacketContext& context) {
          "</tbody></table>";
 }
 
-std::string cover_identity(const PacketContext& context) {
-  if (!context.logo_src.empty()) {
-    return "<img class=\"brand-logo cover-logo\" src=\"" + html_escape(context.logo_src) +
-           "\" alt=\"\">";
+// The brand kit's logo. A logo whose size is known is an inline SVG picture: the browser draws an
+// <img> at whole pixels, which bends the shape of a narrow logo by several percent, while an SVG
+// image keeps it exact. Either is decoration beside the text of the cover.
+std::string logo_markup(const PacketContext& context, std::string_view classes) {
+  const std::string src = html_escape(context.logo_src);
+  if (const auto size = image_pixel_size(context.request.base_folder / context.logo_src)) {
+    const std::string width = std::to_string(size->width);
+    const std::string height = std::to_string(size->height);
+    return "<svg class=\"" + std::string(classes) + "\" width=\"" + width + "\" height=\"" +
+           height + "\" viewBox=\"0 0 " + width + " " + height +
+           "\" aria-hidden=\"true\"><image href=\"" + src + "\" width=\"" + width + "\" height=\"" +
+           height + "\"/></svg>";
   }
+  return "<img class=\"" + std::string(classes) + "\" src=\"" + src + "\" alt=\"\">";
+}
+
+std::string cover_identity(const PacketContext& context) {
+  if (!context.logo_src.empty()) return logo_markup(context, "brand-logo cover-logo");
   const std::string icon = _cover_icon_markup();
   return "<div class=\"cover-icon\">" + (icon.empty() ? std::string("SP") : icon) + "</div>";
 }
 
 std::string typographic_watermark(const PacketContext& context) {
   if (!is_template(context, kTypographicPoster)) return "";
-  if (!context.logo_src.empty()) {
-    return "<img class=\"typographic-watermark logo\" src=\"" + html_escape(context.logo_src) +
-           "\" alt=\"\">";
-  }
+  if (!context.logo_src.empty()) return logo_markup(context, "typographic-watermark logo");
   // The stylesheet scales the type by the number of initials so that they fit the cover.
   const std::size_t count =
       text::count_code_points(context.initials).value_or(context.initials.size());

@@ -18,6 +18,7 @@
 #include "generators/devtools_pipe.h"
 #include "generators/file_url.h"
 #include "generators/headless_browser.h"
+#include "generators/hyphenation.h"
 #include "generators/pdf_renderer_testing.h"
 #include "generators/private_temp_dir.h"
 #include "generators/resource_policy.h"
@@ -439,9 +440,10 @@ class Renderer {
           "Runtime.evaluate",
           {{"expression", kWaitForFontsAndImages}, {"awaitPromise", true}, {"returnByValue", true}},
           deadline, on_event);
-      session.call("Runtime.evaluate",
-                   {{"expression", tall_block_breaks_script()}, {"returnByValue", true}}, deadline,
-                   on_event);
+      // Hyphens first: they may move a line's break, the heights measured next do not.
+      for (const std::string_view script : {line_end_hyphens_script(), tall_block_breaks_script()})
+        session.call("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}},
+                     deadline, on_event);
       if (const std::function<void()> hook = before_print_hook()) hook();
       const Json printed = session.call("Page.printToPDF",
                                         {{"printBackground", true},
