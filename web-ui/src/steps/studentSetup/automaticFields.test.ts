@@ -1,6 +1,12 @@
 import { describe, expect, it } from "vitest";
 import type { StudentDraft, StudentSetupDraft } from "../../api";
-import { suggestedSchoolYear, withStudentField } from "./automaticFields";
+import {
+  automaticInitials,
+  INITIALS_FIELD_CODE_POINTS,
+  suggestedSchoolYear,
+  withStudentField,
+} from "./automaticFields";
+import initialsAgreement from "../../../../contract/initialsAgreement.json";
 import { EMPTY_STUDENT } from "./studentSetupDraft";
 
 function draft(
@@ -46,24 +52,6 @@ describe("automatic student fields", () => {
       draft({}, { school_year: "2026-2027" }),
       keystrokes("name", "Ana López"),
       { initials: "AL", project_name: "Ana López - 2026-2027" },
-    ],
-    [
-      "initials take the first letter of at most four words",
-      draft(),
-      [["name", "maria de la cruz lopez"]],
-      { initials: "MDLC" },
-    ],
-    [
-      "initials keep whole characters: emoji sequences, accents written as two code points",
-      draft(),
-      [["name", "Zoë 🦊 O'Brien 👩🏽‍🏫"]],
-      { initials: "Z🦊O👩🏽‍🏫" },
-    ],
-    [
-      "a flag and a decomposed accent stay whole",
-      draft(),
-      [["name", "🇨🇦 e\u0301lodie"]],
-      { initials: "🇨🇦E\u0301" },
     ],
     [
       "hand-written initials and project name stop following",
@@ -157,5 +145,16 @@ describe("automatic student fields", () => {
     [null, ""],
   ])("suggests for %s the school year %s", (date, year) => {
     expect(suggestedSchoolYear(date)).toBe(year);
+  });
+
+  // The table that the backend's derived initials are tested on too.
+  it("counts the initials field's limit as the backend does", () => {
+    expect(INITIALS_FIELD_CODE_POINTS).toBe(initialsAgreement.fieldLimit);
+  });
+
+  it.each(initialsAgreement.cases)("automatic initials: $name", ({ input, initials }) => {
+    expect(automaticInitials(input)).toBe(initials);
+    expect(Array.from(initials).length).toBeLessThanOrEqual(INITIALS_FIELD_CODE_POINTS);
+    expect(withStudentField(draft(), "name", input).student.initials).toBe(initials);
   });
 });

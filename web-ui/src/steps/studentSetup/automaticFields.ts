@@ -4,18 +4,38 @@ import { graphemes } from "../../text/graphemes";
 const MAX_AUTOMATIC_INITIALS = 4;
 // Typed initials are cut to what the record takes, whole characters only.
 const MAX_INITIALS = FIELD_MAX_LENGTHS.StudentDraft.initials;
+/** What the backend's initials field takes, counted as it counts: in code points. */
+export const INITIALS_FIELD_CODE_POINTS = FIELD_MAX_LENGTHS.StudentDraft.initials;
+/** The white space that parts the words of a name, as the backend splits names. */
+const WORD_GAP = /[ 	
+]+/;
 /** The first month of a school year (July), counted from 1. */
 const SCHOOL_YEAR_FIRST_MONTH = 7;
 const PROJECT_NAME_SEPARATOR = " - ";
 
-/** The first character of every word, upper-cased, at most four; a character is never split. */
+/** A character with its first code point upper-cased where that gives one code point. */
+function capitalFirst(character: string): string {
+  const [first = "", ...rest] = Array.from(character);
+  const upper = first.toUpperCase();
+  return (Array.from(upper).length === 1 ? upper : first) + rest.join("");
+}
+
+/**
+ * The first character of every word, upper-cased, at most four; a character is never split, and
+ * one that would take the initials beyond what their field takes ends them, so that initials made
+ * for the user are never refused.
+ */
 export function automaticInitials(name: string): string {
-  return name
-    .split(/\s+/)
-    .filter((word) => word !== "")
-    .slice(0, MAX_AUTOMATIC_INITIALS)
-    .map((word) => (graphemes(word)[0] ?? "").toUpperCase())
-    .join("");
+  let initials = "";
+  let codePoints = 0;
+  const words = name.split(WORD_GAP).filter((word) => word !== "");
+  for (const word of words.slice(0, MAX_AUTOMATIC_INITIALS)) {
+    const character = capitalFirst(graphemes(word)[0] ?? "");
+    codePoints += Array.from(character).length;
+    if (codePoints > INITIALS_FIELD_CODE_POINTS) break;
+    initials += character;
+  }
+  return initials;
 }
 
 export function automaticProjectName(studentName: string, schoolYear: string): string {
