@@ -1,3 +1,5 @@
+import type { FieldError } from "./apiOperations";
+
 /**
  * Every failure of the backend or of the desktop program that reaches a screen: `message` is the
  * one line the screen shows (the backend's sentence, the desktop program's sentence, or the page's
@@ -34,7 +36,8 @@ function fallbackLine(status: number): string {
 
 function fieldErrorText(entry: unknown): string {
   if (typeof entry !== "object" || entry === null) return "";
-  const { loc, msg } = entry as { loc?: unknown; msg?: unknown };
+  // Read as the documented field error, each part checked: the list may come from elsewhere.
+  const { loc, msg } = entry as { [K in keyof FieldError]?: unknown };
   const location = Array.isArray(loc)
     ? loc
         .filter((part) => part !== BODY_LOCATION)
@@ -46,8 +49,9 @@ function fieldErrorText(entry: unknown): string {
 }
 
 /**
- * The one line for the `detail` of a backend error body: a sentence as it stands, or every field
- * error as "location: message", joined by spaces.
+ * The one line for the `detail` of a backend error body (`FailureDetail` of the API's operations,
+ * whatever else arrives is taken with care): a sentence as it stands, or every field error as "location: message", joined by
+ * spaces. Anything else gives the status line.
  */
 export function formatApiDetail(detail: unknown, status: number): string {
   if (typeof detail === "string") return detail;

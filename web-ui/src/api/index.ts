@@ -14,7 +14,6 @@ export {
   API_BASE_URL,
   ApiClient,
   DEFAULT_API_BASE_URL,
-  apiRequest,
   exportRequestBody,
   projectListQuery,
   setPageLeaving,
