@@ -24,8 +24,8 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli adwaita-icon-theme
   # desktop window tests: display server, web view driver, screenshots, private network namespace
   xvfb webkit2gtk-driver imagemagick iproute2 util-linux x11-utils x11-apps xdotool python3
-  # tests
-  libgtest-dev libgmock-dev googletest poppler-utils unzip curl
+  # tests; valijson checks the answers the backend tests receive against the API document
+  libgtest-dev libgmock-dev googletest libvalijson-dev poppler-utils unzip curl
 )
 
 # One query for the whole list: a query per package costs seconds at every start.
@@ -79,6 +79,13 @@ if [ -f tools/assets/package.json ]; then
     mkdir -p build
     touch "$assets_stamp"
   fi
+fi
+
+# The OpenAPI linter of scripts/check.sh. No install scripts: the package is plain files.
+if [ ! -d tools/openapi-lint/node_modules ] ||
+  [ tools/openapi-lint/package-lock.json -nt tools/openapi-lint/node_modules ]; then
+  (cd tools/openapi-lint && npm ci --ignore-scripts --no-audit --no-fund)
+  touch tools/openapi-lint/node_modules
 fi
 
 # The web user interface's build and test tools. No install scripts: none of them needs one.

@@ -30,6 +30,9 @@ void mount_in_table_order(Router& router, std::vector<Route> routes,
                              " " + found->path);
     }
     found->body = row.body;
+    for (const int status : row.failures) {
+      if (status != 0) found->failure_statuses.push_back(status);
+    }
     router.add(std::move(*found));
     routes.erase(found);
   }

@@ -131,7 +131,7 @@ void add_export_routes(Router& router, const std::string& projects_prefix,
             services::preview_pdf(context.session(), services, project_id(context), request),
             kPacketPreviewName);
       }));
-  preview.doc.success_media_type = kPdfMediaType;
+  preview.doc.success_media_types = {kPdfMediaType};
   router.add(std::move(preview));
 
   router.add(optional_export_body(documented_route(
@@ -150,7 +150,7 @@ void add_export_routes(Router& router, const std::string& projects_prefix,
                                           context.session(), services, project_id(context),
                                           context.request().path_param("export_id")));
                                     });
-  download.doc.success_media_type = kPdfMediaType;
+  download.doc.success_media_types = {kPdfMediaType, kZipMediaType};
   router.add(std::move(download));
 }
 
@@ -165,7 +165,7 @@ void add_template_preview_route(Router& router, const std::string& projects_pref
         return pdf_inline(services::preview_template_library_item(services, request),
                           kTemplatePreviewName);
       });
-  preview.doc.success_media_type = kPdfMediaType;
+  preview.doc.success_media_types = {kPdfMediaType};
   router.add(std::move(preview));
 }
 

@@ -38,7 +38,8 @@ struct RouteDoc {
   int success_status = 200;
   // Schema of the success body, or null for an answer without one.
   nlohmann::json success_schema;
-  std::string success_media_type = "application/json";
+  // The media types the success body comes in (a download is a PDF or a ZIP).
+  std::vector<std::string> success_media_types{"application/json"};
   // Schema of the request body, or null when the route takes none.
   nlohmann::json body_schema;
   bool body_required = true;
@@ -53,6 +54,8 @@ struct Route {
   // A quick answer that never waits long, given on the I/O thread (see HttpServerOptions).
   bool answers_at_once = false;
   BodySize body = BodySize::none;  // set from the route table when mounted
+  // The statuses the operation refuses with, each with a `detail` sentence (from the route table).
+  std::vector<int> failure_statuses;
   std::function<HttpResponse(RequestContext&)> handler;
   RouteDoc doc;
 };

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -85,9 +86,15 @@ TEST(BackendProcess, ServesTheOpenApiDocumentAndTheDocsPage) {
   std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
     if (node.is_object()) {
       if (auto ref = node.find("$ref"); ref != node.end()) {
-        const std::string name =
-            ref->get<std::string>().substr(std::string("#/components/schemas/").size());
-        if (!schemas.contains(name)) unresolved.push_back(name);
+        // "#/components/<kind>/<name>": a schema or a shared response
+        const std::string target = ref->get<std::string>();
+        const std::string kind_and_name = target.substr(std::string("#/components/").size());
+        const std::size_t slash = kind_and_name.find('/');
+        const std::string kind = kind_and_name.substr(0, slash);
+        const std::string name = kind_and_name.substr(slash + 1);
+        const auto& components = std::as_const(document).at("components");
+        if (!components.contains(kind) || !components.at(kind).contains(name))
+          unresolved.push_back(target);
       }
       for (const auto& [key, value] : node.items()) walk(value);
     } else if (node.is_array()) {

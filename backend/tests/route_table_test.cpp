@@ -2,7 +2,9 @@
 // declared status, and the OpenAPI document lists every row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -169,6 +171,61 @@ TEST_F(RouteTableTest, TheOpenApiDocumentListsEveryRowAndTheHealthRoute) {
         << row.method << " " << row.path;
   }
   EXPECT_EQ(listed.size(), api::PROJECT_ROUTE_TABLE.size() + 1);
+}
+
+TEST_F(RouteTableTest, TheOpenApiDocumentListsEachRowsRefusalsAndAnswerFormsWithEveryMember) {
+  const json document = http_get(backend.port(), "/api/openapi.json").json();
+  const json& schemas = document["components"]["schemas"];
+  const json sentence = {{"$ref", "#/components/schemas/DetailSentence"}};
+  const auto schema_of = [](const json& response) {
+    return response["content"]["application/json"]["schema"];
+  };
+  std::set<std::string> answered;  // the records that success answers refer to, transitively
+  std::function<void(const json&)> collect = [&](const json& node) {
+    if (node.is_object()) {
+      if (const auto ref = node.find("$ref"); ref != node.end()) {
+        const std::string name =
+            ref->get<std::string>().substr(std::string("#/components/schemas/").size());
+        if (answered.insert(name).second) collect(schemas[name]);
+      }
+      for (const auto& [key, value] : node.items()) collect(value);
+    } else if (node.is_array()) {
+      for (const auto& value : node) collect(value);
+    }
+  };
+  for (const api::RouteRow& row : api::PROJECT_ROUTE_TABLE) {
+    std::string method(row.method);
+    for (char& c : method) c = static_cast<char>(std::tolower(c));
+    const json& responses = document["paths"][kPrefix + std::string(row.path)][method]["responses"];
+    const std::string label = std::string(row.method) + " " + std::string(row.path);
+    for (const int status : row.failures) {
+      if (status == 0 || status == 422) continue;
+      EXPECT_EQ(schema_of(responses[std::to_string(status)]), sentence) << label << " " << status;
+    }
+    const bool own_422 = std::ranges::find(row.failures, 422) != row.failures.end();
+    EXPECT_EQ(schema_of(responses["422"]).contains("oneOf"), own_422) << label;
+    EXPECT_EQ(schema_of(responses["413"]), sentence) << label;
+    EXPECT_EQ(responses["403"]["$ref"], "#/components/responses/Forbidden") << label;
+    for (const auto& [status, response] : responses.items()) {
+      if (status.starts_with("2")) collect(response);
+    }
+  }
+  const json& download =
+      document["paths"][kPrefix + std::string("/{project_id}/exports/{export_id}/download")]["get"]
+              ["responses"]["200"]["content"];
+  EXPECT_TRUE(download.contains("application/pdf") && download.contains("application/zip"));
+
+  ASSERT_TRUE(answered.contains("ProjectDetail"));
+  for (const auto& name : answered) {
+    const json& schema = schemas[name];
+    std::set<std::string> required(schema["required"].begin(), schema["required"].end());
+    for (const auto& [member, property] : schema["properties"].items())
+      EXPECT_TRUE(required.contains(member)) << name << "." << member;
+  }
+  // A record that is also a body keeps its defaults there.
+  EXPECT_TRUE(
+      schemas["AppSettings"]["properties"]["accommodations_teacher_note"].contains("default"));
+  EXPECT_TRUE(answered.contains("AppSettings-Output"));
 }
 
 }  // namespace

@@ -27,7 +27,16 @@ tcp::endpoint loopback(std::uint16_t port) {
   return {asio::ip::make_address("127.0.0.1"), port};
 }
 
+AnswerObserver& answer_observer() {
+  static AnswerObserver observer;
+  return observer;
+}
+
 }  // namespace
+
+void observe_answers(AnswerObserver observer) {
+  answer_observer() = std::move(observer);
+}
 
 std::optional<std::string> HttpAnswer::header(const std::string& lower_case_name) const {
   auto it = headers.find(lower_case_name);
@@ -71,7 +80,9 @@ HttpAnswer http_request(std::uint16_t port, const HttpCall& call) {
   // A refusal may come before the body is sent whole; the answer is read all the same.
   beast::error_code write_error;
   http::write(socket, request, write_error);
-  return read_answer(socket);
+  HttpAnswer answer = read_answer(socket);
+  if (const AnswerObserver& observe = answer_observer()) observe(call, answer);
+  return answer;
 }
 
 HttpAnswer http_send_raw(std::uint16_t port, const std::string& bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 // The tests' one HTTP client: a blocking request to 127.0.0.1, answered whole.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,8 +27,14 @@ struct HttpCall {
 };
 
 // Sends the call with the Host "127.0.0.1:port" unless its headers name another. A server that
-// answers before the body has been sent whole still has its answer read.
+// answers before the body has been sent whole still has its answer read. The answer is checked
+// to the observer, if one is set.
 HttpAnswer http_request(std::uint16_t port, const HttpCall& call);
+
+// Sees every answer of http_request; the tests set one that checks it against the backend's API
+// document (support/api_document_check.cpp), the benchmarks none.
+using AnswerObserver = std::function<void(const HttpCall&, const HttpAnswer&)>;
+void observe_answers(AnswerObserver observer);
 // Sends `bytes` as they are (a request that the call form cannot express, such as one without a
 // Host) and reads one answer.
 HttpAnswer http_send_raw(std::uint16_t port, const std::string& bytes);

@@ -1,31 +1,35 @@
 import { ApiError, apiFieldErrors, formatApiDetail } from "./apiError";
+import { API_ROOT } from "./apiOperations";
+import type {
+  ApiPath,
+  FailureDetail,
+  HttpMethod,
+  Operation,
+  PathWith,
+  PdfPath,
+  RequestBody,
+  RequestParts,
+  SuccessBody,
+} from "./apiOperations";
 import { BackendUnreachableError, noteBackendAnswered } from "./backendReach";
 import type {
   AppSettings,
-  BackupResponse,
   BrandKitLibraryDraft,
-  BrandKitLibraryItem,
   BrandKitLogoUpload,
   BulkProjectAction,
-  BulkProjectActionResponse,
   DataSheetDraft,
   DuplicateOptions,
   ExportRequest,
   ExportResponse,
   ExportSettings,
   GoalDraft,
-  HealthResponse,
   PacketTemplateLibraryDraft,
-  PacketTemplateLibraryItem,
-  PacketTemplateOption,
   PacketVersionConfig,
   ProjectDetail,
   ProjectSearchFilters,
-  ProjectSummary,
   StudentDraft,
   StudentSetupDraft,
   TemplatePreviewRequest,
-  ThemeOption,
   ThemePaletteDraft,
   AtAGlanceSectionDraft,
 } from "./records";
@@ -86,73 +90,102 @@ async function send(path: string, init: RequestInit): Promise<Response> {
   }
 }
 
-type HttpMethod = "GET" | "POST" | "PUT" | "DELETE";
-
-interface RequestOptions {
-  method?: HttpMethod;
+// What a call carries, as the sending code sees it whatever the operation.
+interface LooseParts {
+  path?: Record<string, string>;
+  query?: Record<string, string | boolean | undefined>;
   body?: unknown;
   signal?: AbortSignal | undefined;
-}
-
-async function readErrorDetail(response: Response): Promise<unknown> {
-  try {
-    const body: unknown = await response.json();
-    return typeof body === "object" && body !== null ? (body as { detail?: unknown }).detail : null;
-  } catch {
-    // An unreadable body counts as none.
-    return null;
-  }
-}
-
-/** One JSON request; a failed answer becomes an `ApiError` with the backend's line. */
-export async function apiRequest<T>(path: string, options: RequestOptions = {}): Promise<T> {
-  const headers: Record<string, string> = { Accept: JSON_TYPE };
-  const init: RequestInit = { method: options.method ?? "GET", headers };
-  if (options.body !== undefined) {
-    headers["Content-Type"] = JSON_TYPE;
-    init.body = JSON.stringify(options.body);
-  }
-  if (options.signal) init.signal = options.signal;
-
-  const response = await send(path, init);
-  if (!response.ok) {
-    const detail = await readErrorDetail(response);
-    const fieldErrors = apiFieldErrors(detail);
-    throw new ApiError(formatApiDetail(detail, response.status), response.status, fieldErrors);
-  }
-  if (response.status === NO_CONTENT) return undefined as T;
-  return (await response.json()) as T;
-}
-
-/** A POST that answers a PDF file; a failure gives the backend's sentence or `failureSentence`. */
-async function pdfRequest(
-  path: string,
-  body: unknown,
-  failureSentence: string,
-  signal?: AbortSignal,
-): Promise<Blob> {
-  const init: RequestInit = {
-    method: "POST",
-    headers: { Accept: PDF_TYPE, "Content-Type": JSON_TYPE },
-    body: JSON.stringify(body),
-  };
-  if (signal) init.signal = signal;
-
-  const response = await send(path, init);
-  if (!response.ok) {
-    const detail = await readErrorDetail(response);
-    throw new ApiError(typeof detail === "string" ? detail : failureSentence, response.status);
-  }
-  // The web view shows a PDF in a frame only when its object URL is typed as a PDF.
-  return new Blob([await response.arrayBuffer()], { type: PDF_TYPE });
 }
 
 function segment(id: string): string {
   return encodeURIComponent(id);
 }
 
-function projectPath(projectId: string, rest = ""): string {
-  return `/projects/${segment(projectId)}${rest}`;
+/** A query in the order of its keys, each value as text, empty ones included. */
+function queryString(query: Record<string, string | boolean | undefined>): string {
+  return Object.entries(query)
+    .filter(([, value]) => value !== undefined)
+    .map(([key, value]) => `${key}=${encodeURIComponent(String(value))}`)
+    .join("&");
+}
+
+/** The request target below the base URL: the document's path with its parameters filled in. */
+function targetOf(path: ApiPath, parts: LooseParts): string {
+  const filled = path
+    .slice(API_ROOT.length)
+    .replace(/\{(\w+)\}/g, (_pattern, name: string) => segment(parts.path?.[name] ?? ""));
+  return parts.query ? `${filled}?${queryString(parts.query)}` : filled;
+}
+
+function failureDetail(body: unknown): FailureDetail | null {
+  if (typeof body !== "object" || body === null || !("detail" in body)) return null;
+  const { detail } = body;
+  // What arrives is checked: a server in front of the backend may answer anything.
+  return typeof detail === "string" || Array.isArray(detail) ? (detail as FailureDetail) : null;
+}
+
+async function readFailureDetail(response: Response): Promise<FailureDetail | null> {
+  try {
+    return failureDetail(await response.json());
+  } catch {
+    // An unreadable body counts as none.
+    return null;
+  }
+}
+
+/**
+ * One JSON request of a documented operation: its path, parameters, body and answer are the
+ * document's; a failed answer becomes an `ApiError` with the backend's line.
+ */
+async function callApi<M extends HttpMethod, P extends PathWith<M>>(
+  method: M,
+  path: P,
+  parts: RequestParts<Operation<P, M>>,
+): Promise<SuccessBody<Operation<P, M>>> {
+  const loose = parts as LooseParts;
+  const headers: Record<string, string> = { Accept: JSON_TYPE };
+  const init: RequestInit = { method: method.toUpperCase(), headers };
+  if (loose.body !== undefined) {
+    headers["Content-Type"] = JSON_TYPE;
+    init.body = JSON.stringify(loose.body);
+  }
+  if (loose.signal) init.signal = loose.signal;
+
+  const response = await send(targetOf(path, loose), init);
+  if (!response.ok) {
+    const detail = await readFailureDetail(response);
+    throw new ApiError(
+      formatApiDetail(detail, response.status),
+      response.status,
+      apiFieldErrors(detail),
+    );
+  }
+  if (response.status === NO_CONTENT) return undefined as SuccessBody<Operation<P, M>>;
+  return (await response.json()) as SuccessBody<Operation<P, M>>;
+}
+
+/** A POST that answers a PDF file; a failure gives the backend's sentence or `failureSentence`. */
+async function callPdf<P extends PdfPath>(
+  path: P,
+  parts: RequestParts<Operation<P, "post">>,
+  failureSentence: string,
+): Promise<Blob> {
+  const loose = parts as LooseParts;
+  const init: RequestInit = {
+    method: "POST",
+    headers: { Accept: PDF_TYPE, "Content-Type": JSON_TYPE },
+    body: JSON.stringify(loose.body),
+  };
+  if (loose.signal) init.signal = loose.signal;
+
+  const response = await send(targetOf(path, loose), init);
+  if (!response.ok) {
+    const detail = await readFailureDetail(response);
+    throw new ApiError(typeof detail === "string" ? detail : failureSentence, response.status);
+  }
+  // The web view shows a PDF in a frame only when its object URL is typed as a PDF.
+  return new Blob([await response.arrayBuffer()], { type: PDF_TYPE });
 }
 
 const DEFAULT_FILTERS: ProjectSearchFilters = {
@@ -166,20 +199,24 @@ const DEFAULT_FILTERS: ProjectSearchFilters = {
   missing_data_sheets: false,
 };
 
-/** The list query: always all eight keys in this order, empty values included. */
-export function projectListQuery(filters: Partial<ProjectSearchFilters> = {}): string {
+/** The list's filters: always all eight in the defaults' order, empty values included. */
+function listFilters(filters: Partial<ProjectSearchFilters>): ProjectSearchFilters {
   const all = { ...DEFAULT_FILTERS, ...filters };
-  const pairs: [string, string | boolean][] = [
-    ["archived", all.archived],
-    ["search", all.search],
-    ["grade", all.grade],
-    ["school_year", all.school_year],
-    ["case_manager", all.case_manager],
-    ["service_area", all.service_area],
-    ["theme_id", all.theme_id],
-    ["missing_data_sheets", all.missing_data_sheets],
-  ];
-  return pairs.map(([key, value]) => `${key}=${encodeURIComponent(String(value))}`).join("&");
+  return {
+    archived: all.archived,
+    search: all.search,
+    grade: all.grade,
+    school_year: all.school_year,
+    case_manager: all.case_manager,
+    service_area: all.service_area,
+    theme_id: all.theme_id,
+    missing_data_sheets: all.missing_data_sheets,
+  };
+}
+
+/** The list query as it is sent. */
+export function projectListQuery(filters: Partial<ProjectSearchFilters> = {}): string {
+  return queryString(listFilters(filters));
 }
 
 /** The student fields the step save takes. */
@@ -246,38 +283,36 @@ export type ProjectThemeChoice = Pick<
 export type BrandKitLogoOptions = Omit<BrandKitLogoUpload, "logo_kind"> &
   Partial<Pick<BrandKitLogoUpload, "logo_kind">>;
 
+const PROJECT = "/api/v1/projects/{project_id}";
+const project = (projectId: string) => ({ project_id: projectId });
+
 /** The backend's routes that the interface uses, one function each. */
 export const ApiClient = {
-  health: () => apiRequest<HealthResponse>("/health"),
+  health: () => callApi("get", "/api/v1/health", {}),
 
   listProjects: (filters: Partial<ProjectSearchFilters> = {}) =>
-    apiRequest<ProjectSummary[]>(`/projects?${projectListQuery(filters)}`),
-  createProject: () =>
-    apiRequest<ProjectDetail>("/projects", { method: "POST", body: { name: null } }),
+    callApi("get", "/api/v1/projects", { query: listFilters(filters) }),
+  createProject: () => callApi("post", "/api/v1/projects", { body: { name: null } }),
   readProject: (projectId: string, signal?: AbortSignal) =>
-    apiRequest<ProjectDetail>(projectPath(projectId), { signal }),
+    callApi("get", PROJECT, { path: project(projectId), signal }),
 
   saveStudentSetup: (projectId: string, draft: StudentSetupDraft, signal?: AbortSignal) =>
-    apiRequest<ProjectDetail>(projectPath(projectId, "/student-setup"), {
-      method: "PUT",
+    callApi("put", `${PROJECT}/student-setup`, {
+      path: project(projectId),
       body: { ...draft, student: studentDraftOf(draft.student) },
       signal,
     }),
   saveGoals: (projectId: string, goals: GoalDraft[], signal?: AbortSignal) =>
-    apiRequest<ProjectDetail>(projectPath(projectId, "/goals"), {
-      method: "PUT",
-      body: { goals },
-      signal,
-    }),
+    callApi("put", `${PROJECT}/goals`, { path: project(projectId), body: { goals }, signal }),
   saveAtAGlance: (projectId: string, sections: AtAGlanceSectionDraft[], signal?: AbortSignal) =>
-    apiRequest<ProjectDetail>(projectPath(projectId, "/at-a-glance"), {
-      method: "PUT",
+    callApi("put", `${PROJECT}/at-a-glance`, {
+      path: project(projectId),
       body: { sections },
       signal,
     }),
   saveDataSheets: (projectId: string, dataSheets: DataSheetDraft[], signal?: AbortSignal) =>
-    apiRequest<ProjectDetail>(projectPath(projectId, "/data-sheets"), {
-      method: "PUT",
+    callApi("put", `${PROJECT}/data-sheets`, {
+      path: project(projectId),
       body: { data_sheets: dataSheets },
       signal,
     }),
@@ -286,20 +321,20 @@ export const ApiClient = {
     packetVersions: PacketVersionConfig[],
     signal?: AbortSignal,
   ) =>
-    apiRequest<ProjectDetail>(projectPath(projectId, "/packet-builder"), {
-      method: "PUT",
+    callApi("put", `${PROJECT}/packet-builder`, {
+      path: project(projectId),
       body: { packet_versions: packetVersions },
       signal,
     }),
   saveObservationChecklist: (projectId: string, items: string[], signal?: AbortSignal) =>
-    apiRequest<ProjectDetail>(projectPath(projectId, "/observation-checklist"), {
-      method: "PUT",
+    callApi("put", `${PROJECT}/observation-checklist`, {
+      path: project(projectId),
       body: { items },
       signal,
     }),
   saveProjectTheme: (projectId: string, choice: ProjectThemeChoice, signal?: AbortSignal) =>
-    apiRequest<ProjectDetail>(projectPath(projectId, "/theme"), {
-      method: "PUT",
+    callApi("put", `${PROJECT}/theme`, {
+      path: project(projectId),
       body: {
         theme_id: choice.theme_id,
         packet_template_id: choice.packet_template_id,
@@ -309,112 +344,110 @@ export const ApiClient = {
       signal,
     }),
   saveExportSettings: (projectId: string, exportSettings: ExportSettings, signal?: AbortSignal) =>
-    apiRequest<ProjectDetail>(projectPath(projectId, "/export-settings"), {
-      method: "PUT",
+    callApi("put", `${PROJECT}/export-settings`, {
+      path: project(projectId),
       body: { export_settings: exportSettings },
       signal,
     }),
 
   exportPacket: (projectId: string, options: ExportOptions = {}) =>
-    apiRequest<ExportResponse>(projectPath(projectId, "/exports/pdf"), {
-      method: "POST",
+    callApi("post", `${PROJECT}/exports/pdf`, {
+      path: project(projectId),
       body: exportRequestBody(options),
     }),
   previewPacket: (projectId: string, options: ExportOptions = {}, signal?: AbortSignal) =>
-    pdfRequest(
-      projectPath(projectId, "/exports/preview"),
-      exportRequestBody(options),
+    callPdf(
+      `${PROJECT}/exports/preview`,
+      { path: project(projectId), body: exportRequestBody(options), signal },
       PACKET_PREVIEW_FAILED,
-      signal,
     ),
   downloadUrl: (exported: Pick<ExportResponse, "download_url">) =>
     API_BASE_URL + exported.download_url,
 
   backupProject: (projectId: string) =>
-    apiRequest<BackupResponse>(projectPath(projectId, "/backup"), { method: "POST" }),
+    callApi("post", `${PROJECT}/backup`, { path: project(projectId) }),
   importProject: (filename: string, data: string) =>
-    apiRequest<ProjectDetail>("/projects/import", { method: "POST", body: { filename, data } }),
+    callApi("post", "/api/v1/projects/import", { body: { filename, data } }),
   duplicateProject: (projectId: string, options?: DuplicateOptions) =>
-    apiRequest<ProjectDetail>(projectPath(projectId, "/duplicate"), {
-      method: "POST",
-      body: options,
-    }),
+    callApi("post", `${PROJECT}/duplicate`, { path: project(projectId), body: options }),
   bulkAction: (options: BulkActionOptions) =>
-    apiRequest<BulkProjectActionResponse>("/projects/bulk-action", {
-      method: "POST",
-      body: bulkActionBody(options),
+    callApi("post", "/api/v1/projects/bulk-action", {
+      // The generated types mark every member with a default as present, as answers write them;
+      // a bulk action may leave `duplicate_options` out, which the backend reads as its default.
+      body: bulkActionBody(options) as RequestBody<"/api/v1/projects/bulk-action", "post">,
     }),
   archiveProject: (projectId: string) =>
-    apiRequest<ProjectSummary>(projectPath(projectId, "/archive"), { method: "POST" }),
+    callApi("post", `${PROJECT}/archive`, { path: project(projectId) }),
   restoreProject: (projectId: string) =>
-    apiRequest<ProjectSummary>(projectPath(projectId, "/restore"), { method: "POST" }),
-  deleteProject: (projectId: string) =>
-    apiRequest<undefined>(projectPath(projectId), { method: "DELETE" }),
+    callApi("post", `${PROJECT}/restore`, { path: project(projectId) }),
+  deleteProject: (projectId: string) => callApi("delete", PROJECT, { path: project(projectId) }),
 
-  readSettings: () => apiRequest<AppSettings>("/projects/app-settings"),
+  readSettings: () => callApi("get", "/api/v1/projects/app-settings", {}),
   saveSettings: (settings: AppSettings) =>
-    apiRequest<AppSettings>("/projects/app-settings", { method: "PUT", body: settings }),
+    callApi("put", "/api/v1/projects/app-settings", { body: settings }),
 
-  listPalettes: () => apiRequest<ThemeOption[]>("/projects/themes"),
+  listPalettes: () => callApi("get", "/api/v1/projects/themes", {}),
   createPalette: (draft: ThemePaletteDraft) =>
-    apiRequest<ThemeOption>("/projects/themes", { method: "POST", body: draft }),
+    callApi("post", "/api/v1/projects/themes", { body: draft }),
   updatePalette: (themeId: string, draft: ThemePaletteDraft) =>
-    apiRequest<ThemeOption>(`/projects/themes/${segment(themeId)}`, { method: "PUT", body: draft }),
-  deletePalette: (themeId: string) =>
-    apiRequest<undefined>(`/projects/themes/${segment(themeId)}`, { method: "DELETE" }),
-
-  listPacketTemplates: () => apiRequest<PacketTemplateOption[]>("/projects/packet-templates"),
-  listTemplateLibrary: () => apiRequest<PacketTemplateLibraryItem[]>("/projects/template-library"),
-  listHiddenTemplates: () =>
-    apiRequest<PacketTemplateLibraryItem[]>("/projects/template-library/hidden"),
-  createTemplate: (draft: PacketTemplateLibraryDraft) =>
-    apiRequest<PacketTemplateLibraryItem>("/projects/template-library", {
-      method: "POST",
+    callApi("put", "/api/v1/projects/themes/{theme_id}", {
+      path: { theme_id: themeId },
       body: draft,
     }),
+  deletePalette: (themeId: string) =>
+    callApi("delete", "/api/v1/projects/themes/{theme_id}", { path: { theme_id: themeId } }),
+
+  listPacketTemplates: () => callApi("get", "/api/v1/projects/packet-templates", {}),
+  listTemplateLibrary: () => callApi("get", "/api/v1/projects/template-library", {}),
+  listHiddenTemplates: () => callApi("get", "/api/v1/projects/template-library/hidden", {}),
+  createTemplate: (draft: PacketTemplateLibraryDraft) =>
+    callApi("post", "/api/v1/projects/template-library", { body: draft }),
   updateTemplate: (templateId: string, draft: PacketTemplateLibraryDraft) =>
-    apiRequest<PacketTemplateLibraryItem>(`/projects/template-library/${segment(templateId)}`, {
-      method: "PUT",
+    callApi("put", "/api/v1/projects/template-library/{template_id}", {
+      path: { template_id: templateId },
       body: draft,
     }),
   makeTemplateDefault: (templateId: string) =>
-    apiRequest<PacketTemplateLibraryItem[]>(
-      `/projects/template-library/${segment(templateId)}/default`,
-      { method: "POST" },
-    ),
+    callApi("post", "/api/v1/projects/template-library/{template_id}/default", {
+      path: { template_id: templateId },
+    }),
   restoreHiddenTemplate: (templateId: string) =>
-    apiRequest<PacketTemplateLibraryItem[]>(
-      `/projects/template-library/${segment(templateId)}/restore`,
-      { method: "POST" },
-    ),
+    callApi("post", "/api/v1/projects/template-library/{template_id}/restore", {
+      path: { template_id: templateId },
+    }),
   deleteTemplate: (templateId: string) =>
-    apiRequest<undefined>(`/projects/template-library/${segment(templateId)}`, {
-      method: "DELETE",
+    callApi("delete", "/api/v1/projects/template-library/{template_id}", {
+      path: { template_id: templateId },
     }),
   previewTemplate: (request: TemplatePreviewRequest) =>
-    pdfRequest("/projects/template-library/preview", request, TEMPLATE_PREVIEW_FAILED),
+    callPdf(
+      "/api/v1/projects/template-library/preview",
+      { body: request },
+      TEMPLATE_PREVIEW_FAILED,
+    ),
 
-  listBrandKits: () => apiRequest<BrandKitLibraryItem[]>("/projects/brand-kits"),
+  listBrandKits: () => callApi("get", "/api/v1/projects/brand-kits", {}),
   createBrandKit: (draft: BrandKitLibraryDraft) =>
-    apiRequest<BrandKitLibraryItem>("/projects/brand-kits", { method: "POST", body: draft }),
+    callApi("post", "/api/v1/projects/brand-kits", { body: draft }),
   updateBrandKit: (brandKitId: string, draft: BrandKitLibraryDraft) =>
-    apiRequest<BrandKitLibraryItem>(`/projects/brand-kits/${segment(brandKitId)}`, {
-      method: "PUT",
+    callApi("put", "/api/v1/projects/brand-kits/{brand_kit_id}", {
+      path: { brand_kit_id: brandKitId },
       body: draft,
     }),
   duplicateBrandKit: (brandKitId: string) =>
-    apiRequest<BrandKitLibraryItem>(`/projects/brand-kits/${segment(brandKitId)}/duplicate`, {
-      method: "POST",
+    callApi("post", "/api/v1/projects/brand-kits/{brand_kit_id}/duplicate", {
+      path: { brand_kit_id: brandKitId },
     }),
   makeBrandKitDefault: (brandKitId: string) =>
-    apiRequest<BrandKitLibraryItem[]>(`/projects/brand-kits/${segment(brandKitId)}/default`, {
-      method: "POST",
+    callApi("post", "/api/v1/projects/brand-kits/{brand_kit_id}/default", {
+      path: { brand_kit_id: brandKitId },
     }),
   deleteBrandKit: (brandKitId: string) =>
-    apiRequest<undefined>(`/projects/brand-kits/${segment(brandKitId)}`, { method: "DELETE" }),
+    callApi("delete", "/api/v1/projects/brand-kits/{brand_kit_id}", {
+      path: { brand_kit_id: brandKitId },
+    }),
   uploadBrandKitLogo: (upload: BrandKitLogoOptions) =>
-    apiRequest<BrandKitLibraryItem>("/projects/brand-kits/logo", {
-      method: "POST",
+    callApi("post", "/api/v1/projects/brand-kits/logo", {
       body: { ...upload, logo_kind: upload.logo_kind ?? "cover" },
     }),
 };

@@ -1,3 +1,4 @@
+import type { FieldError } from "./apiOperations";
 import type { ValidationIssue } from "./records";
 
 /**
@@ -43,7 +44,8 @@ function fallbackLine(status: number): string {
 
 function fieldErrorOf(entry: unknown): ValidationIssue {
   if (typeof entry !== "object" || entry === null) return { field: "", message: "" };
-  const { loc, msg } = entry as { loc?: unknown; msg?: unknown };
+  // Read as the documented field error, each part checked: the list may come from elsewhere.
+  const { loc, msg } = entry as { [K in keyof FieldError]?: unknown };
   const field = Array.isArray(loc)
     ? loc
         .filter((part) => part !== BODY_LOCATION)
@@ -65,8 +67,9 @@ export function apiFieldErrors(detail: unknown): ValidationIssue[] {
 }
 
 /**
- * The one line for the `detail` of a backend error body: a sentence as it stands, or every field
- * error as "location: message", joined by spaces.
+ * The one line for the `detail` of a backend error body (`FailureDetail` of the API's operations,
+ * whatever else arrives is taken with care): a sentence as it stands, or every field error as "location: message", joined by
+ * spaces. Anything else gives the status line.
  */
 export function formatApiDetail(detail: unknown, status: number): string {
   if (typeof detail === "string") return detail;
