@@ -1,10 +1,10 @@
-#include "schemas/compact_json.h"
+#include "json/compact_json.h"
 
 #include <algorithm>
 #include <numeric>
 #include <utility>
 
-namespace vellora::schemas {
+namespace vellora::json {
 
 bool CompactJsonBuilder::boolean(bool value) {
   CompactJson node;
@@ -114,4 +114,4 @@ CompactJsonDocument CompactJsonBuilder::take() && {
   return std::move(document_);
 }
 
-}  // namespace vellora::schemas
+}  // namespace vellora::json

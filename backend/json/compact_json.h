@@ -19,9 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "schemas/json_events.h"
+#include "json/json_events.h"
 
-namespace vellora::schemas {
+namespace vellora::json {
 
 class CompactJson {
  public:
@@ -157,4 +157,4 @@ class CompactJsonBuilder final : public JsonEvents {
   std::unordered_map<std::string_view, std::string*> keys_;
 };
 
-}  // namespace vellora::schemas
+}  // namespace vellora::json

@@ -1,11 +1,11 @@
-#include "schemas/json_events.h"
+#include "json/json_events.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
-namespace vellora::schemas {
+namespace vellora::json {
 namespace {
 
 // What reading past the end of the text gives.
@@ -455,4 +455,4 @@ bool read_json_events(std::string_view text, JsonEvents& events) {
   return true;
 }
 
-}  // namespace vellora::schemas
+}  // namespace vellora::json

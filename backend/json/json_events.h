@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace vellora::schemas {
+namespace vellora::json {
 
 // What a reader of the events does with them; returning false stops the reading.
 class JsonEvents {
@@ -38,4 +38,4 @@ class JsonEvents {
 // malformed (after `malformed`) or an event stopped the reading.
 bool read_json_events(std::string_view text, JsonEvents& events);
 
-}  // namespace vellora::schemas
+}  // namespace vellora::json

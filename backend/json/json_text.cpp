@@ -1,4 +1,4 @@
-#include "schemas/json_text.h"
+#include "json/json_text.h"
 
 #include <string>
 #include <type_traits>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace vellora::schemas {
+namespace vellora::json {
 namespace {
 
 // Objects up to this many keys find a repeated key by looking through them; larger ones keep an
@@ -150,4 +150,4 @@ std::variant<nlohmann::ordered_json, JsonTextRefusal> read_ordered_json_text(
   return read_limited<nlohmann::ordered_json>(text);
 }
 
-}  // namespace vellora::schemas
+}  // namespace vellora::json

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "schemas/json_events.h"
+#include "json/json_events.h"
 
-namespace vellora::schemas {
+namespace vellora::json {
 
 // Containers nested in one text. Deep values are walked recursively by the code that reads them,
 // and each level costs memory for one byte of text.
@@ -46,4 +46,4 @@ std::optional<std::size_t> nul_position(std::string_view text);
 // stopped.
 bool read_json_text_events(std::string_view text, JsonEvents& events);
 
-}  // namespace vellora::schemas
+}  // namespace vellora::json
