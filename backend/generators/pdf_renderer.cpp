@@ -97,7 +97,6 @@ std::optional<fs::path> locate_browser(const fs::path& configured) {
     return is_executable_file(path) ? std::optional(path) : std::nullopt;
   }
   std::vector<fs::path> candidates;
-  candidates.reserve(kBrowserProgramNames.size() + kSystemBrowsers.size());
   for (const std::string& name : kBrowserProgramNames) {
     candidates.push_back(renderer_native_dir() / name);
   }

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/launcher.h"
+#include "launcher/shell/launcher.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);

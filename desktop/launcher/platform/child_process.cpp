@@ -1,4 +1,4 @@
-#include "platform/child_process.h"
+#include "launcher/platform/child_process.h"
 
 #include <gio/gio.h>
 
@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "common/program_location.h"
-#include "platform/gobject_ptr.h"
-#include "platform/known_folders.h"
-#include "platform/line_reader.h"
+#include "launcher/platform/gobject_ptr.h"
+#include "launcher/platform/known_folders.h"
+#include "launcher/platform/line_reader.h"
 
 namespace vellora::desktop {
 namespace fs = std::filesystem;

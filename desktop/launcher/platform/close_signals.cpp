@@ -1,4 +1,4 @@
-#include "platform/close_signals.h"
+#include "launcher/platform/close_signals.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "platform/line_reader.h"
+#include "launcher/platform/line_reader.h"
 
 #include <algorithm>
 

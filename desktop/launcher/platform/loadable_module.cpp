@@ -1,4 +1,4 @@
-#include "platform/loadable_module.h"
+#include "launcher/platform/loadable_module.h"
 
 #include <dlfcn.h>
 

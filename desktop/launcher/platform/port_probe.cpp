@@ -1,4 +1,4 @@
-#include "platform/port_probe.h"
+#include "launcher/platform/port_probe.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "platform/task_runtime.h"
+#include "launcher/platform/task_runtime.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "shell/app_environment.h"
+#include "launcher/shell/app_environment.h"
 
 #include <glib.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 
 #include "common/program_location.h"
 #include "config/app_config.h"
-#include "platform/known_folders.h"
+#include "launcher/platform/known_folders.h"
 
 namespace vellora::desktop {
 namespace fs = std::filesystem;

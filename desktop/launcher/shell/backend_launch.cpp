@@ -1,4 +1,4 @@
-#include "shell/backend_launch.h"
+#include "launcher/shell/backend_launch.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "config/app_config.h"
-#include "platform/known_folders.h"
-#include "platform/port_probe.h"
-#include "platform/task_runtime.h"
-#include "shell/app_environment.h"
-#include "shell/sidecar_log.h"
+#include "launcher/platform/known_folders.h"
+#include "launcher/platform/port_probe.h"
+#include "launcher/platform/task_runtime.h"
+#include "launcher/shell/app_environment.h"
+#include "launcher/shell/sidecar_log.h"
 
 namespace vellora::desktop {
 namespace fs = std::filesystem;

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/child_process.h"
-#include "shell/backend_state.h"
+#include "launcher/platform/child_process.h"
+#include "launcher/shell/backend_state.h"
 
 namespace vellora::desktop {
 

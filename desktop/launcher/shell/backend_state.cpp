@@ -1,4 +1,4 @@
-#include "shell/backend_state.h"
+#include "launcher/shell/backend_state.h"
 
 namespace vellora::desktop {
 

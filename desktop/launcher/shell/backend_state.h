@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/child_process.h"
+#include "launcher/platform/child_process.h"
 
 namespace vellora::desktop {
 

@@ -1,4 +1,4 @@
-#include "shell/command_line.h"
+#include "launcher/shell/command_line.h"
 
 #include "config/app_config.h"
 

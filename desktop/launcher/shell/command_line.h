@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app_options.h"
+#include "launcher/platform/app_options.h"
 
 namespace vellora::desktop {
 

@@ -1,4 +1,4 @@
-#include "shell/launcher.h"
+#include "launcher/shell/launcher.h"
 
 #include <chrono>
 #include <cstdio>
@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "common/program_location.h"
-#include "platform/close_signals.h"
-#include "platform/loadable_module.h"
-#include "shell/app_environment.h"
-#include "shell/backend_launch.h"
-#include "shell/backend_state.h"
-#include "shell/command_line.h"
-#include "shell/window_start.h"
+#include "launcher/platform/close_signals.h"
+#include "launcher/platform/loadable_module.h"
+#include "launcher/shell/app_environment.h"
+#include "launcher/shell/backend_launch.h"
+#include "launcher/shell/backend_state.h"
+#include "launcher/shell/command_line.h"
+#include "launcher/shell/window_start.h"
 
 namespace vellora::desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/sidecar_log.h"
+#include "launcher/shell/sidecar_log.h"
 
 #include <fcntl.h>
 #include <unistd.h>

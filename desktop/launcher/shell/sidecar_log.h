@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/child_process.h"
+#include "launcher/platform/child_process.h"
 
 namespace vellora::desktop {
 

@@ -5,7 +5,7 @@
 // the window reaches them only through what it is handed here.
 #include <functional>
 
-#include "platform/app_options.h"
+#include "launcher/platform/app_options.h"
 
 namespace vellora::desktop {
 

@@ -1,10 +1,10 @@
-#include "platform/default_app.h"
+#include "window/platform/default_app.h"
 
 #include <gio/gio.h>
 
 #include <stdexcept>
 
-#include "platform/gobject_ptr.h"
+#include "launcher/platform/gobject_ptr.h"
 
 namespace vellora::desktop {
 

@@ -1,4 +1,4 @@
-#include "platform/message_box.h"
+#include "window/platform/message_box.h"
 
 #include <gtk/gtk.h>
 

@@ -1,4 +1,4 @@
-#include "platform/native_file_dialogs.h"
+#include "window/platform/native_file_dialogs.h"
 
 #include <gtk/gtk.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/gobject_ptr.h"
+#include "launcher/platform/gobject_ptr.h"
 
 namespace vellora::desktop {
 namespace fs = std::filesystem;

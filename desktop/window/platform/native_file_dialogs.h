@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's own file choosers (GtkFileChooserNative), modal over the active window.
-#include "platform/file_dialogs.h"
+#include "window/platform/file_dialogs.h"
 
 namespace vellora::desktop {
 

@@ -1,4 +1,4 @@
-#include "platform/page_commands.h"
+#include "window/platform/page_commands.h"
 
 #include <algorithm>
 

@@ -18,6 +18,9 @@ namespace vellora::desktop {
 
 // One command from the page: its name, its named arguments (an object, empty when none were
 // sent) and the means to answer it, exactly once.
+// The check reads nlohmann::json's destructor, whose invariant assertion is not a throw, as one
+// that may escape the implicit members here.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct IncomingCall {
   std::string command;
   nlohmann::json args;

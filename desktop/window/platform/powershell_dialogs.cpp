@@ -1,10 +1,10 @@
-#include "platform/powershell_dialogs.h"
+#include "window/platform/powershell_dialogs.h"
 
 #include <glib.h>
 
 #include <array>
 
-#include "platform/gobject_ptr.h"
+#include "launcher/platform/gobject_ptr.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_dialogs.h"
+#include "window/platform/file_dialogs.h"
 
 namespace vellora::desktop {
 

@@ -1,23 +1,21 @@
 #pragma once
-// The web-view application framework: one GTK window with a WebKit view that serves the embedded
-// page under its security policy, carries the page's commands, and reports when the application
-// is asked to exit.
+// The web-view application framework: one GTK window with a WebKit view that shows the page of
+// its own scheme (page_scheme.h), keeps it (navigation_policy.h), carries its commands
+// (message_channel.h), lets it finish its saves before the window closes, and reports when the
+// application is asked to exit.
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "config/app_context.h"
-#include "platform/app_options.h"
-#include "platform/page_commands.h"
+#include "launcher/platform/app_options.h"
+#include "window/platform/message_channel.h"
+#include "window/platform/page_commands.h"
 
 namespace vellora::desktop {
 
 enum class RunEvent { ExitRequested };
-
-// Dispatches a DOM event of this name at the page's window. Callable from any thread; does
-// nothing once the window is gone.
-using PageEventSender = std::function<void(const std::string& event_name)>;
 
 struct AppHooks {
   // Called once on the main thread before the window is built, with the way to tell the page

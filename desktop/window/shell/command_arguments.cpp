@@ -1,4 +1,4 @@
-#include "shell/command_arguments.h"
+#include "window/shell/command_arguments.h"
 
 #include "schemas/record_builder.h"
 

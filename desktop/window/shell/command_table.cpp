@@ -1,4 +1,4 @@
-#include "shell/command_table.h"
+#include "window/shell/command_table.h"
 
 #include <utility>
 
@@ -9,7 +9,7 @@ CommandTable page_command_table(DesktopCommands& commands) {
   return {
       page_command<WindowTitleArguments>(
           "set_window_title", set_window_title,
-          [](WindowTitleArguments args, IncomingCall& call, PageWindow& window) {
+          [](const WindowTitleArguments& args, IncomingCall& call, PageWindow& window) {
             window.set_title(args.title);
             call.resolve(nullptr);
           }),

@@ -1,12 +1,12 @@
-#include "shell/desktop_commands.h"
+#include "window/shell/desktop_commands.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
 #include "common/file_writes.h"
-#include "platform/default_app.h"
-#include "platform/known_folders.h"
+#include "launcher/platform/known_folders.h"
+#include "window/platform/default_app.h"
 
 namespace vellora::desktop {
 namespace fs = std::filesystem;

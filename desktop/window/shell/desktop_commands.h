@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_dialogs.h"
-#include "platform/page_commands.h"
-#include "shell/command_arguments.h"
+#include "window/platform/file_dialogs.h"
+#include "window/platform/page_commands.h"
+#include "window/shell/command_arguments.h"
 
 namespace vellora::desktop {
 

@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "window/shell/startup.h"
 
 #include <pthread.h>
 
@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "config/app_context.h"
-#include "platform/message_box.h"
-#include "platform/web_view_app.h"
-#include "shell/command_table.h"
-#include "shell/desktop_commands.h"
+#include "window/platform/message_box.h"
+#include "window/platform/web_view_app.h"
+#include "window/shell/command_table.h"
+#include "window/shell/desktop_commands.h"
 
 namespace vellora::desktop {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The window part's whole lifetime: context, application, the event loop, and the backend's stop
 // when the application is asked to exit. The backend was launched before the toolkit loaded.
-#include "platform/file_dialogs.h"
-#include "shell/window_start.h"
+#include "launcher/shell/window_start.h"
+#include "window/platform/file_dialogs.h"
 
 namespace vellora::desktop {
 

@@ -2,9 +2,9 @@
 // way: the window with the desktop's own file dialogs.
 #include <type_traits>
 
-#include "platform/native_file_dialogs.h"
-#include "shell/startup.h"
-#include "shell/window_start.h"
+#include "launcher/shell/window_start.h"
+#include "window/platform/native_file_dialogs.h"
+#include "window/shell/startup.h"
 
 extern "C" __attribute__((visibility("default"))) int vellora_window_main(
     const vellora::desktop::WindowStart& start) {
