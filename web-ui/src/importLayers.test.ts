@@ -3,29 +3,7 @@ import { dirname, join, normalize, relative, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 
-// The folders of src/ from the lowest layer up. A module imports only from its own folder and
-// from folders of lower layers, never from a folder beside it or above it. "." holds the entry
-// files (App.tsx, main.tsx).
-const LAYERS: readonly (readonly string[])[] = [
-  ["api", "text"],
-  [
-    "catalogue",
-    "components",
-    "errors",
-    "navigation",
-    "status",
-    "terminology",
-    "theme",
-    "validation",
-  ],
-  ["autosave", "lists"],
-  ["forms", "settings"],
-  ["test"],
-  ["filenameTokens", "richText"],
-  ["dashboard", "steps"],
-  ["shell"],
-  ["."],
-];
+import { IMPORT_LAYERS } from "../importLayers.js";
 
 const SOURCE_ROOT = dirname(fileURLToPath(import.meta.url));
 const SOURCE_FILE = /\.tsx?$/;
@@ -60,7 +38,7 @@ function topFolder(path: string): string {
 }
 
 function layerOf(folder: string): number {
-  return LAYERS.findIndex((layer) => layer.includes(folder));
+  return IMPORT_LAYERS.findIndex((layer) => layer.includes(folder));
 }
 
 describe("the web UI's import graph", () => {
