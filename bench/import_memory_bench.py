@@ -8,7 +8,6 @@ usage: import_memory_bench.py BACKEND_BINARY
 """
 import http.client
 import json
-import os
 import re
 import subprocess
 import sys

@@ -154,7 +154,7 @@ fs::path write_file_under_free_name(const fs::path& folder, std::string_view con
   write_all(file, content, folder);
   file.finish();
   for (int number = 1; number <= max_candidates; ++number) {
-    const fs::path target = folder / candidate_name(number);
+    fs::path target = folder / candidate_name(number);
     if (file.publish_without_replacing(target)) return target;
   }
   fail("no free file name", folder / candidate_name(1), EEXIST);

@@ -18,7 +18,7 @@ using vellora::services::BackupRead;
 using vellora::services::kMaxBackupProjectDepth;
 
 // Containers from `value` down to its deepest leaf, `value` itself included.
-std::size_t nesting_depth(const vellora::schemas::CompactJson& value) {
+std::size_t nesting_depth(const vellora::json::CompactJson& value) {
   if (!value.is_array() && !value.is_object()) return 0;
   std::size_t deepest_child = 0;
   for (const auto& child : value) deepest_child = std::max(deepest_child, nesting_depth(child));

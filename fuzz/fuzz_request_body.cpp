@@ -10,9 +10,9 @@
 
 #include "api/request_body.h"
 #include "dictionary_flag.h"
+#include "json/json_text.h"
 #include "schemas/dashboard_records.h"
 #include "schemas/export_records.h"
-#include "schemas/json_text.h"
 #include "schemas/library_records.h"
 #include "schemas/project_records.h"
 #include "schemas/settings_records.h"
@@ -48,7 +48,7 @@ void read_body_as_each(const api::HttpRequest& request) {
   } catch (const schemas::ValidationError&) {
     // the 422 answer; the other records may still accept the value
   }
-  auto read = schemas::read_ordered_json_text(request.body);
+  auto read = json::read_ordered_json_text(request.body);
   const auto* value = std::get_if<nlohmann::ordered_json>(&read);
   if (value == nullptr) return;
   read_value_as<First>(*value);

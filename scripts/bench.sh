@@ -4,17 +4,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh >/dev/null
 bash scripts/build.sh >/dev/null
-targets=$(grep -o 'add_executable([a-z_]*' bench/CMakeLists.txt | sed 's/add_executable(//')
-cmake --build build -j"$(nproc)" --target $targets >/dev/null
+mapfile -t targets < <(grep -o 'add_executable([a-z_]*' bench/CMakeLists.txt | sed 's/add_executable(//')
+cmake --build build -j"$(nproc)" --target "${targets[@]}" >/dev/null
 
 # WeasyPrint serves the export benchmark as a comparison only. Asked for alone, apt's resolver
 # reaches for an older Boost that conflicts with ours, so its dependencies are named first.
 if [ ! -x /usr/bin/weasyprint ]; then
-  weasyprint_deps="python3-cffi python3-cffi-backend python3-cssselect2 python3-fonttools
+  weasyprint_deps=(python3-cffi python3-cffi-backend python3-cssselect2 python3-fonttools
     python3-html5lib python3-pil python3-pydyf python3-pyphen python3-tinycss2 shared-mime-info
-    libpangoft2-1.0-0"
+    libpangoft2-1.0-0)
   install_weasyprint() {
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $weasyprint_deps &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${weasyprint_deps[@]}" &&
       DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends weasyprint
   }
   install_weasyprint >/dev/null 2>&1 || { apt-get update >/dev/null 2>&1 && install_weasyprint >/dev/null 2>&1; } ||
@@ -27,15 +27,15 @@ build/bench/startup_bench
 # The business layer under load, beside /health and nginx serving the same bytes. Set
 # VELLORA_BENCH_BASELINE to another vellora-backend binary (an older build) to measure it side by
 # side in the same run.
-missing=""
-command -v wrk >/dev/null || missing="$missing wrk"
-[ -x /usr/sbin/nginx ] || missing="$missing nginx-light"
-if [ -n "$missing" ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing >/dev/null 2>&1 ||
+missing=()
+command -v wrk >/dev/null || missing+=(wrk)
+[ -x /usr/sbin/nginx ] || missing+=(nginx-light)
+if ((${#missing[@]})); then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null 2>&1 ||
     { apt-get update >/dev/null 2>&1 &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing >/dev/null; }
+      DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; }
 fi
-/usr/bin/python3 bench/business_bench.py load build/backend/vellora-backend ${VELLORA_BENCH_BASELINE:-}
+/usr/bin/python3 bench/business_bench.py load build/backend/vellora-backend ${VELLORA_BENCH_BASELINE:+"$VELLORA_BENCH_BASELINE"}
 
 # Resident memory around the largest bodies: imports as multiples of their body, and a foreign
 # Host refused before its body is read.

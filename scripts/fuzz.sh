@@ -11,7 +11,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 targets=(fuzz_request_body fuzz_rich_text fuzz_backup_reader fuzz_file_url_policy)
-build=build-fuzz
+build="build-fuzz"
 
 bash scripts/install-deps.sh >/dev/null
 # clang and its sanitizer and libFuzzer runtimes.

@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 APT_PACKAGES=(
   # build
   build-essential cmake pkg-config git ca-certificates
-  # the C++ formatting check of scripts/check.sh
-  clang-format
+  # the static checks of scripts/check.sh: C++ formatting and lint, shell scripts, Python
+  clang-format clang-tidy shellcheck flake8
   # backend libraries
   libboost1.81-dev libboost-url1.81-dev nlohmann-json3-dev libsqlite3-dev libsqlitecpp-dev sqlite3
   libzip-dev libssl-dev libgumbo-dev libspdlog-dev libfmt-dev libicu-dev

@@ -28,7 +28,8 @@ stop_servers() {
 }
 trap stop_servers EXIT
 for signal in INT TERM HUP QUIT; do
-  # The shell's usual status for an end by that signal.
+  # The shell's usual status for an end by that signal, worked out now for each signal.
+  # shellcheck disable=SC2064
   trap "exit $((128 + $(kill -l "$signal")))" "$signal"
 done
 # The backend's watchdog also ends it when this script is killed outright.

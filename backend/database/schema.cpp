@@ -26,7 +26,7 @@ TableDefinition record_table(std::string_view name, std::vector<ColumnDefinition
   std::vector<ColumnDefinition> columns;
   columns.reserve(own_columns.size() + 4);
   columns.push_back({.name = "id", .type = kIdentifier, .not_null = true});
-  for (auto& column : own_columns) columns.push_back(std::move(column));
+  for (const auto& column : own_columns) columns.push_back(column);
   columns.push_back({.name = "created_at",
                      .type = kDateTime,
                      .not_null = true,

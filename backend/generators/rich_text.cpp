@@ -597,7 +597,7 @@ class Sanitizer {
     }
   }
 
-  void emit(Tag tag) {
+  void emit(const Tag& tag) {
     const bool allowed = is_one_of(tag.name, kAllowedTags);
     if (tag.is_end) {
       if (allowed && tag.name != kVoidAllowedTag) pieces_.push_back("</" + tag.name + ">");

@@ -171,6 +171,8 @@ void replace_goal_links(database::Connection& connection, std::string_view data_
   }
 }
 
+// The argument is a type name, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VELLORA_ROW_FUNCTIONS(Row)                                                \
   template std::optional<Row> load<Row>(database::Connection&, std::string_view); \
   template void insert<Row>(database::Connection&, Row&, Stamp);                  \
@@ -179,6 +181,7 @@ void replace_goal_links(database::Connection& connection, std::string_view data_
 #define VELLORA_CHILD_ROW_FUNCTIONS(Row) \
   VELLORA_ROW_FUNCTIONS(Row)             \
   template std::vector<Row> load_children<Row>(database::Connection&, std::string_view);
+// NOLINTEND(bugprone-macro-parentheses)
 
 VELLORA_ROW_FUNCTIONS(Project)
 VELLORA_CHILD_ROW_FUNCTIONS(Student)

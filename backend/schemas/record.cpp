@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "json/json_text.h"
 #include "schemas/iso_dates.h"
-#include "schemas/json_text.h"
 #include "schemas/record_builder.h"
 #include "text/ascii.h"
 #include "text/css_colour.h"
@@ -24,7 +24,7 @@ constexpr std::size_t kMaxFields = 64;
 constexpr int kMaxFreeValueDepth = 128;
 // Texts may nest twice as deep, so a free value at its own limit inside any record still gets its
 // located error.
-static_assert(kMaxJsonDepth >= 2 * kMaxFreeValueDepth);
+static_assert(json::kMaxJsonDepth >= 2 * kMaxFreeValueDepth);
 // Invariant errors list this many problems in their message; the rest are in errors().
 constexpr std::size_t kErrorsInMessage = 5;
 constexpr std::size_t kAnswerReserve = 1024;
@@ -71,7 +71,7 @@ std::string allowed_values_sentence(std::span<const std::string_view> values) {
   return text;
 }
 
-template <class Json>
+template <json::JsonInput Json>
 void copy_free_value_at(const Json& in, nlohmann::json& out, Context& context, int depth) {
   if (depth > kMaxFreeValueDepth) {
     context.fail("json_too_deep", "Input is nested too deeply");
@@ -107,7 +107,7 @@ void copy_free_value_at(const Json& in, nlohmann::json& out, Context& context, i
 
 // Reads a record's object: values are matched to fields by name, fields are then read in
 // declared order (so errors come in that order), undeclared keys are reported last.
-template <class Json>
+template <json::JsonInput Json>
 void parse_fields(const RecordSpec& spec, Json& in, void* out, Context& context) {
   if (!in.is_object()) {
     context.fail("model_attributes_type", "Input should be a valid dictionary or object");
@@ -143,7 +143,7 @@ void parse_fields(const RecordSpec& spec, Json& in, void* out, Context& context)
     context.push(field.name);
     if constexpr (std::is_const_v<Json>) {
       field.ops->parse(*value, record + field.offset, field.rules, context);
-    } else if constexpr (std::is_same_v<Json, CompactJson>) {
+    } else if constexpr (std::is_same_v<Json, json::CompactJson>) {
       field.ops->take_compact(*value, record + field.offset, field.rules, context);
     } else {
       field.ops->take(*value, record + field.offset, field.rules, context);
@@ -191,18 +191,18 @@ nlohmann::json loc_of(LocPrefix prefix) {
 // Reads JSON text whole by the rule of all outside text (json_text.h). Every refusal is one error
 // located at `prefix` (and the byte position, when the text is malformed).
 nlohmann::ordered_json read_json_document(std::string_view text, LocPrefix prefix) {
-  auto read = read_ordered_json_text(text);
+  auto read = json::read_ordered_json_text(text);
   if (auto* document = std::get_if<nlohmann::ordered_json>(&read)) return std::move(*document);
-  const JsonTextRefusal& refusal = std::get<JsonTextRefusal>(read);
+  const json::JsonTextRefusal& refusal = std::get<json::JsonTextRefusal>(read);
   nlohmann::json loc = loc_of(prefix);
   switch (refusal.kind) {
-    case JsonTextRefusal::Kind::too_deep:
+    case json::JsonTextRefusal::Kind::too_deep:
       throw ValidationError(
           {FieldError{std::move(loc), "Input is nested too deeply", "json_too_deep"}});
-    case JsonTextRefusal::Kind::too_many_values:
+    case json::JsonTextRefusal::Kind::too_many_values:
       throw ValidationError(
           {FieldError{std::move(loc), "Input holds too many values", "json_too_large"}});
-    case JsonTextRefusal::Kind::malformed:
+    case json::JsonTextRefusal::Kind::malformed:
       break;
   }
   if (refusal.byte) loc.push_back(*refusal.byte);
@@ -385,7 +385,7 @@ void copy_free_value(const nlohmann::ordered_json& in, nlohmann::json& out, Cont
   copy_free_value_at(in, out, context, 0);
 }
 
-void copy_free_value(const CompactJson& in, nlohmann::json& out, Context& context) {
+void copy_free_value(const json::CompactJson& in, nlohmann::json& out, Context& context) {
   copy_free_value_at(in, out, context, 0);
 }
 
@@ -442,7 +442,8 @@ void parse_record_value(const RecordSpec& spec, nlohmann::ordered_json& in, void
   parse_fields(spec, in, out, context);
 }
 
-void parse_record_value(const RecordSpec& spec, CompactJson& in, void* out, Context& context) {
+void parse_record_value(const RecordSpec& spec, json::CompactJson& in, void* out,
+                        Context& context) {
   parse_fields(spec, in, out, context);
 }
 
@@ -572,7 +573,7 @@ bool try_parse_record(const RecordSpec& spec, const nlohmann::json& value, void*
   return !context.failed();
 }
 
-bool try_take_record(const RecordSpec& spec, CompactJson& value, void* out) {
+bool try_take_record(const RecordSpec& spec, json::CompactJson& value, void* out) {
   Context context({}, nullptr, ErrorDetail::failure_only);
   parse_fields(spec, value, out, context);
   return !context.failed();

@@ -29,9 +29,11 @@
 
 #include "schemas/text_map.h"
 
-namespace vellora::schemas {
+namespace vellora::json {
+class CompactJson;  // json/compact_json.h
+}  // namespace vellora::json
 
-class CompactJson;  // schemas/compact_json.h
+namespace vellora::schemas {
 
 // A calendar date, written "YYYY-MM-DD".
 using Date = std::chrono::year_month_day;
@@ -81,7 +83,7 @@ void parse_record(const RecordSpec& spec, const nlohmann::ordered_json& value, v
                   LocPrefix prefix);
 void parse_stored_record(const RecordSpec& spec, const nlohmann::json& value, void* out);
 bool try_parse_record(const RecordSpec& spec, const nlohmann::json& value, void* out);
-bool try_take_record(const RecordSpec& spec, CompactJson& value, void* out);
+bool try_take_record(const RecordSpec& spec, json::CompactJson& value, void* out);
 void parse_record_text(const RecordSpec& spec, std::string_view text, void* out, LocPrefix prefix);
 void parse_record_query(const RecordSpec& spec,
                         const std::vector<std::pair<std::string, std::string>>& query, void* out);
@@ -134,7 +136,7 @@ std::optional<T> try_parse(const nlohmann::json& value) {
 // The same for a compact value that the read uses up: its texts are moved into the record, so
 // that a large value is not held twice. What is left of the value is unspecified.
 template <Record T>
-std::optional<T> try_take(CompactJson& value) {
+std::optional<T> try_take(json::CompactJson& value) {
   T record{};
   if (!detail::try_take_record(detail::spec_of<T>(), value, &record)) return std::nullopt;
   return record;

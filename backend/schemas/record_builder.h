@@ -29,7 +29,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "schemas/compact_json.h"
+#include "json/compact_json.h"
+#include "json/json_input.h"
 #include "schemas/record.h"
 #include "schemas/validation_error.h"
 
@@ -117,7 +118,7 @@ void append_json_string(std::string& out, std::string_view text);
 // Copies a value of any JSON into the record, refusing values nested too deeply to handle.
 void copy_free_value(const nlohmann::json& in, nlohmann::json& out, Context& context);
 void copy_free_value(const nlohmann::ordered_json& in, nlohmann::json& out, Context& context);
-void copy_free_value(const CompactJson& in, nlohmann::json& out, Context& context);
+void copy_free_value(const json::CompactJson& in, nlohmann::json& out, Context& context);
 void write_free_value(const nlohmann::json& value, Context& context);
 
 void parse_date(const std::string& text, Date& out, Context& context);
@@ -131,17 +132,27 @@ void parse_record_value(const RecordSpec& spec, const nlohmann::json& in, void* 
                         Context& context);
 void parse_record_value(const RecordSpec& spec, nlohmann::ordered_json& in, void* out,
                         Context& context);
-void parse_record_value(const RecordSpec& spec, CompactJson& in, void* out, Context& context);
+void parse_record_value(const RecordSpec& spec, json::CompactJson& in, void* out, Context& context);
 void write_record_value(const RecordSpec& spec, const void* record, Context& context);
 
 // How a query parameter's text becomes the JSON value that the field reads.
 enum class QueryKind { text, whole_number, boolean, other };
 
+// The three forms a value is read from: lent, a request body's (owned, in its order), and a
+// large backup's compact tree (owned).
+static_assert(json::JsonInput<const nlohmann::json>);
+static_assert(json::JsonInput<nlohmann::ordered_json>);
+static_assert(json::JsonInput<json::CompactJson>);
+
+// Reads a value of the form Json into the C++ value at `out`.
+template <json::JsonInput Json>
+using ParseFunction = void (*)(Json& in, void* out, const Rules& rules, Context& context);
+
 // What the record layer can do with one C++ value type.
 struct ValueOps {
-  void (*parse)(const nlohmann::json& in, void* out, const Rules& rules, Context& context);
-  void (*take)(nlohmann::ordered_json& in, void* out, const Rules& rules, Context& context);
-  void (*take_compact)(CompactJson& in, void* out, const Rules& rules, Context& context);
+  ParseFunction<const nlohmann::json> parse;
+  ParseFunction<nlohmann::ordered_json> take;
+  ParseFunction<json::CompactJson> take_compact;
   void (*write)(const void* value, const Rules& rules, Context& context);
   bool (*equal)(const void* a, const void* b);
   nlohmann::json (*schema)(const Rules& rules);
@@ -168,7 +179,7 @@ nlohmann::json nullable_schema(nlohmann::json schema);
 template <>
 struct ValueCodec<std::string> {
   static constexpr QueryKind query_kind = QueryKind::text;
-  template <class Json>
+  template <json::JsonInput Json>
   static void parse(Json& in, std::string& out, const Rules& rules, Context& context) {
     if (!in.is_string()) return context.fail("string_type", "Input should be a valid string");
     if constexpr (std::is_const_v<Json>) {
@@ -193,7 +204,7 @@ struct ValueCodec<std::string> {
 template <>
 struct ValueCodec<std::int64_t> {
   static constexpr QueryKind query_kind = QueryKind::whole_number;
-  template <class Json>
+  template <json::JsonInput Json>
   static void parse(Json& in, std::int64_t& out, const Rules& rules, Context& context) {
     if (!in.is_number_integer()) return context.fail("int_type", "Input should be a valid integer");
     if (in.is_number_unsigned() &&
@@ -214,7 +225,7 @@ struct ValueCodec<std::int64_t> {
 template <>
 struct ValueCodec<bool> {
   static constexpr QueryKind query_kind = QueryKind::boolean;
-  template <class Json>
+  template <json::JsonInput Json>
   static void parse(Json& in, bool& out, const Rules&, Context& context) {
     if (!in.is_boolean()) return context.fail("bool_type", "Input should be a valid boolean");
     out = in.template get<bool>();
@@ -228,7 +239,7 @@ struct ValueCodec<bool> {
 template <>
 struct ValueCodec<Date> {
   static constexpr QueryKind query_kind = QueryKind::text;
-  template <class Json>
+  template <json::JsonInput Json>
   static void parse(Json& in, Date& out, const Rules&, Context& context) {
     if (!in.is_string()) return context.fail("date_type", "Input should be a valid date");
     parse_date(in.template get_ref<const std::string&>(), out, context);
@@ -242,7 +253,7 @@ struct ValueCodec<Date> {
 template <>
 struct ValueCodec<DateTime> {
   static constexpr QueryKind query_kind = QueryKind::text;
-  template <class Json>
+  template <json::JsonInput Json>
   static void parse(Json& in, DateTime& out, const Rules&, Context& context) {
     if (!in.is_string()) return context.fail("datetime_type", "Input should be a valid datetime");
     parse_date_time(in.template get_ref<const std::string&>(), out, context);
@@ -259,7 +270,7 @@ struct ValueCodec<DateTime> {
 template <>
 struct ValueCodec<nlohmann::json> {
   static constexpr QueryKind query_kind = QueryKind::other;
-  template <class Json>
+  template <json::JsonInput Json>
   static void parse(Json& in, nlohmann::json& out, const Rules&, Context& context) {
     copy_free_value(in, out, context);
   }
@@ -272,7 +283,7 @@ struct ValueCodec<nlohmann::json> {
 template <class X>
 struct ValueCodec<std::optional<X>> {
   static constexpr QueryKind query_kind = ValueCodec<X>::query_kind;
-  template <class Json>
+  template <json::JsonInput Json>
   static void parse(Json& in, std::optional<X>& out, const Rules& rules, Context& context) {
     if (in.is_null()) {
       out.reset();
@@ -295,7 +306,7 @@ struct ValueCodec<std::optional<X>> {
 template <class X>
 struct ValueCodec<std::vector<X>> {
   static constexpr QueryKind query_kind = QueryKind::other;
-  template <class Json>
+  template <json::JsonInput Json>
   static void parse(Json& in, std::vector<X>& out, const Rules& rules, Context& context) {
     if (!in.is_array()) return context.fail("list_type", "Input should be a valid list");
     check_item_count(in.size(), rules, context);
@@ -326,7 +337,7 @@ struct ValueCodec<std::vector<X>> {
 template <class X>
 struct ValueCodec<TextMap<X>> {
   static constexpr QueryKind query_kind = QueryKind::other;
-  template <class Json>
+  template <json::JsonInput Json>
   static void parse(Json& in, TextMap<X>& out, const Rules& rules, Context& context) {
     if (!in.is_object()) return context.fail("dict_type", "Input should be a valid dictionary");
     Rules item_rules;
@@ -363,7 +374,7 @@ struct ValueCodec<TextMap<X>> {
 template <Record R>
 struct ValueCodec<R> {
   static constexpr QueryKind query_kind = QueryKind::other;
-  template <class Json>
+  template <json::JsonInput Json>
   static void parse(Json& in, R& out, const Rules&, Context& context) {
     parse_record_value(R::spec(), in, &out, context);
   }
@@ -373,18 +384,17 @@ struct ValueCodec<R> {
   static nlohmann::json schema(const Rules&) { return schema_ref<R>(); }
 };
 
+template <class M, json::JsonInput Json>
+void parse_value(Json& in, void* out, const Rules& rules, Context& context) {
+  ValueCodec<M>::parse(in, *static_cast<M*>(out), rules, context);
+}
+
 template <class M>
 ValueOps make_value_ops() {
   return ValueOps{
-      [](const nlohmann::json& in, void* out, const Rules& rules, Context& context) {
-        ValueCodec<M>::parse(in, *static_cast<M*>(out), rules, context);
-      },
-      [](nlohmann::ordered_json& in, void* out, const Rules& rules, Context& context) {
-        ValueCodec<M>::parse(in, *static_cast<M*>(out), rules, context);
-      },
-      [](CompactJson& in, void* out, const Rules& rules, Context& context) {
-        ValueCodec<M>::parse(in, *static_cast<M*>(out), rules, context);
-      },
+      &parse_value<M, const nlohmann::json>,
+      &parse_value<M, nlohmann::ordered_json>,
+      &parse_value<M, json::CompactJson>,
       [](const void* value, const Rules& rules, Context& context) {
         ValueCodec<M>::write(*static_cast<const M*>(value), rules, context);
       },

@@ -12,6 +12,8 @@ using schemas::StepValidation;
 using schemas::ValidationIssue;
 
 StepValidation validation_of(std::vector<ValidationIssue> issues) {
+  // Designated initialisers run in order, so `issues` is read before it is moved.
+  // NOLINTNEXTLINE(bugprone-use-after-move)
   return StepValidation{.is_complete = issues.empty(), .issues = std::move(issues)};
 }
 

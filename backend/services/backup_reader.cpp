@@ -1,6 +1,6 @@
 #include "services/backup_reader.h"
 
-#include "schemas/json_text.h"
+#include "json/json_text.h"
 
 #include <optional>
 #include <string>
@@ -14,7 +14,7 @@ constexpr std::string_view kProjectKey = "project";
 // Outside the `project` value it only counts how deep it is; inside it builds the value, until a
 // limit is broken, after which it builds nothing more but still reads to the end, so that text
 // which is not JSON is always reported as such.
-class BackupScanner final : public schemas::JsonEvents {
+class BackupScanner final : public json::JsonEvents {
  public:
   bool null() override {
     return scalar([](auto& builder) { return builder.null(); });
@@ -130,14 +130,14 @@ class BackupScanner final : public schemas::JsonEvents {
   bool over_limits_ = false;
   std::size_t values_ = 0;
   std::size_t open_containers_ = 0;  // of the project value, itself included
-  std::optional<schemas::CompactJsonBuilder> builder_;
+  std::optional<json::CompactJsonBuilder> builder_;
 };
 
 }  // namespace
 
 BackupRead read_backup_text(std::string_view text) {
   BackupScanner scanner;
-  if (!schemas::read_json_text_events(text, scanner)) return {BackupRead::Outcome::not_json, {}};
+  if (!json::read_json_text_events(text, scanner)) return {BackupRead::Outcome::not_json, {}};
   return std::move(scanner).result();
 }
 

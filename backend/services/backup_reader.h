@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "schemas/compact_json.h"
+#include "json/compact_json.h"
 #include "schemas/export_records.h"
 
 namespace vellora::services {
@@ -31,7 +31,7 @@ struct BackupRead {
   };
   Outcome outcome = Outcome::not_json;
   // The value of `project`: many short values cost little more than their text.
-  schemas::CompactJsonDocument project;
+  json::CompactJsonDocument project;
 };
 
 // Keys other than `project` are scanned for well-formedness only; when `project` appears more

@@ -106,7 +106,7 @@ const std::string& first_given(const std::string& first, const std::string& seco
 // The three font fields of a kit from a draft; the fallbacks apply where the draft names
 // neither the font itself nor default fonts.
 void apply_fonts(schemas::BrandKitFields& kit, const BrandKitLibraryDraft& draft,
-                 std::string heading_fallback, std::string body_fallback) {
+                 const std::string& heading_fallback, const std::string& body_fallback) {
   kit.default_fonts =
       first_given(draft.default_fonts, first_given(draft.body_font, draft.heading_font));
   kit.heading_font =

@@ -1,7 +1,7 @@
 #include "services/library_files.h"
 
 #include "common/file_writes.h"
-#include "schemas/json_text.h"
+#include "json/json_text.h"
 #include "text/utf8.h"
 
 #include <sys/stat.h>
@@ -156,7 +156,7 @@ nlohmann::json LibraryFiles::read_file(const fs::path& file) const {
   if (!text::count_code_points(text))
     throw std::runtime_error("Library file is not valid UTF-8: " + file.string());
   if (text.starts_with(kByteOrderMark)) return nlohmann::json::object();
-  auto read = schemas::read_json_text(text);
+  auto read = json::read_json_text(text);
   auto* value = std::get_if<nlohmann::json>(&read);
   if (value == nullptr || !value->is_object()) return nlohmann::json::object();
   return std::move(*value);

@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "schemas/compact_json.h"
-#include "schemas/json_text.h"
+#include "json/compact_json.h"
+#include "json/json_text.h"
 
 namespace {
 
 using nlohmann::json;
-using vellora::schemas::CompactJson;
+using vellora::json::CompactJson;
 
 json as_json(const CompactJson& value) {
   if (value.is_object()) {
@@ -50,8 +50,8 @@ TEST(CompactJson, HoldsWhatNlohmannJsonHoldsKeysSortedOnceWithTheirLastValue) {
       "{\"\xC3\xA9\": 1, \"z\": 2, \"Z\": 3, \"\": 4}",
   };
   for (const std::string& text : texts) {
-    vellora::schemas::CompactJsonBuilder builder;
-    ASSERT_TRUE(vellora::schemas::read_json_text_events(text, builder)) << text;
+    vellora::json::CompactJsonBuilder builder;
+    ASSERT_TRUE(vellora::json::read_json_text_events(text, builder)) << text;
     const auto document = std::move(builder).take();
     const json value = as_json(document.root());
     EXPECT_EQ(value, json::parse(text)) << text;

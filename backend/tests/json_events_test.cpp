@@ -8,12 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "schemas/json_events.h"
+#include "json/json_events.h"
 
 namespace {
 
 using namespace std::string_literals;
-using vellora::schemas::JsonEvents;
+using vellora::json::JsonEvents;
 
 // Events written down as one line, so that two readers can be compared at a glance.
 class Trace final : public JsonEvents {
@@ -72,7 +72,7 @@ struct NlohmannTrace {
 
 std::string ours(const std::string& text) {
   Trace trace;
-  const bool read = vellora::schemas::read_json_events(text, trace);
+  const bool read = vellora::json::read_json_events(text, trace);
   return trace.text + (read ? "read" : "stopped");
 }
 

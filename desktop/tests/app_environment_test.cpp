@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/app_environment.h"
+#include "launcher/shell/app_environment.h"
 
 namespace vellora::desktop {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/command_line.h"
+#include "launcher/shell/command_line.h"
 
 namespace vellora::desktop {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_table.h"
+#include "window/shell/command_table.h"
 
 namespace vellora::desktop {
 namespace {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/native_file_dialogs.h"
-#include "shell/desktop_commands.h"
+#include "window/platform/native_file_dialogs.h"
+#include "window/shell/desktop_commands.h"
 
 namespace vellora::desktop {
 namespace {

@@ -9,7 +9,6 @@ private network namespace (unshare -n), where the backend's fixed port is always
 With --bench FILE it also writes the journey's wall time, the part of it that the program spends
 in its own deliberate waits, and the resident memory of the program's whole process tree."""
 
-import base64
 import json
 import os
 import subprocess

@@ -1,8 +1,8 @@
 // The Windows form of the dialogs: script texts byte for byte, quoting and reading a run.
 #include <gtest/gtest.h>
 
-#include "platform/powershell_dialogs.h"
-#include "shell/desktop_commands.h"
+#include "window/platform/powershell_dialogs.h"
+#include "window/shell/desktop_commands.h"
 
 namespace vellora::desktop {
 namespace {

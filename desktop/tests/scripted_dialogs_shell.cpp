@@ -9,9 +9,9 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/file_dialogs.h"
-#include "shell/startup.h"
-#include "shell/window_start.h"
+#include "launcher/shell/window_start.h"
+#include "window/platform/file_dialogs.h"
+#include "window/shell/startup.h"
 
 namespace {
 

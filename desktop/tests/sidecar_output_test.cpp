@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_reader.h"
-#include "shell/backend_launch.h"
-#include "shell/backend_state.h"
-#include "shell/sidecar_log.h"
+#include "launcher/platform/line_reader.h"
+#include "launcher/shell/backend_launch.h"
+#include "launcher/shell/backend_state.h"
+#include "launcher/shell/sidecar_log.h"
 
 namespace vellora::desktop {
 namespace {

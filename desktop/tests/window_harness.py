@@ -341,8 +341,9 @@ class FolderServer:
     """Serves a folder over HTTP, as the web UI's development server does."""
 
     def __init__(self, folder, port):
-        handler = lambda *args, **kwargs: http.server.SimpleHTTPRequestHandler(
-            *args, directory=folder, **kwargs)
+        def handler(*args, **kwargs):
+            return http.server.SimpleHTTPRequestHandler(*args, directory=folder, **kwargs)
+
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.server.RequestHandlerClass.log_message = lambda *args: None
         threading.Thread(target=self.server.serve_forever, daemon=True).start()

@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== web page: built script and stylesheet (reference build: 407,850 bytes of script, 98,918 Brotli)"
+# The script is Node's, so the shell must not expand it.
+# shellcheck disable=SC2016
 node -e '
   const fs = require("node:fs"), zlib = require("node:zlib");
   for (const name of fs.readdirSync("dist/assets").filter((f) => /\.(js|css)$/.test(f)).sort()) {

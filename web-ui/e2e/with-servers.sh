@@ -48,7 +48,8 @@ trap cleanup EXIT
 } >"$VELLORA_BACKEND_RESTART"
 : >"$logs/backend.stdout.log"
 : >"$logs/backend.stderr.log"
-# Sourced, so that the first backend is a child of this script.
+# Sourced, so that the first backend is a child of this script. The file is written above.
+# shellcheck source=/dev/null
 source "$VELLORA_BACKEND_RESTART"
 node_modules/.bin/vite preview --logLevel warn >"$logs/page-server.log" 2>&1 &
 page_server_pid=$!

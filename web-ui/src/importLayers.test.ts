@@ -3,33 +3,14 @@ import { dirname, join, normalize, relative, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 
+import { IMPORT_LAYERS } from "../importLayers.js";
+
 // The rule tables that the backend's tests read too, at the repository's root beside web-ui/.
 const CONTRACT_FOLDER = join("..", "..", "contract");
 
-// The folders of src/ from the lowest layer up. A module imports only from its own folder and
-// from folders of lower layers, never from a folder beside it or above it. "." holds the entry
-// files (App.tsx, main.tsx); the test helpers of a folder (test/dashboard) belong to it.
-const LAYERS: readonly (readonly string[])[] = [
-  [CONTRACT_FOLDER],
-  ["api", "text"],
-  [
-    "catalogue",
-    "components",
-    "errors",
-    "navigation",
-    "status",
-    "terminology",
-    "theme",
-    "validation",
-  ],
-  ["autosave", "lists"],
-  ["forms", "settings"],
-  ["test"],
-  ["filenameTokens", "richText"],
-  ["dashboard", "steps"],
-  ["shell"],
-  ["."],
-];
+// The contract's tables lie below every folder of src/; the test helpers of a folder
+// (test/dashboard) belong to it.
+const LAYERS: readonly (readonly string[])[] = [[CONTRACT_FOLDER], ...IMPORT_LAYERS];
 
 const SOURCE_ROOT = dirname(fileURLToPath(import.meta.url));
 const SOURCE_FILE = /\.tsx?$/;

@@ -1,0 +1,178 @@
+#include "launcher/shell/backend_launch.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "config/app_config.h"
+#include "launcher/platform/known_folders.h"
+#include "launcher/platform/port_probe.h"
+#include "launcher/platform/task_runtime.h"
+#include "launcher/shell/app_environment.h"
+#include "launcher/shell/sidecar_log.h"
+
+namespace vellora::desktop {
+namespace fs = std::filesystem;
+
+namespace {
+
+// How many forwarding tasks are still copying a child's events.
+struct ForwardingTasks {
+  std::mutex mutex;
+  std::condition_variable finished;
+  int running = 0;
+};
+
+ForwardingTasks& forwarding_tasks() {
+  static ForwardingTasks tasks;
+  return tasks;
+}
+
+// Lets a start through while fewer than kBackendRestartsPerWindow fell within the last window.
+class RestartBudget {
+ public:
+  bool take() {
+    const auto now = std::chrono::steady_clock::now();
+    while (!starts_.empty() && now - starts_.front() >= kBackendRestartWindow) starts_.pop_front();
+    if (starts_.size() >= static_cast<std::size_t>(kBackendRestartsPerWindow)) return false;
+    starts_.push_back(now);
+    return true;
+  }
+
+ private:
+  std::deque<std::chrono::steady_clock::time_point> starts_;
+};
+
+// One backend runs at a time, so the watch's budget is used by one task after the other.
+struct BackendWatch {
+  std::shared_ptr<BackendState> state;
+  std::function<void()> gave_up;
+  RestartBudget budget;
+};
+
+constexpr const char* kExitRequestedText = "backend exit requested";
+// A restart that fails (the port still held, say) is tried again after this pause.
+constexpr std::chrono::milliseconds kRestartPause{500};
+
+bool exit_requested(BackendState& state) {
+  bool requested = true;  // a poisoned lock starts nothing
+  state.with_child([&requested](BackendSlot& slot) { requested = slot.exit_requested; });
+  return requested;
+}
+
+void restart_after_end(const std::shared_ptr<BackendWatch>& watch) {
+  while (!exit_requested(*watch->state)) {
+    if (!watch->budget.take()) {
+      if (watch->gave_up) watch->gave_up();
+      return;
+    }
+    try {
+      start_backend(*watch->state, [watch] { restart_after_end(watch); });
+      return;
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "Backend launch failed: %s\n", failure.what());
+    }
+    std::this_thread::sleep_for(kRestartPause);
+  }
+}
+
+}  // namespace
+
+void start_backend(BackendState& state, std::function<void()> after_end) {
+  try {
+    probe_listening_port(std::string(kBackendHost), kBackendPort);
+  } catch (const std::system_error& error) {
+    throw std::runtime_error("Backend port " + std::string(kBackendHost) + ":" +
+                             std::to_string(kBackendPort) +
+                             " is unavailable. Close another RiVu Vellora instance or the "
+                             "program using that port. (" +
+                             error.code().message() + ")");
+  }
+  const fs::path logs = app_data_folder_in(local_app_data_folder()) / kLogsSubfolder;
+  const fs::path stdout_log = logs / kSidecarStdoutLogName;
+  const fs::path stderr_log = logs / kSidecarStderrLogName;
+
+  // The window may have failed while this task came to the start: then nothing is started.
+  if (exit_requested(state)) throw std::runtime_error(kExitRequestedText);
+  StartedChild child = start_child(accompanying_program(kBackendProgramName));
+
+  bool too_late = false;
+  const bool stored = state.with_child([&child, &too_late](BackendSlot& slot) {
+    too_late = slot.exit_requested;
+    if (!too_late) slot.child = std::move(child.handle);  // an earlier one is released, not killed
+  });
+  if (!stored) throw std::runtime_error("backend state lock poisoned");
+  if (too_late) {
+    child.handle->stop(kBackendStopBound);
+    throw std::runtime_error(kExitRequestedText);
+  }
+
+  {
+    std::lock_guard lock(forwarding_tasks().mutex);
+    ++forwarding_tasks().running;
+  }
+  spawn_detached([events = child.events, stdout_log, stderr_log, after_end = std::move(after_end)] {
+    forward_sidecar_output(events, stdout_log, stderr_log);
+    ForwardingTasks& tasks = forwarding_tasks();
+    {
+      std::lock_guard lock(tasks.mutex);
+      --tasks.running;
+    }
+    tasks.finished.notify_all();
+    if (after_end) after_end();
+  });
+  append_log_line(stdout_log, launch_line());
+}
+
+void launch_backend_task(std::shared_ptr<BackendState> state, std::function<void()> gave_up) {
+  auto watch = std::make_shared<BackendWatch>(
+      BackendWatch{.state = std::move(state), .gave_up = std::move(gave_up), .budget = {}});
+  spawn_detached([watch] {
+    try {
+      start_backend(*watch->state, [watch] { restart_after_end(watch); });
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "Backend launch failed: %s\n", failure.what());
+    }
+  });
+}
+
+void forward_sidecar_output(const std::shared_ptr<ChildEventChannel>& events,
+                            const fs::path& stdout_log, const fs::path& stderr_log) {
+  while (std::optional<ChildEvent> event = events->receive()) {
+    switch (event->kind) {
+      case ChildEvent::Kind::StandardOutputLine:
+        append_log_line(stdout_log, event->bytes);
+        break;
+      case ChildEvent::Kind::StandardErrorLine:
+        append_log_line(stderr_log, event->bytes);
+        break;
+      case ChildEvent::Kind::Failure:
+        break;
+      case ChildEvent::Kind::Terminated:
+        append_log_line(stderr_log, termination_line(event->termination));
+        break;
+    }
+  }
+}
+
+void finish_sidecar_output(std::chrono::milliseconds bound) {
+  ForwardingTasks& tasks = forwarding_tasks();
+  std::unique_lock lock(tasks.mutex);
+  tasks.finished.wait_for(lock, bound, [&tasks] { return tasks.running == 0; });
+}
+
+void stop_backend(BackendState& state) {
+  std::unique_ptr<ChildHandle> taken;
+  state.with_child([&taken](BackendSlot& slot) {
+    slot.exit_requested = true;
+    taken = std::move(slot.child);
+  });
+  // Outside the lock: the wait must not hold up a launch task that is storing its handle.
+  if (taken) taken->stop(kBackendStopBound);
+}
+
+}  // namespace vellora::desktop

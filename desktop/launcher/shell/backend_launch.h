@@ -1,0 +1,45 @@
+#pragma once
+// Starting the backend as a child process, copying its output and its end into the sidecar
+// logs, starting it again when it ends unasked, and stopping it at exit.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "launcher/platform/child_process.h"
+#include "launcher/shell/backend_state.h"
+
+namespace vellora::desktop {
+
+// How long the backend gets for its own orderly stop (it lets requests finish) before the kill.
+inline constexpr std::chrono::seconds kBackendStopBound{10};
+// A backend that ends unasked is started again at most this often within the window.
+inline constexpr int kBackendRestartsPerWindow = 5;
+inline constexpr std::chrono::seconds kBackendRestartWindow{60};
+
+// Port probe, child start, handle storage, log forwarding, launch line; `after_end` runs on the
+// forwarding task once the child's end is in the log. Throws std::runtime_error with the
+// display text of the first failure; once the exit was asked for, no child is started (or the one
+// just started is stopped again) and "backend exit requested" is the failure.
+void start_backend(BackendState& state, std::function<void()> after_end = {});
+
+// Runs start_backend on the task runtime; a failure is one line on standard error. A backend
+// that then ends while no exit was asked for is started again, within the restart bound;
+// `gave_up` (called on a worker thread) tells that it could not be.
+void launch_backend_task(std::shared_ptr<BackendState> state, std::function<void()> gave_up);
+
+// Copies the child's events into the two log files until the channel closes.
+void forward_sidecar_output(const std::shared_ptr<ChildEventChannel>& events,
+                            const std::filesystem::path& stdout_log,
+                            const std::filesystem::path& stderr_log);
+
+// Marks the exit as asked for, takes the stored handle out and stops its process: SIGTERM, at
+// most kBackendStopBound for its orderly end, then the kill.
+void stop_backend(BackendState& state);
+
+// Waits, at most `bound`, until every forwarding task has written its child's end: called once
+// the event loop has finished, so that a backend killed at exit still leaves its termination
+// line.
+void finish_sidecar_output(std::chrono::milliseconds bound);
+
+}  // namespace vellora::desktop

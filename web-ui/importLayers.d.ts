@@ -1,0 +1,1 @@
+export declare const IMPORT_LAYERS: readonly (readonly string[])[];
