@@ -136,8 +136,7 @@ std::string resolved_theme_id(const LibraryFiles& library, const json& settings)
 }
 
 std::string resolved_template_id(const LibraryFiles& library, const json& settings) {
-  std::string stored =
-      text_or(member(settings, "packet_template_id"), DEFAULT_PACKET_TEMPLATE_ID);
+  std::string stored = text_or(member(settings, "packet_template_id"), DEFAULT_PACKET_TEMPLATE_ID);
   for (const auto& item : list_packet_templates(library)) {
     if (item.id == stored) return stored;
   }
