@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "common/app_paths.h"
+#include "common/link_free_folders.h"
 #include "generators/pdf_renderer.h"
 #include "leftover_files.h"
 #include "native_runtime.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   }
 
   const vellora::Settings& settings = vellora::settings();
+  vellora::set_link_free_roots(settings.paths.link_free_roots());
   if (command.mode == vellora::CommandLine::Mode::self_test) return self_test(settings);
   return vellora::run_server(settings, argv);
 }

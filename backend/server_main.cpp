@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "api/application.h"
 #include "api/http_server.h"
 #include "common/logging.h"
+#include "data_root_lock.h"
 #include "database/engine.h"
 #include "database/migrations/runner.h"
 #include "development_mode.h"
@@ -91,6 +93,16 @@ std::size_t io_thread_count() {
 
 int run_server(const Settings& settings, char** argv) {
   const bool development = settings.environment == kDevelopmentEnvironment;
+  // Taken before anything is written; a second backend on the folder ends at once, also in
+  // development, where waiting for a rebuild would not free the folder.
+  std::optional<DataRootLock> data_root_lock;
+  try {
+    data_root_lock.emplace(settings.paths.app_data_dir);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    std::fflush(stderr);
+    return kStartFailureStatus;
+  }
   try {
     lifespan(settings);
   } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #include "common/app_paths.h"
 
 #include "common/file_writes.h"
+#include "common/link_free_folders.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -209,13 +210,24 @@ AppPaths AppPaths::resolve(const EnvironmentReader& env) {
   return paths;
 }
 
+std::vector<fs::path> AppPaths::link_free_roots() const {
+  std::vector<fs::path> roots = {app_data_dir};
+  for (const fs::path& directory : directories()) {
+    const fs::path below = directory.lexically_relative(app_data_dir);
+    if (below.empty() || *below.begin() == "..") roots.push_back(directory);
+  }
+  return roots;
+}
+
 void AppPaths::ensure() const {
   for (const fs::path& directory : directories()) {
-    std::error_code error;
-    fs::create_directories(directory, error);
-    if (error) {
+    try {
+      open_folder(directory, MissingFolders::kCreate);
+    } catch (const LinkRefused&) {
+      // Kept: every write and library read below it refuses it.
+    } catch (const fs::filesystem_error& error) {
       throw StartupError("Cannot create application data directories under " +
-                         app_data_dir.string() + ": " + error.message());
+                         app_data_dir.string() + ": " + error.code().message());
     }
   }
 }

@@ -33,13 +33,17 @@ struct AppPaths {
   std::filesystem::path builtin_templates_dir() const;  // resource_dir / "templates"
   // The ten folders that initialize creates: every folder but resource_dir, in field order.
   std::vector<std::filesystem::path> directories() const;
+  // The folders below which no symbolic link is followed: the data root and each of the ten
+  // configured outside it.
+  std::vector<std::filesystem::path> link_free_roots() const;
 
   // Builds the record from the environment; creates nothing. Throws std::runtime_error when a
   // "~user" prefix names no known user or no home folder can be found.
   static AppPaths resolve(const EnvironmentReader& env);
 
-  // Creates the ten folders with their parents. Throws StartupError
-  // "Cannot create application data directories under {root}: {error}".
+  // Creates the ten folders with their parents, below a link-free root without following a link;
+  // a link where a folder should be stays as it is, and what is written through it is refused.
+  // Throws StartupError "Cannot create application data directories under {root}: {error}".
   void ensure() const;
   // Copies the older in-tree data under legacy_root once per data root (a marker in settings_dir
   // records it) without overwriting anything; answers the copied sources relative to legacy_root.

@@ -7,12 +7,16 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <random>
 #include <string>
 #include <system_error>
 
 #include "common/in_use_lock.h"
+#include "common/link_free_folders.h"
+#include "common/unique_fd.h"
 
 namespace vellora {
 namespace {
@@ -26,31 +30,46 @@ constexpr std::string_view kPartialMarker = ".partial-";
 constexpr std::size_t kRandomPartLength = 6;
 // A sweep can remove a new temporary file only in the moment before it is locked.
 constexpr int kCreateAttempts = 8;
+constexpr std::size_t kCopyChunkBytes = 1 << 16;
 
-// ".{name}.partial-XXXXXX" beside the target.
-fs::path partial_name_pattern(const fs::path& target) {
-  return target.parent_path() /
-         ("." + target.filename().string() + std::string(kPartialMarker) + "XXXXXX");
-}
+constexpr std::string_view kRandomAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr mode_t kTemporaryFileMode = 0600;
 
 [[noreturn]] void fail(const char* what, const fs::path& target, int error) {
   throw fs::filesystem_error(what, target, std::error_code(error, std::generic_category()));
 }
 
+// ".{name}.partial-XXXXXX" with a fresh random part, as mkstemp would make it.
+std::string partial_name(const std::string& target_name) {
+  static thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, kRandomAlphabet.size() - 1);
+  std::string name = "." + target_name + std::string(kPartialMarker);
+  for (std::size_t index = 0; index < kRandomPartLength; ++index)
+    name += kRandomAlphabet[pick(random)];
+  return name;
+}
+
 // A uniquely named temporary file beside the target, removed unless it was renamed into place.
+// Every step works on the open folder, so a link swapped in on the way is never followed.
 class TemporarySibling {
  public:
-  explicit TemporarySibling(const fs::path& target) : target_(target) {
+  // `folder` holds the target, whose own name is `target.filename()`.
+  TemporarySibling(UniqueFd folder, const fs::path& target)
+      : folder_(std::move(folder)), target_(target) {
     // Locked while it exists, so that the start-up sweep of a copy of this program sharing the
     // folder leaves it alone; one that such a sweep removed before the lock is made anew.
     for (int attempt = 1;; ++attempt) {
-      std::string pattern = partial_name_pattern(target).string();
-      fd_ = ::mkstemp(pattern.data());
+      std::string name = partial_name(target.filename().string());
+      fd_ = ::openat(folder_.get(), name.c_str(),
+                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kTemporaryFileMode);
+      if (fd_ < 0 && errno == EEXIST && attempt < kCreateAttempts) continue;
       if (fd_ < 0) fail("cannot create a temporary file", target, errno);
-      path_ = pattern;
-      if (lock_while_in_use(fd_, path_)) return;
+      name_ = std::move(name);
+      if (lock_while_in_use(fd_, folder_.get(), name_)) return;
       ::close(fd_);
       fd_ = -1;
+      name_.clear();
       if (attempt == kCreateAttempts) fail("cannot create a temporary file", target, EEXIST);
     }
   }
@@ -58,12 +77,11 @@ class TemporarySibling {
   TemporarySibling& operator=(const TemporarySibling&) = delete;
   // The lock goes with the descriptor, after the file has left its temporary name.
   ~TemporarySibling() {
-    if (!renamed_ && !path_.empty()) ::unlink(path_.c_str());
+    if (!renamed_ && !name_.empty()) ::unlinkat(folder_.get(), name_.c_str(), 0);
     if (fd_ >= 0) ::close(fd_);
   }
 
   int fd() const { return fd_; }
-  const fs::path& path() const { return path_; }
 
   // Flushes the content to disk; the file stays open, and so locked, until it has its name.
   void finish() {
@@ -73,43 +91,61 @@ class TemporarySibling {
 
   void commit() {
     finish();
-    if (::rename(path_.c_str(), target_.c_str()) != 0) fail("cannot replace", target_, errno);
+    // A link in the target's place is replaced, never followed.
+    if (::renameat(folder_.get(), name_.c_str(), folder_.get(), target_.filename().c_str()) != 0)
+      fail("cannot replace", target_, errno);
     renamed_ = true;
   }
 
-  // After finish(): moves the file to `target` unless something of that name exists (false).
-  bool publish_without_replacing(const fs::path& target) {
-    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+  // After finish(): moves the file to `name` in its folder unless something of that name exists
+  // (false).
+  bool publish_without_replacing(const std::string& name) {
+    const fs::path shown = target_.parent_path() / name;
+    if (::renameat2(folder_.get(), name_.c_str(), folder_.get(), name.c_str(), RENAME_NOREPLACE) ==
+        0) {
       renamed_ = true;
       return true;
     }
     if (errno == EEXIST) return false;
     // File systems without the no-replace rename: a hard link fails on an existing name too;
     // the destructor then removes the temporary name.
-    if (errno != EINVAL && errno != ENOSYS) fail("cannot write", target, errno);
-    if (::link(path_.c_str(), target.c_str()) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) fail("cannot write", shown, errno);
+    if (::linkat(folder_.get(), name_.c_str(), folder_.get(), name.c_str(), 0) != 0) {
       if (errno == EEXIST) return false;
-      fail("cannot write", target, errno);
+      fail("cannot write", shown, errno);
     }
     return true;
   }
 
  private:
+  UniqueFd folder_;
   fs::path target_;
-  fs::path path_;
+  std::string name_;
   int fd_ = -1;
   bool renamed_ = false;
 };
 
-void write_all(const TemporarySibling& file, std::string_view content, const fs::path& target) {
+void write_all(int fd, std::string_view content, const fs::path& target) {
   std::size_t written = 0;
   while (written < content.size()) {
-    const ssize_t n = ::write(file.fd(), content.data() + written, content.size() - written);
+    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail("cannot write", target, errno);
     }
     written += static_cast<std::size_t>(n);
+  }
+}
+
+// Copies the open source's bytes into the open target.
+void copy_all(int source, int target, const fs::path& shown) {
+  std::array<char, kCopyChunkBytes> chunk{};
+  while (true) {
+    const ssize_t got = ::read(source, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail("cannot read", shown, errno);
+    if (got == 0) return;
+    write_all(target, std::string_view(chunk.data(), static_cast<std::size_t>(got)), shown);
   }
 }
 
@@ -133,16 +169,20 @@ void remove_partial_file(const fs::directory_entry& entry) {
 }  // namespace
 
 void write_file_atomically(const fs::path& target, std::string_view content) {
-  TemporarySibling file(target);
-  write_all(file, content, target);
+  TemporarySibling file(open_folder(target.parent_path()), target);
+  write_all(file.fd(), content, target);
   file.commit();
 }
 
 void copy_file_atomically(const fs::path& source, const fs::path& target) {
-  fs::create_directories(target.parent_path());
-  TemporarySibling file(target);
-  fs::copy_file(source, file.path(), fs::copy_options::overwrite_existing);
-  fs::last_write_time(file.path(), fs::last_write_time(source));
+  const UniqueFd from = open_file(source, O_RDONLY | O_NONBLOCK);
+  struct stat status {};
+  if (::fstat(from.get(), &status) != 0) fail("cannot read", source, errno);
+  if (!S_ISREG(status.st_mode)) fail("cannot copy", source, EINVAL);
+  TemporarySibling file(open_folder(target.parent_path(), MissingFolders::kCreate), target);
+  copy_all(from.get(), file.fd(), source);
+  const std::array<timespec, 2> times{status.st_atim, status.st_mtim};
+  if (::futimens(file.fd(), times.data()) != 0) fail("cannot write", target, errno);
   file.commit();
 }
 
@@ -150,12 +190,12 @@ fs::path write_file_under_free_name(const fs::path& folder, std::string_view con
                                     const std::function<std::string(int)>& candidate_name,
                                     int max_candidates) {
   // A short hidden name of its own: the candidates may already use the whole name length.
-  TemporarySibling file(folder / kFreeNameTemporaryStem);
-  write_all(file, content, folder);
+  TemporarySibling file(open_folder(folder), folder / kFreeNameTemporaryStem);
+  write_all(file.fd(), content, folder);
   file.finish();
   for (int number = 1; number <= max_candidates; ++number) {
-    fs::path target = folder / candidate_name(number);
-    if (file.publish_without_replacing(target)) return target;
+    const std::string name = candidate_name(number);
+    if (file.publish_without_replacing(name)) return folder / name;
   }
   fail("no free file name", folder / candidate_name(1), EEXIST);
 }

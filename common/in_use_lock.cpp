@@ -40,17 +40,31 @@ class SweptDescriptor {
   int fd_;
 };
 
-}  // namespace
-
-bool lock_while_in_use(int fd, const fs::path& path) {
+// Takes the lock, waiting while a sweep holds it.
+void lock_waiting(int fd, const std::string& shown_name) {
   while (::flock(fd, LOCK_EX) != 0) {
     if (errno == EINTR) continue;
     // A file system without these locks: the path stays unlocked, and a sweep on the same file
     // system cannot lock it either, so it keeps it.
     if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EBADF) break;
-    throw std::system_error(errno, std::generic_category(), "Cannot lock " + path.string());
+    throw std::system_error(errno, std::generic_category(), "Cannot lock " + shown_name);
   }
+}
+
+}  // namespace
+
+bool lock_while_in_use(int fd, const fs::path& path) {
+  lock_waiting(fd, path.string());
   return path_names(fd, path);
+}
+
+bool lock_while_in_use(int fd, int folder, const std::string& name) {
+  lock_waiting(fd, name);
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 &&
+         ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         same_file(opened, named);
 }
 
 bool remove_unless_in_use(const fs::path& path) noexcept {

@@ -9,6 +9,7 @@
 #include "api/docs_page.h"
 #include "api/request_guard.h"
 #include "api/router.h"
+#include "common/link_free_folders.h"
 #include "common/logging.h"
 #include "database/engine.h"
 #include "schemas/validation_error.h"
@@ -69,6 +70,10 @@ HttpResponse Application::handle(HttpRequest& request) const {
     response = detail_answer(error.status(), error.detail());
   } catch (const schemas::ValidationError& error) {
     response = validation_answer(error);
+  } catch (const LinkRefused& error) {
+    // Not a fault of the program: the sentence says what stands in the data folder.
+    log_channel("vellora.api")->error("{} {}: {}", request.method, request.path, error.what());
+    response = detail_answer(500, error.what());
   } catch (const std::exception& error) {
     response = unexpected_failure(request, error.what());
   } catch (...) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/environment.h"
+#include "common/link_free_folders.h"
 #include "generators/file_url.h"
 #include "generators/hyphenation.h"
 #include "generators/image_size.h"
@@ -118,14 +119,13 @@ std::string year_mark_of(const std::optional<schemas::Date>& date) {
 }
 
 // A brand-kit image path with "/" separators, or empty when it names no file that the renderer
-// can show: missing, not a regular file, or outside the base folder.
+// can show: missing, not a regular file, reached through a link, or outside the base folder.
 std::string shown_image_src(const std::filesystem::path& base_folder, std::string_view path) {
   if (path.empty() || base_folder.empty()) return "";
   std::string src(path);
   std::replace(src.begin(), src.end(), '\\', '/');
   const std::filesystem::path file = base_folder / src;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return "";
+  if (!is_link_free_regular_file(file)) return "";
   if (!ResourcePolicy({base_folder}).allows(file_url_from_path(file))) return "";
   return src;
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/in_use_lock.h"
+#include "common/link_free_folders.h"
 
 namespace vellora::generators {
 namespace fs = std::filesystem;
@@ -20,6 +21,8 @@ namespace {
 constexpr mode_t kOwnerOnlyFile = 0600;
 constexpr std::string_view kRandomPattern = "XXXXXX";
 constexpr int kCreateAttempts = 8;
+// Names a folder through one of this process's descriptors.
+constexpr const char* kOwnDescriptors = "/proc/self/fd";
 
 std::system_error errno_error(const std::string& what) {
   return std::system_error(errno, std::generic_category(), what);
@@ -28,22 +31,28 @@ std::system_error errno_error(const std::string& what) {
 
 PrivateTempDir::PrivateTempDir(const fs::path& root, std::string_view prefix) {
   const fs::path parent = root.empty() ? fs::temp_directory_path() : root;
-  fs::create_directories(parent);
+  // Reached without following a link below the data folder; the new folder is made in the
+  // folder so reached, named through its descriptor.
+  const UniqueFd parent_folder = open_folder(parent, MissingFolders::kCreate);
+  const fs::path reached = fs::path(kOwnDescriptors) / std::to_string(parent_folder.get());
   // A start-up sweep of another process can remove a new folder only before it is locked; then
   // a new one is made.
   for (int attempt = 1;; ++attempt) {
     // mkdtemp creates the folder with mode 0700.
-    std::string pattern = (parent / (std::string(prefix) + std::string(kRandomPattern))).string();
+    std::string pattern = (reached / (std::string(prefix) + std::string(kRandomPattern))).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       throw errno_error("Cannot create a temporary folder under " + parent.string());
     }
-    UniqueFd folder(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder && lock_while_in_use(folder.get(), pattern)) {
-      path_ = pattern;
+    const std::string name = fs::path(pattern).filename().string();
+    const std::string named = (parent / name).string();
+    UniqueFd folder(::openat(parent_folder.get(), name.c_str(),
+                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder && lock_while_in_use(folder.get(), parent_folder.get(), name)) {
+      path_ = named;
       in_use_ = std::move(folder);
       return;
     }
-    if (!folder && errno != ENOENT) throw errno_error("Cannot open " + pattern);
+    if (!folder && errno != ENOENT) throw errno_error("Cannot open " + named);
     if (attempt == kCreateAttempts) {
       throw std::system_error(EEXIST, std::generic_category(),
                               "Cannot create a temporary folder under " + parent.string());

@@ -82,7 +82,7 @@ const RecordSpec& StudentDraft::spec() {
   static const RecordSpec spec =
       RecordBuilder<T>("StudentDraft")
           .field("name", &T::name, max_length(200))
-          .field("initials", &T::initials, max_length(12))
+          .field("initials", &T::initials, max_length(STUDENT_INITIALS_MAX_LENGTH))
           .field("grade", &T::grade, max_length(32))
           .field("school", &T::school, max_length(200))
           .field("case_manager", &T::case_manager, max_length(200))

@@ -26,6 +26,8 @@ inline constexpr std::array<std::string_view, 5> DATA_SHEET_TYPES{"trial_count",
 inline constexpr std::array<std::string_view, 5> DATA_SHEET_COLUMN_TYPES{"text", "number", "date",
                                                                          "checkbox", "notes"};
 inline constexpr std::array<std::string_view, 2> EXPORT_MODES{"single_pdf", "zip_archive"};
+// What a student's initials field takes, in code points.
+inline constexpr std::size_t STUDENT_INITIALS_MAX_LENGTH = 12;
 inline constexpr std::array<std::string_view, 2> THREE_HOLE_PUNCH_MODES{"one_sided", "two_sided"};
 
 // Service-area name and colour, in this order.

@@ -290,13 +290,16 @@ void check_text(const std::string& text, const Rules& rules, Context& context) {
                  "Input should be a valid string, unable to parse raw data as a unicode string");
     return;
   }
+  // A length refusal is the location's one error: the checks after it would only repeat it.
   if (rules.min_length && *length < *rules.min_length) {
     context.fail("string_too_short",
                  "String should have at least " + plural(*rules.min_length, "character"));
+    return;
   }
   if (rules.max_length && *length > *rules.max_length) {
     context.fail("string_too_long",
                  "String should have at most " + plural(*rules.max_length, "character"));
+    return;
   }
   if (!rules.allowed.empty() &&
       std::find(rules.allowed.begin(), rules.allowed.end(), text) == rules.allowed.end()) {

@@ -5,6 +5,7 @@
 #include "common/environment.h"
 #include "models/stored_time.h"
 #include "schemas/iso_dates.h"
+#include "schemas/project_records.h"
 #include "text/graphemes.h"
 #include "text/unicode_case.h"
 #include "text/utf8.h"
@@ -53,10 +54,16 @@ std::pair<std::string, std::string> _split_name(std::string_view full_name) {
 std::string derive_initials(std::string_view name) {
   std::string initials;
   std::size_t count = 0;
+  std::size_t length = 0;
   std::size_t at = name.find_first_not_of(kWhiteSpace);
   while (at != std::string_view::npos && count < kInitialsLength) {
     const std::size_t end = name.find_first_of(kWhiteSpace, at);
-    initials += first_character(name.substr(at, end == std::string_view::npos ? end : end - at));
+    const std::string character =
+        first_character(name.substr(at, end == std::string_view::npos ? end : end - at));
+    // Bytes that are not UTF-8 count one each, as they are cut one at a time.
+    length += text::count_code_points(character).value_or(character.size());
+    if (length > schemas::STUDENT_INITIALS_MAX_LENGTH) break;
+    initials += character;
     ++count;
     at = end == std::string_view::npos ? end : name.find_first_not_of(kWhiteSpace, end);
   }

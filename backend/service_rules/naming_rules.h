@@ -23,7 +23,9 @@ std::optional<std::string> null_when_empty(const std::string& text);
 // First and last name, each only when non-empty, joined by one space.
 std::string join_name_parts(const std::optional<std::string>& first,
                             const std::optional<std::string>& last);
-// The first user-perceived character of every word, upper-cased, at most four.
+// The first user-perceived character of every word, upper-cased, at most four, and only as many
+// as the initials field takes: a character that would not fit ends them, so that initials made
+// for the user are never refused.
 std::string derive_initials(std::string_view name);
 // "2026-2027" for an end date from July 2026 to June 2027; empty without a date.
 std::string suggest_school_year(const std::optional<models::Date>& iep_end_date);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/file_writes.h"
+#include "common/link_free_folders.h"
 #include "common/unique_fd.h"
 #include "services/export_filenames.h"
 
@@ -63,42 +64,34 @@ std::string read_whole_source(zip_source_t* source) {
   return bytes;
 }
 
-// Whether a failed open means that no export file is there: a name missing, or a link or a
-// non-folder where the way goes on.
+// Whether a failed open means that no export file is there: a name missing, a link or a
+// non-folder where the way goes on, or a path that is not below the folder.
 bool means_absent(int error) {
-  return error == ENOENT || error == ELOOP || error == ENOTDIR;
+  return error == ENOENT || error == ELOOP || error == ENOTDIR || error == EINVAL;
 }
 
 }  // namespace
 
 std::optional<std::string> read_export_file(const fs::path& folder, const fs::path& path) {
-  const fs::path below = path.lexically_relative(folder);
-  const std::vector<fs::path> parts(below.begin(), below.end());
-  if (parts.empty() || std::ranges::any_of(parts, [](const fs::path& part) {
-        return part.empty() || part == "." || part == "..";
-      }))
-    return std::nullopt;
-  const auto fail_open = [&] {
-    throw std::system_error(errno, std::generic_category(),
-                            "Cannot open the export file " + path.string());
-  };
-  UniqueFd file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!file) {
-    if (means_absent(errno)) return std::nullopt;
-    fail_open();
-  }
-  for (std::size_t index = 0; index < parts.size(); ++index) {
-    // Folders only as folders; no blocking open of a FIFO put in the file's place: fstat below
-    // refuses it.
-    const int flags = index + 1 < parts.size() ? O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC
-                                               : O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    const int next = ::openat(file.get(), parts[index].c_str(), flags);
-    if (next < 0) {
-      if (means_absent(errno)) return std::nullopt;
-      fail_open();
+  // The export folder reached from its link-free root, then the file below it, both without
+  // following a link.
+  const UniqueFd base = [&] {
+    try {
+      return open_folder(folder);
+    } catch (const fs::filesystem_error& error) {
+      if (means_absent(error.code().value())) return UniqueFd();
+      throw;
     }
-    file.reset(next);
+  }();
+  if (!base) return std::nullopt;
+  // No blocking open of a FIFO put in the file's place: fstat below refuses it.
+  const int opened = open_below(base.get(), path.lexically_relative(folder), O_RDONLY | O_NONBLOCK);
+  if (opened < 0) {
+    if (means_absent(-opened)) return std::nullopt;
+    throw std::system_error(-opened, std::generic_category(),
+                            "Cannot open the export file " + path.string());
   }
+  const UniqueFd file(opened);
   struct stat status {};
   if (::fstat(file.get(), &status) != 0)
     throw std::system_error(errno, std::generic_category(),

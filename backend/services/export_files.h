@@ -1,6 +1,6 @@
 #pragma once
-// Writing an export into its folder under a free name: never over an existing file, never a
-// partial file under the final name, never one name for two exports that run at once.
+// Writing an export (or a backup) into its folder under a free name: never over an existing file,
+// never a partial file under the final name, never one name for two exports that run at once.
 #include <filesystem>
 #include <optional>
 #include <string>

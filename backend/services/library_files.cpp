@@ -1,15 +1,20 @@
 #include "services/library_files.h"
 
 #include "common/file_writes.h"
+#include "common/link_free_folders.h"
+#include "common/unique_fd.h"
 #include "json/json_text.h"
 #include "text/utf8.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -83,9 +88,57 @@ std::string library_text(const nlohmann::json& value) {
 LibraryFiles::LibraryFiles(fs::path settings_dir, fs::path templates_dir)
     : settings_dir_(std::move(settings_dir)), templates_dir_(std::move(templates_dir)) {}
 
+namespace {
+
+// The library file open for reading, reached without following a link, or nothing when it (or
+// its folder) is missing. Throws LinkRefused for a link on the way, std::runtime_error when it
+// cannot be opened.
+std::optional<UniqueFd> open_library_file(const fs::path& file) {
+  try {
+    return open_file(file, O_RDONLY | O_NONBLOCK);
+  } catch (const fs::filesystem_error& error) {
+    if (error.code() == std::errc::no_such_file_or_directory) return std::nullopt;
+    throw std::runtime_error("Cannot read library file " + file.string());
+  }
+}
+
+// The document in the open file whose status is `status`.
+nlohmann::json read_open_file(int fd, const struct stat& status, const fs::path& file) {
+  // A folder or a device in the file's place is a file that cannot be read, not a damaged one.
+  if (!S_ISREG(status.st_mode))
+    throw std::runtime_error("Cannot read library file " + file.string());
+  const auto size = static_cast<std::uintmax_t>(status.st_size);
+  // Beyond the limits that every outside text keeps, a file reads as damaged, without being read.
+  if (size > kMaxLibraryFileBytes) return nlohmann::json::object();
+  std::string text(size, '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) throw std::runtime_error("Cannot read library file " + file.string());
+    done += static_cast<std::size_t>(got);
+  }
+  if (!text::count_code_points(text))
+    throw std::runtime_error("Library file is not valid UTF-8: " + file.string());
+  if (text.starts_with(kByteOrderMark)) return nlohmann::json::object();
+  auto read = json::read_json_text(text);
+  auto* value = std::get_if<nlohmann::json>(&read);
+  if (value == nullptr || !value->is_object()) return nlohmann::json::object();
+  return std::move(*value);
+}
+
+struct stat status_of(int fd, const fs::path& file) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0)
+    throw std::runtime_error("Cannot read library file " + file.string());
+  return status;
+}
+
+}  // namespace
+
 fs::path LibraryFiles::library_file(const std::string& name) const {
   const fs::path& folder = folder_of(name);
-  fs::create_directories(folder);
+  open_folder(folder, MissingFolders::kCreate);
   return folder / name;
 }
 
@@ -103,13 +156,15 @@ std::shared_ptr<const nlohmann::json> LibraryFiles::document(const std::string& 
 
 std::shared_ptr<const nlohmann::json> LibraryFiles::checked_document(
     const std::string& name) const {
-  // A file that exists has its folder; only a missing one needs library_file's folder creation.
-  fs::path file = folder_of(name) / name;
+  const fs::path file = folder_of(name) / name;
+  const std::optional<UniqueFd> opened = open_library_file(file);
   FileStamp stamp;
   struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) {
-    file = library_file(name);
+  if (!opened) {
+    // A file that exists has its folder; only a missing one needs library_file's folder creation.
+    library_file(name);
   } else {
+    status = status_of(opened->get(), file);
     stamp = {.exists = true,
              .size = static_cast<std::uintmax_t>(status.st_size),
              .modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanosPerSecond +
@@ -122,8 +177,8 @@ std::shared_ptr<const nlohmann::json> LibraryFiles::checked_document(
     const auto found = cache_.find(name);
     if (found != cache_.end() && found->second.stamp == stamp) return found->second.value;
   }
-  auto value = std::make_shared<const nlohmann::json>(stamp.exists ? read_file(file)
-                                                                   : nlohmann::json::object());
+  auto value = std::make_shared<const nlohmann::json>(
+      opened ? read_open_file(opened->get(), status, file) : nlohmann::json::object());
   std::lock_guard guard(*cache_mutex_);
   cache_[name] = {stamp, value};
   return value;
@@ -134,32 +189,9 @@ const fs::path& LibraryFiles::folder_of(const std::string& name) const {
 }
 
 nlohmann::json LibraryFiles::read_file(const fs::path& file) const {
-  std::error_code error;
-  const fs::file_status status = fs::status(file, error);
-  if (fs::is_regular_file(status)) {
-    // Read below.
-  } else if (status.type() == fs::file_type::not_found) {
-    return nlohmann::json::object();
-  } else {
-    // A folder or a device in the file's place is a file that cannot be read, not a damaged one.
-    throw std::runtime_error("Cannot read library file " + file.string());
-  }
-  const auto size = fs::file_size(file, error);
-  if (error) throw std::runtime_error("Cannot read library file " + file.string());
-  // Beyond the limits that every outside text keeps, a file reads as damaged, without being read.
-  if (size > kMaxLibraryFileBytes) return nlohmann::json::object();
-  std::string text(size, '\0');
-  std::ifstream in(file, std::ios::binary);
-  in.read(text.data(), static_cast<std::streamsize>(size));
-  if (!in || static_cast<std::uintmax_t>(in.gcount()) != size)
-    throw std::runtime_error("Cannot read library file " + file.string());
-  if (!text::count_code_points(text))
-    throw std::runtime_error("Library file is not valid UTF-8: " + file.string());
-  if (text.starts_with(kByteOrderMark)) return nlohmann::json::object();
-  auto read = json::read_json_text(text);
-  auto* value = std::get_if<nlohmann::json>(&read);
-  if (value == nullptr || !value->is_object()) return nlohmann::json::object();
-  return std::move(*value);
+  const std::optional<UniqueFd> opened = open_library_file(file);
+  if (!opened) return nlohmann::json::object();
+  return read_open_file(opened->get(), status_of(opened->get(), file), file);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "common/environment.h"
 #include "common/file_writes.h"
+#include "common/link_free_folders.h"
 #include "generators/base64.h"
 #include "services/api_error.h"
 
@@ -97,7 +98,7 @@ std::optional<std::string> save_logo_file(const AppPaths& paths,
   if (!lies_below(folder, paths.brand_kits_dir)) return std::nullopt;
 
   const fs::path file = folder / (std::string(base_name) + image.extension);
-  fs::create_directories(folder);
+  open_folder(folder, MissingFolders::kCreate);
   write_file_atomically(file, image.bytes);
   return file.lexically_relative(paths.app_data_dir).generic_string();
 }

@@ -14,6 +14,7 @@
 
 #include "common/app_paths.h"
 #include "common/environment.h"
+#include "common/link_free_folders.h"
 #include "database/ids.h"
 #include "database/session.h"
 #include "generators/packet_document.h"
@@ -285,7 +286,7 @@ fs::path export_directory(const ProjectServices& services, const ProjectDetail& 
   if (!location.empty() && fs::is_directory(location, error)) return location;
   fs::path folder =
       services.settings.paths.cache_dir / std::string(kGeneratedExportsFolder) / detail.id;
-  fs::create_directories(folder);
+  open_folder(folder, MissingFolders::kCreate);
   return folder;
 }
 

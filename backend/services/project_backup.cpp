@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/environment.h"
-#include "common/file_writes.h"
+#include "common/link_free_folders.h"
 #include "database/session.h"
 #include "models/row_store.h"
 #include "schemas/iso_dates.h"
@@ -20,6 +20,7 @@
 #include "service_rules/naming_rules.h"
 #include "services/api_error.h"
 #include "services/backup_reader.h"
+#include "services/export_files.h"
 #include "services/library_files.h"
 #include "services/project_graph.h"
 #include "services/project_read_model.h"
@@ -236,18 +237,19 @@ BackupResponse create_project_backup(database::Session& session, const ProjectSe
 
   const AppPaths& paths = services.settings.paths;
   const fs::path folder = paths.backups_dir / loaded.project.id;
-  const std::string filename =
-      backup_slug(detail.name) + "-backup-" + file_name_time(created_at) + ".json";
-  const fs::path file = folder / filename;
   const json document{{"backup_version", BACKUP_VERSION},
                       {"created_at", format_iso_date_time(created_at)},
                       {"project", to_json(detail)},
                       {"schema_version", services.settings.schema_version}};
-  fs::create_directories(folder);
-  write_file_atomically(file, library_text(document));
+  open_folder(folder, MissingFolders::kCreate);
+  // The time stamp alone can repeat (two backups within a second, a clock set back): a taken
+  // name gets a counter, and an earlier backup is never replaced.
+  const fs::path file = write_export_file(
+      folder, backup_slug(detail.name) + "-backup-" + file_name_time(created_at) + ".json",
+      library_text(document));
 
   return BackupResponse{
-      .filename = filename,
+      .filename = file.filename().string(),
       .relative_path = file.lexically_relative(paths.app_data_dir).generic_string(),
       .absolute_path = file.string(),
       .created_at = created_at,

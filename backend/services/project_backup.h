@@ -17,8 +17,9 @@ namespace vellora::services {
 inline constexpr int BACKUP_VERSION = 1;
 inline constexpr std::string_view IMPORTED_PROJECT_NAME = "Imported Project";
 
-// Writes `backups/{project id}/{slug}-backup-{YYYYMMDD-HHMMSS}.json` (a second backup within the
-// same second replaces the first); the project is not changed. Throws services::ApiError 404.
+// Writes `backups/{project id}/{slug}-backup-{YYYYMMDD-HHMMSS}.json`, or the first free of
+// "... (2).json", "... (3).json" when that name is taken; the project is not changed. Throws
+// services::ApiError 404.
 schemas::BackupResponse create_project_backup(database::Session& session,
                                               const ProjectServices& services,
                                               const std::string& project_id);

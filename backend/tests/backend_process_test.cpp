@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <boost/asio.hpp>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -149,6 +151,39 @@ TEST(BackendProcess, StartFailuresEndWithStatus3AndNeverBindThePort) {
             "this is not a database, just text that is long enough");
 }
 
+// Every file and folder below `root` with its size and modification time.
+std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> tree_of(
+    const std::filesystem::path& root) {
+  std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::uintmax_t size = entry.is_regular_file() ? entry.file_size() : 0;
+    tree[entry.path().lexically_relative(root).string()] = {size, entry.last_write_time()};
+  }
+  return tree;
+}
+
+TEST(BackendProcess, ASecondBackendOnTheSameDataFolderEndsAtStartChangingNothing) {
+  BackendProcess first;
+  const std::string data_root = first.app_data_dir().string();
+  const auto before = tree_of(data_root);
+  for (const char* environment : {"packaged", "development"}) {
+    BackendProcess second(
+        {.env = {{"VELLORA_APP_DATA_DIR", data_root}, {"VELLORA_ENV", environment}},
+         .wait_until_serving = false});
+    EXPECT_EQ(second.wait_for_exit(), 3) << environment;
+    EXPECT_EQ(second.stderr_text(),
+              "Another vellora-backend is already running on the data folder " + data_root +
+                  "; this one ends without changing anything.\n")
+        << environment;
+    EXPECT_EQ(tree_of(data_root), before) << environment;
+  }
+  EXPECT_EQ(http_get(first.port(), "/api/v1/health").status, 200);
+  // The lock goes with its holder, however it ends.
+  first.stop_with(SIGKILL);
+  BackendProcess next({.env = {{"VELLORA_APP_DATA_DIR", data_root}}});
+  EXPECT_EQ(http_get(next.port(), "/api/v1/health").status, 200);
+}
+
 TEST(BackendProcess, APortThatIsNoWholeNumberStopsTheStart) {
   for (std::string port : {"", "abc", "87x65", "70000", "-1"}) {
     BackendProcess backend({.env = {{"VELLORA_API_PORT", port}}, .wait_until_serving = false});
@@ -269,14 +304,44 @@ TEST(BackendProcess, StartRemovesWhatEndedRunsLeftButNothingARunningCopyUses) {
   EXPECT_FALSE(std::filesystem::exists(data / "temp" / "vellora-renderer-K1lled"));
   for (const auto& file : foreign) EXPECT_EQ(read_file(file), "not the program's") << file;
 
-  // A second copy on the same data folder starts while the first one's browser runs.
+  // A second copy sharing the temporary folder (a data folder is one backend's) starts while
+  // the first one's browser runs.
   ASSERT_TRUE(renders_a_preview(first.port()));
   const auto in_use = renderer_folders(data / "temp");
   ASSERT_EQ(in_use.size(), 1u);
-  BackendProcess second({.env = {{"VELLORA_APP_DATA_DIR", data.string()}}});
+  BackendProcess second({.env = {{"VELLORA_APP_DATA_DIR", (shared / "other-app-data").string()},
+                                 {"VELLORA_TEMP_DIR", (data / "temp").string()}}});
   EXPECT_TRUE(std::filesystem::exists(in_use.front() / "profile"));
   EXPECT_TRUE(renders_a_preview(first.port()));
   EXPECT_TRUE(renders_a_preview(second.port()));
+}
+
+TEST(BackendProcess, ARendererStartOnAFullDiskSaysSoAndWorksOnceThereIsRoom) {
+  if (std::system("unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "no private mount namespace here; the renderer's own tests cover the rest";
+  TempDir folders;
+  const std::filesystem::path temp = folders / "full-temp";
+  std::filesystem::create_directories(temp);
+  // The backend in a mount namespace of its own, its temporary folder a small file system that a
+  // file fills to the last block.
+  const std::string script =
+      "mount -t tmpfs -o size=64m vellora-full \"$0\" && { cat /dev/zero > \"$0/filler\"; } "
+      "2>/dev/null; exec \"$1\"";
+  BackendProcess backend({.env = {{"VELLORA_TEMP_DIR", temp.string()}},
+                          .args = {"-m", "--propagation", "private", "/bin/sh", "-c", script,
+                                   temp.string(), VELLORA_BACKEND_BINARY},
+                          .binary = "/usr/bin/unshare"});
+  const auto answer =
+      http_send_json(backend.port(), "POST", "/api/v1/projects/template-library/preview",
+                     {{"base_template_id", "field_notes"}});
+  EXPECT_EQ(answer.status, 503);
+  EXPECT_EQ(answer.json()["detail"],
+            "The PDF renderer could not start because the disk is full. Free some disk space and "
+            "retry the export.");
+  // The namespace's files, seen from outside through the process's own root.
+  std::filesystem::remove(std::filesystem::path("/proc") / std::to_string(backend.pid()) / "root" /
+                          temp.relative_path() / "filler");
+  EXPECT_TRUE(renders_a_preview(backend.port()));
 }
 
 TEST(BackendProcess, AStopSignalEndsCleanly) {

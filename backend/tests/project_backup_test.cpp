@@ -4,10 +4,15 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -261,6 +266,47 @@ TEST_F(ProjectBackupTest, TheBackupFileHoldsTheDetailInTheLibraryTextFormat) {
   const HttpAnswer missing = call("POST", "/nope/backup");
   EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(missing.json()["detail"], "Project not found.");
+}
+
+// "YYYYMMDD-HHMMSS" in UTC, as backup names write their time.
+std::string utc_stamp(std::chrono::system_clock::time_point time) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  std::tm calendar{};
+  gmtime_r(&seconds, &calendar);
+  std::array<char, 32> text{};
+  return std::string(text.data(),
+                     std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &calendar));
+}
+
+TEST_F(ProjectBackupTest, ABackupNeverReplacesAFileOfItsName) {
+  const std::string id = rich_project("Ana");
+  const fs::path folder = backend.app_data_dir() / "backups" / id;
+  fs::create_directories(folder);
+  // Every name the next seconds can give is taken, once plain and once with "(2)", as after a
+  // clock set back: each backup takes the next counter.
+  constexpr int kTakenSeconds = 60;
+  const auto now = std::chrono::system_clock::now();
+  std::map<fs::path, std::string> planted;
+  for (int second = -1; second < kTakenSeconds; ++second) {
+    const std::string stem = "ana-backup-" + utc_stamp(now + std::chrono::seconds(second));
+    for (const std::string& name : {stem + ".json", stem + " (2).json"}) {
+      planted[folder / name] = "earlier backup " + name;
+      write_file(folder / name, planted[folder / name]);
+    }
+  }
+  std::set<std::string> names;
+  // Two backups, mostly within one second: "(3)" and then "(4)", or "(3)" twice across seconds.
+  for (int round = 0; round < 2; ++round) {
+    const json written = backup(id);
+    const std::string name = written["filename"];
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(ana-backup-\d{8}-\d{6} \((3|4)\)\.json)")))
+        << name;
+    EXPECT_EQ(written["absolute_path"], (folder / name).string());
+    EXPECT_EQ(json::parse(read_text(folder / name))["project"]["id"], id);
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 2u);
+  for (const auto& [file, text] : planted) EXPECT_EQ(read_text(file), text) << file;
 }
 
 TEST_F(ProjectBackupTest, AnImportRebuildsAnEqualProjectUnderAFreeName) {

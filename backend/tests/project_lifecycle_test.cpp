@@ -1,7 +1,14 @@
 // The shared naming and date rules of the project operations.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "schemas/project_records.h"
+#include "schemas/record.h"
 #include "service_rules/naming_rules.h"
+#include "support/temp_dir.h"
 
 namespace vellora::services {
 namespace {
@@ -15,24 +22,22 @@ TEST(NamingRules, SplitName) {
   EXPECT_EQ(_split_name("Ana"), (std::pair<std::string, std::string>{"Ana", ""}));
 }
 
-TEST(NamingRules, InitialsKeepWholeCharacters) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"mary ann de la cruz", "MADL"},
-      {"élodie ñúñez", "ÉÑ"},
-      {"", ""},
-      {"   ", ""},
-      // An emoji with a skin tone and a joined part, and one alone.
-      {"Zoë 🦊 O'Brien 👩🏽‍🏫", "Z🦊O👩🏽‍🏫"},
-      // A letter with its accent written as a second code point: upper-cased, accent kept.
-      {"e\u0301lodie", "E\u0301"},
-      // A flag of two regional indicators, and a family joined from four people.
-      {"🇨🇦 👨‍👩‍👧‍👦 ana", "🇨🇦👨‍👩‍👧‍👦A"},
-      // Bytes that are not UTF-8 stay as they are, one at a time ("\x41" is "A").
-      {"\xff\xfe ana", "\xff\x41"},
-  };
-  for (const auto& [name, initials] : cases) {
-    EXPECT_EQ(derive_initials(name), initials) << name;
+// The table that the page's automatic initials are tested on too: both sides make the same
+// initials, and never more than the initials field takes.
+TEST(NamingRules, InitialsAgreeWithThePageAndFitTheirField) {
+  const nlohmann::json table = nlohmann::json::parse(
+      testing::read_file(std::filesystem::path(VELLORA_CONTRACT_DIR) / "initialsAgreement.json"));
+  ASSERT_EQ(table["fieldLimit"], schemas::STUDENT_INITIALS_MAX_LENGTH);
+  ASSERT_FALSE(table["cases"].empty());
+  for (const auto& c : table["cases"]) {
+    const std::string initials = derive_initials(c["input"].get<std::string>());
+    EXPECT_EQ(initials, c["initials"].get<std::string>()) << c["name"];
+    schemas::StudentDraft draft;
+    draft.initials = initials;
+    EXPECT_NO_THROW(schemas::parse<schemas::StudentDraft>(schemas::to_json(draft))) << c["name"];
   }
+  // Bytes that are not UTF-8 stay as they are, one at a time ("\x41" is "A").
+  EXPECT_EQ(derive_initials("\xff\xfe ana"), "\xff\x41");
 }
 
 TEST(NamingRules, SchoolYearTurnsInJuly) {

@@ -131,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                  at({"card_color"}), "string_too_long"},
         BodyCase{"colour_not_one", reading<ThemeCustomization>({{"card_color", "url(x)"}}),
                  at({"card_color"}), "css_colour"},
+        // Too long and no colour either: the length's one error.
+        BodyCase{"colour_25_not_one",
+                 reading<ThemeCustomization>({{"card_color", "url(https://example.org/)"}}),
+                 at({"card_color"}), "string_too_long"},
         BodyCase{"note_2001",
                  reading<AppSettings>({{"accommodations_teacher_note", repeat("n", 2001)}}),
                  at({"accommodations_teacher_note"}), "string_too_long"},

@@ -1,0 +1,132 @@
+// Symbolic links planted in the data folder, against the real program: at each folder level a
+// write or a library read that would go through one is refused with a 500 and its sentence,
+// nothing outside the data folder is read or written, and the same request works once the link
+// is gone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "export_test_support.h"
+#include "support/backend_process.h"
+#include "support/http_client.h"
+#include "support/temp_dir.h"
+
+namespace vellora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kPrefix = "/api/v1/projects";
+constexpr const char* kOutsideSecret = R"({"brand_kits": [{"id": "outside", "name": "Secret"}]})";
+
+// Every file below `folder` with its content.
+std::vector<std::pair<std::string, std::string>> contents_of(const fs::path& folder) {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      found.emplace_back(entry.path().lexically_relative(folder).string(), read_file(entry.path()));
+  std::ranges::sort(found);
+  return found;
+}
+
+class PlantedLinksTest : public ::testing::Test {
+ protected:
+  HttpAnswer call(const std::string& method, const std::string& path,
+                  const std::optional<json>& body = std::nullopt) {
+    return http_call(backend.port(), method, kPrefix + path, body);
+  }
+
+  BackendProcess backend;
+  TempDir outside;
+};
+
+TEST_F(PlantedLinksTest, WritesAndLibraryReadsRefuseALinkAtEachLevel) {
+  const fs::path data = backend.app_data_dir();
+  const std::string project = make_complete_project(
+      [this](const std::string& method, const std::string& path, const std::optional<json>& body) {
+        return call(method, path, body);
+      });
+  const json kit = call("POST", "/brand-kits", json{{"name", "Kit"}}).json();
+  const std::string kit_id = kit["id"];
+  const json logo = {{"brand_kit_id", kit_id},
+                     {"filename", "logo.png"},
+                     {"content_type", "image/png"},
+                     {"data_base64", "iVBORw0KGgo="}};
+  // The outside folder holds a library file of its own, which no answer may show.
+  write_file(outside / "brand-kits.json", kOutsideSecret);
+
+  struct Case {
+    std::string planted;  // below the data folder: a link to the outside folder, or to its file
+    bool to_file;
+    std::string method, path;
+    std::optional<json> body;
+    // A logo's folder is checked against the brand-kit folder, links resolved, before the write:
+    // a kit whose folder leads elsewhere is no kit that can take a logo.
+    int status = 500;
+  };
+  const std::vector<Case> cases = {
+      {"backups", false, "POST", "/" + project + "/backup", std::nullopt},
+      {"backups/" + project, false, "POST", "/" + project + "/backup", std::nullopt},
+      {"cache", false, "POST", "/" + project + "/exports/pdf", std::nullopt},
+      {"cache/generated-exports", false, "POST", "/" + project + "/exports/pdf", std::nullopt},
+      {"cache/generated-exports/" + project, false, "POST", "/" + project + "/exports/pdf",
+       std::nullopt},
+      {"settings", false, "GET", "/brand-kits", std::nullopt},
+      {"settings/brand-kits.json", true, "GET", "/brand-kits", std::nullopt},
+      {"settings/themes.json", true, "POST", "/themes", json{{"name", "Mine"}}},
+      {"templates", false, "GET", "/packet-templates", std::nullopt},
+      {"brand-kits", false, "POST", "/brand-kits/logo", logo},
+      {"brand-kits/" + kit_id, false, "POST", "/brand-kits/logo", logo, 404},
+  };
+  const auto outside_before = contents_of(outside.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted);
+    const fs::path planted = data / c.planted;
+    // The real folder or file is set aside while the link stands in its place.
+    const fs::path aside = data / (c.planted + ".aside");
+    fs::create_directories(planted.parent_path());
+    const bool existed = fs::exists(fs::symlink_status(planted));
+    if (existed) fs::rename(planted, aside);
+    if (c.to_file)
+      fs::create_symlink(outside / "brand-kits.json", planted);
+    else
+      fs::create_directory_symlink(outside.path(), planted);
+
+    const HttpAnswer refused = call(c.method, c.path, c.body);
+    EXPECT_EQ(refused.status, c.status) << refused.body;
+    const std::string detail = refused.json().value("detail", "");
+    if (c.status == 500) {
+      EXPECT_TRUE(
+          detail.starts_with("A symbolic link or another file stands where the program "
+                             "keeps its own folders and files"))
+          << detail;
+    }
+    EXPECT_EQ(refused.body.find("Secret"), std::string::npos);
+    EXPECT_EQ(contents_of(outside.path()), outside_before);
+
+    fs::remove(planted);
+    if (existed) fs::rename(aside, planted);
+    const HttpAnswer again = call(c.method, c.path, c.body);
+    EXPECT_LT(again.status, 300) << again.body;
+  }
+  // The download reads below the exports folder without a link too: a linked file is not there.
+  const json exported = call("POST", "/" + project + "/exports/pdf").json();
+  const fs::path file = exported["absolute_path"].get<std::string>();
+  fs::remove(file);
+  fs::create_symlink(outside / "brand-kits.json", file);
+  const HttpAnswer download =
+      call("GET", "/" + project + "/exports/" + exported["id"].get<std::string>() + "/download");
+  EXPECT_EQ(download.status, 404);
+  EXPECT_EQ(download.body.find("Secret"), std::string::npos);
+  EXPECT_EQ(http_get(backend.port(), "/api/v1/health").status, 200);
+}
+
+}  // namespace
+}  // namespace vellora::testing

@@ -1,0 +1,47 @@
+#pragma once
+// The program's own folders are walked without following symbolic links: a link planted in the
+// data folder can neither take a write outside it nor hand a read a file from elsewhere. The
+// walk starts at a link-free root (the data root, or a folder configured outside it), which is
+// taken as it is: it was resolved once at start.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/unique_fd.h"
+
+namespace vellora {
+
+// A link stands where the program's own folder or file should be.
+class LinkRefused : public std::runtime_error {
+ public:
+  explicit LinkRefused(const std::filesystem::path& path);
+};
+
+// Sets the folders below which no link is followed; once at start, before anything is written.
+void set_link_free_roots(std::vector<std::filesystem::path> roots);
+
+enum class MissingFolders { kFail, kCreate };
+
+// The folder, open for the *at calls: reached from the link-free root that holds it one name at
+// a time without following a link (each missing one created when asked); a folder below no such
+// root is opened as named. Throws LinkRefused for a link on the way, and
+// std::filesystem::filesystem_error for any other failure (a missing folder included).
+UniqueFd open_folder(const std::filesystem::path& folder,
+                     MissingFolders missing = MissingFolders::kFail);
+
+// `relative` below the open folder `base`, one name at a time without following a link: the
+// folders on the way as folders, the last name with `last_flags` (O_NOFOLLOW and O_CLOEXEC are
+// added). The descriptor, or -errno of the failed step (ELOOP for a link; ENOTDIR for a
+// non-folder on the way); "." and ".." parts answer -EINVAL.
+int open_below(int base, const std::filesystem::path& relative, int last_flags);
+
+// The file, open with `flags` (O_CLOEXEC added): below a link-free root reached without
+// following a link, itself included; elsewhere opened as named. Throws LinkRefused for a link,
+// std::filesystem::filesystem_error for any other failure (ENOENT for a missing file).
+UniqueFd open_file(const std::filesystem::path& file, int flags);
+
+// Whether `file` is a regular file reached from its link-free root without a link. Never throws.
+bool is_link_free_regular_file(const std::filesystem::path& file) noexcept;
+
+}  // namespace vellora
