@@ -1,7 +1,8 @@
 // A seeded run of requests over every operation of the API document, both valid ones built from
 // the request schemas and schema-invalid ones: the tests' HTTP client checks every answer's
 // status, media type and body against the document (support/api_document_check.h), and no
-// answer may be a 5xx. The renderer's browser is missing, so the renders answer 503 quickly.
+// answer may be a 5xx. The renderer is the real one: the template previews render, and the
+// exports of the new, incomplete projects are refused.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/route_table.h"
+#include "support/api_document_check.h"
 #include "support/backend_process.h"
 #include "support/http_client.h"
 
@@ -83,6 +85,7 @@ class ValueMaker {
   // A value that fits `schema` by its JSON Schema (the business rules may still refuse it).
   json valid(const json& schema_or_ref, int depth = 0) {
     const json& schema = resolved(schema_or_ref);
+    if (!schema.is_object()) return nullptr;  // any value
     if (schema.contains("enum")) return pick(schema.at("enum"));
     if (schema.contains("anyOf")) return valid(pick(schema.at("anyOf")), depth + 1);
     if (schema.contains("oneOf")) return valid(pick(schema.at("oneOf")), depth + 1);
@@ -148,7 +151,10 @@ class ValueMaker {
     json object = json::object();
     std::set<std::string> required;
     for (const auto& name : schema.value("required", json::array())) required.insert(name);
-    for (const auto& [name, property] : schema.value("properties", json::object()).items()) {
+    const json no_properties = json::object();
+    const auto properties = schema.find("properties");
+    for (const auto& [name, property] :
+         (properties == schema.end() ? no_properties : *properties).items()) {
       if (required.contains(name) || (depth < kDeepestNesting && chance()))
         object[name] = valid(property, depth + 1);
     }
@@ -189,7 +195,7 @@ std::vector<Operation> operations_of(const json& document) {
 
 class ApiDocumentConformance : public ::testing::Test {
  protected:
-  BackendProcess backend{{.env = {{"VELLORA_PDF_BROWSER", "/nonexistent/browser"}}}};
+  BackendProcess backend;
   std::map<std::string, std::map<int, int>> statuses_by_operation;
   int requests = 0;
 
@@ -301,6 +307,36 @@ TEST_F(ApiDocumentConformance, EveryOperationAnswersValidAndInvalidRequestsAsThe
     for (const auto& [status, count] : statuses) std::cout << " " << status << "x" << count;
     std::cout << "\n";
   }
+}
+
+// The check itself finds an answer that the document does not describe.
+TEST(ApiDocumentCheck, FindsAnUnlistedStatusAWrongMediaTypeAndABodyThatDoesNotFit) {
+  const HttpCall list{.method = "GET", .target = "/api/v1/projects/themes"};
+  const auto json_answer = [](int status, const std::string& body) {
+    return HttpAnswer{
+        .status = status, .headers = {{"content-type", "application/json"}}, .body = body};
+  };
+  const HttpCall missing{.method = "GET", .target = "/api/v1/projects/p-1"};
+  EXPECT_EQ(answer_disagreement(missing, json_answer(404, R"({"detail":"Project not found."})")),
+            "");
+  EXPECT_EQ(answer_disagreement(list, json_answer(200, "[]")), "");
+
+  EXPECT_NE(answer_disagreement(list, json_answer(409, R"({"detail":"No."})")), "");
+  EXPECT_NE(answer_disagreement(list, HttpAnswer{.status = 200,
+                                                 .headers = {{"content-type", "text/html"}},
+                                                 .body = "[]"}),
+            "");
+  EXPECT_NE(answer_disagreement(list, json_answer(200, R"([{"id":1}])")), "");
+  EXPECT_NE(answer_disagreement(missing, json_answer(404, R"({"detail":["Project not found."]})")),
+            "");
+  const HttpCall import{.method = "POST", .target = "/api/v1/projects/import"};
+  EXPECT_EQ(answer_disagreement(import,
+                                json_answer(422, R"({"detail":"Import file is not valid JSON."})")),
+            "");
+  EXPECT_NE(answer_disagreement(import, json_answer(422, R"({"detail":[{"loc":"body"}]})")), "");
+  const HttpCall patch{.method = "PATCH", .target = "/api/v1/projects/themes"};
+  EXPECT_NE(answer_disagreement(patch, json_answer(405, R"({"detail":"Method Not Allowed"})")), "")
+      << "without an Allow header";
 }
 
 }  // namespace

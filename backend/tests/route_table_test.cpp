@@ -203,7 +203,11 @@ TEST_F(RouteTableTest, TheOpenApiDocumentListsEachRowsRefusalsAndAnswerFormsWith
       EXPECT_EQ(schema_of(responses[std::to_string(status)]), sentence) << label << " " << status;
     }
     const bool own_422 = std::ranges::find(row.failures, 422) != row.failures.end();
-    EXPECT_EQ(schema_of(responses["422"]).contains("oneOf"), own_422) << label;
+    if (responses.contains("422")) {
+      EXPECT_EQ(schema_of(responses["422"]).contains("oneOf"), own_422) << label;
+    } else {
+      EXPECT_FALSE(own_422) << label;
+    }
     EXPECT_EQ(schema_of(responses["413"]), sentence) << label;
     EXPECT_EQ(responses["403"]["$ref"], "#/components/responses/Forbidden") << label;
     for (const auto& [status, response] : responses.items()) {
