@@ -7,8 +7,7 @@ const MAX_INITIALS = FIELD_MAX_LENGTHS.StudentDraft.initials;
 /** What the backend's initials field takes, counted as it counts: in code points. */
 export const INITIALS_FIELD_CODE_POINTS = FIELD_MAX_LENGTHS.StudentDraft.initials;
 /** The white space that parts the words of a name, as the backend splits names. */
-const WORD_GAP = /[ 	
-]+/;
+const WORD_GAP = /[ \t\r\n\f\v]+/;
 /** The first month of a school year (July), counted from 1. */
 const SCHOOL_YEAR_FIRST_MONTH = 7;
 const PROJECT_NAME_SEPARATOR = " - ";
