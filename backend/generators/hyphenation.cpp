@@ -171,10 +171,10 @@ bool is_date(std::string_view token) {
   return groups >= kFewestDateGroups && groups <= kMostDateGroups;
 }
 
-// Where the line breaks at a break opportunity of a long word, a hyphen is shown: the span
-// before the opportunity gets the class whose generated content is the hyphen. A hyphen that
-// pushes its line's break to an earlier opportunity is taken away again and that one tried, so
-// every hyphen ends its line. Positions are read at the printed line's width.
+// Where the line breaks at a break opportunity of a long word, a hyphen is shown: an empty span
+// of the class whose generated content is the hyphen, put before the opportunity. A hyphen too
+// wide for what is left of its line is taken away with its opportunity, so that the line breaks
+// at an earlier one; every hyphen ends its line. Positions are read at the printed line's width.
 constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
 (() => {
   const root = document.documentElement;
@@ -189,12 +189,15 @@ constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
     range.setEnd(node, offset + 1);
     return range.getBoundingClientRect();
   };
+  // Lines of tight type overlap in their glyph boxes: a box is on a lower line when its top is
+  // below the middle of the other.
+  const below = (lower, upper) => lower.top > upper.top + upper.height / 2;
   // True when the text after `wbr` starts a line below the text before it.
   const breaksAt = (wbr) => {
     const before = wbr.previousSibling, after = wbr.nextSibling;
     if (!before || !after || before.nodeType !== Node.TEXT_NODE ||
         after.nodeType !== Node.TEXT_NODE || !before.data || !after.data) return false;
-    return rectOf(after, false).top > rectOf(before, true).bottom - 1;
+    return below(rectOf(after, false), rectOf(before, true));
   };
   let shown = 0;
   for (const word of document.querySelectorAll(".@CLASS@")) {
@@ -208,10 +211,17 @@ constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
       hyphen.className = "@HYPHEN@";
       wbr.before(hyphen);
       const before = hyphen.previousSibling;
-      const kept = hyphen.getBoundingClientRect().top < rectOf(wbr.nextSibling, false).top &&
-          Math.abs(hyphen.getBoundingClientRect().bottom - rectOf(before, true).bottom) < 1;
-      if (kept) ++shown;
-      else hyphen.remove();
+      const mark = hyphen.getBoundingClientRect();
+      const kept = below(rectOf(wbr.nextSibling, false), mark) &&
+          !below(mark, rectOf(before, true));
+      // A hyphen that does not fit goes, and so does this break opportunity: the line then
+      // breaks at an earlier one, which the next pass marks.
+      if (kept) {
+        ++shown;
+      } else {
+        hyphen.remove();
+        wbr.remove();
+      }
     }
   }
   root.style.width = width;
