@@ -121,9 +121,11 @@ std::size_t reference_end(std::string_view escaped, std::size_t at) {
 // be at risk of not fitting a narrow box.
 std::pair<std::string, bool> token_html(std::string_view token) {
   std::string html;
-  bool long_word = token.size() >= kLongestUnmarkedToken;
+  bool long_word = false;
+  std::size_t characters = 0;  // a character reference counts as the one character it stands for
   std::size_t at = 0;
   while (at < token.size()) {
+    ++characters;
     if (token[at] == '&') {
       const std::size_t end = reference_end(token, at);
       html += token.substr(at, end - at);
@@ -141,6 +143,7 @@ std::pair<std::string, bool> token_html(std::string_view token) {
     const bool glued = (at > 0 && static_cast<unsigned char>(token[at - 1]) >= 0x80) ||
                        (end < token.size() && static_cast<unsigned char>(token[end]) >= 0x80);
     const std::string_view letters = token.substr(at, end - at);
+    characters += letters.size() - 1;
     if (glued) {
       html += letters;
     } else {
@@ -149,7 +152,7 @@ std::pair<std::string, bool> token_html(std::string_view token) {
     }
     at = end;
   }
-  return {std::move(html), long_word};
+  return {std::move(html), long_word || characters >= kLongestUnmarkedToken};
 }
 
 // A date written with numbers: two or three groups of digits joined by "-", "/" or ".", with
