@@ -121,9 +121,11 @@ std::size_t reference_end(std::string_view escaped, std::size_t at) {
 // be at risk of not fitting a narrow box.
 std::pair<std::string, bool> token_html(std::string_view token) {
   std::string html;
-  bool long_word = token.size() >= kLongestUnmarkedToken;
+  bool long_word = false;
+  std::size_t characters = 0;  // a character reference counts as the one character it stands for
   std::size_t at = 0;
   while (at < token.size()) {
+    ++characters;
     if (token[at] == '&') {
       const std::size_t end = reference_end(token, at);
       html += token.substr(at, end - at);
@@ -141,6 +143,7 @@ std::pair<std::string, bool> token_html(std::string_view token) {
     const bool glued = (at > 0 && static_cast<unsigned char>(token[at - 1]) >= 0x80) ||
                        (end < token.size() && static_cast<unsigned char>(token[end]) >= 0x80);
     const std::string_view letters = token.substr(at, end - at);
+    characters += letters.size() - 1;
     if (glued) {
       html += letters;
     } else {
@@ -149,7 +152,7 @@ std::pair<std::string, bool> token_html(std::string_view token) {
     }
     at = end;
   }
-  return {std::move(html), long_word};
+  return {std::move(html), long_word || characters >= kLongestUnmarkedToken};
 }
 
 // A date written with numbers: two or three groups of digits joined by "-", "/" or ".", with
@@ -171,10 +174,10 @@ bool is_date(std::string_view token) {
   return groups >= kFewestDateGroups && groups <= kMostDateGroups;
 }
 
-// Where the line breaks at a break opportunity of a long word, a hyphen is shown: the span
-// before the opportunity gets the class whose generated content is the hyphen. A hyphen that
-// pushes its line's break to an earlier opportunity is taken away again and that one tried, so
-// every hyphen ends its line. Positions are read at the printed line's width.
+// Where the line breaks at a break opportunity of a long word, a hyphen is shown: an empty span
+// of the class whose generated content is the hyphen, put before the opportunity. A hyphen too
+// wide for what is left of its line is taken away with its opportunity, so that the line breaks
+// at an earlier one; every hyphen ends its line. Positions are read at the printed line's width.
 constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
 (() => {
   const root = document.documentElement;
@@ -189,12 +192,15 @@ constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
     range.setEnd(node, offset + 1);
     return range.getBoundingClientRect();
   };
+  // Lines of tight type overlap in their glyph boxes: a box is on a lower line when its top is
+  // below the middle of the other.
+  const below = (lower, upper) => lower.top > upper.top + upper.height / 2;
   // True when the text after `wbr` starts a line below the text before it.
   const breaksAt = (wbr) => {
     const before = wbr.previousSibling, after = wbr.nextSibling;
     if (!before || !after || before.nodeType !== Node.TEXT_NODE ||
         after.nodeType !== Node.TEXT_NODE || !before.data || !after.data) return false;
-    return rectOf(after, false).top > rectOf(before, true).bottom - 1;
+    return below(rectOf(after, false), rectOf(before, true));
   };
   let shown = 0;
   for (const word of document.querySelectorAll(".@CLASS@")) {
@@ -208,10 +214,17 @@ constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
       hyphen.className = "@HYPHEN@";
       wbr.before(hyphen);
       const before = hyphen.previousSibling;
-      const kept = hyphen.getBoundingClientRect().top < rectOf(wbr.nextSibling, false).top &&
-          Math.abs(hyphen.getBoundingClientRect().bottom - rectOf(before, true).bottom) < 1;
-      if (kept) ++shown;
-      else hyphen.remove();
+      const mark = hyphen.getBoundingClientRect();
+      const kept = below(rectOf(wbr.nextSibling, false), mark) &&
+          !below(mark, rectOf(before, true));
+      // A hyphen that does not fit goes, and so does this break opportunity: the line then
+      // breaks at an earlier one, which the next pass marks.
+      if (kept) {
+        ++shown;
+      } else {
+        hyphen.remove();
+        wbr.remove();
+      }
     }
   }
   root.style.width = width;

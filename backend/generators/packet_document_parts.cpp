@@ -1,6 +1,7 @@
 #include "generators/packet_document_parts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -12,7 +13,6 @@
 #include "service_rules/naming_rules.h"
 #include "service_rules/project_validation.h"
 #include "text/html_escape.h"
-#include "text/replace_all.h"
 #include "text/utf8.h"
 
 namespace vellora::generators {
@@ -137,6 +137,50 @@ std::string column_group(const std::vector<std::optional<std::int64_t>>& widths)
 
 std::string contact_line(std::string_view label, std::string_view value_html) {
   return "<p><strong>" + std::string(label) + "</strong> " + std::string(value_html) + "</p>";
+}
+
+// The length of the break mark (a tag the long-word marking puts into text: <wbr>, a span of its
+// own, the end of one) that starts at `at`, or 0.
+std::size_t break_mark_length(std::string_view html, std::size_t at) {
+  static const std::array<std::string, 4> kMarks{
+      "<wbr>", "<span class=\"" + std::string(kLongWordClass) + "\">",
+      "<span class=\"" + std::string(kDateClass) + "\">", "</span>"};
+  for (const std::string& mark : kMarks)
+    if (html.substr(at, mark.size()) == mark) return mark.size();
+  return 0;
+}
+
+// Every `from` in the document replaced by `to`, also where the long-word marking has put its
+// tags between the letters. Such a replacement keeps the tags that open or close a span, after
+// the new text, so that the markup stays balanced.
+void replace_across_break_marks(std::string& document, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(document.size());
+  std::size_t at = 0;
+  while (at < document.size()) {
+    std::size_t scan = at, matched = 0;
+    std::string kept_tags;
+    while (matched < from.size() && scan < document.size()) {
+      if (matched > 0) {
+        if (const std::size_t mark = break_mark_length(document, scan); mark > 0) {
+          if (document.compare(scan, mark, "<wbr>") != 0) kept_tags.append(document, scan, mark);
+          scan += mark;
+          continue;
+        }
+      }
+      if (document[scan] != from[matched]) break;
+      ++scan;
+      ++matched;
+    }
+    if (matched == from.size()) {
+      out += to;
+      out += kept_tags;
+      at = scan;
+    } else {
+      out += document[at++];
+    }
+  }
+  document = std::move(out);
 }
 
 }  // namespace
@@ -481,9 +525,9 @@ std::string _apply_terminology(std::string document, const std::optional<std::st
                                   [&](const Terms& t) { return t.key == preference.value_or(""); });
   if (terms == std::end(kTerms)) return document;
 
-  text::replace_all(document, "SPECIAL EDUCATION", terms->full_title_capitals);
-  text::replace_all(document, "Special Education", terms->full_title);
-  text::replace_all(document, "RiVu", terms->acronym);
+  replace_across_break_marks(document, "SPECIAL EDUCATION", terms->full_title_capitals);
+  replace_across_break_marks(document, "Special Education", terms->full_title);
+  replace_across_break_marks(document, "RiVu", terms->acronym);
   return document;
 }
 

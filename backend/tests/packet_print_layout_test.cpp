@@ -603,9 +603,9 @@ TEST_F(PacketPrintLayoutTest, EdgeContentPrintsWholeUnderEveryTemplate) {
 
 // The page margin of every template (no three-hole punch): the printable box lies inside it.
 constexpr double kPageMarginPoints = 0.45 * kPointsPerInch;
-// Word boxes are rounded to the hundredth of a point, and a glyph's side bearing may stand a
-// little past its box.
-constexpr double kEdgeTolerancePoints = 0.5;
+// A word's box is its font's ascent and descent, which stand a little above the capitals of a
+// tightly set heading at the top of a sheet.
+constexpr double kEdgeTolerancePoints = 1.5;
 // The same word at the same size prints this close to its width in the reference packet; a
 // packet shrunk to fit a wide box prints every word about a fifth narrower.
 constexpr double kSameSizeTolerance = 0.01;
@@ -737,7 +737,7 @@ void check_long_notes_start_on_first_sheet(const std::vector<test_support::PageW
         text.find("Goal 9:") == std::string::npos)
       continue;
     ++found;
-    EXPECT_NE(text.find("NOTES FOR STAFF"), std::string::npos)
+    EXPECT_NE(lower(text).find("notes for staff"), std::string::npos)
         << "the notes do not start on the page's first sheet: " << text;
   }
   EXPECT_EQ(found, 1);

@@ -312,24 +312,23 @@ inline schemas::ProjectDetail packet_stress_project(const std::string& template_
       std::string(kStressBrandFolder) + "/watermark-logo.png";
   detail.brand_kit.watermark_enabled = true;
 
-  if (long_words) {
-    auto& pages = detail.packet_builder.front().pages;
-    schemas::PacketPageDraft page;
-    page.id = "custom_long_content";
-    page.title = std::string(kLongContentPageTitle);
-    page.page_type = "custom_text";
-    page.position = static_cast<std::int64_t>(pages.size());
-    page.body_html =
-        "<p>Resources the team shares across settings:</p><table><tbody>"
-        "<tr><td>Term</td><td>" +
-        std::string(kLongCellWord) +
-        " is the word the class spells together.</td></tr>"
-        "<tr><td>Link</td><td>" +
-        std::string(kLongUrl) +
-        "</td></tr><tr><td>Review date</td><td>2026-09-17</td></tr>"
-        "</tbody></table>";
-    pages.push_back(std::move(page));
-  }
+  // A custom page with a rich-text table; without the long content its cells hold short words.
+  auto& pages = detail.packet_builder.front().pages;
+  schemas::PacketPageDraft page;
+  page.id = "custom_long_content";
+  page.title = std::string(kLongContentPageTitle);
+  page.page_type = "custom_text";
+  page.position = static_cast<std::int64_t>(pages.size());
+  page.body_html =
+      "<p>Resources the team shares across settings:</p><table><tbody>"
+      "<tr><td>Term</td><td>" +
+      (long_words ? std::string(kLongCellWord) : std::string("Photosynthesis")) +
+      " is the word the class spells together.</td></tr>"
+      "<tr><td>Link</td><td>" +
+      (long_words ? std::string(kLongUrl) : std::string("the district website")) +
+      "</td></tr><tr><td>Review date</td><td>2026-09-17</td></tr>"
+      "</tbody></table>";
+  pages.push_back(std::move(page));
   return detail;
 }
 
