@@ -96,6 +96,14 @@ export async function waitForBackend() {
   }
 }
 
+/** The accessible name given to the control holding the focus, or the tag of what else holds it. */
+export async function focusedName(page: Page): Promise<string> {
+  return page.evaluate(() => {
+    const active = document.activeElement;
+    return active?.getAttribute("aria-label") ?? active?.tagName ?? "";
+  });
+}
+
 /** Answers the page's confirmation dialog that asks `question` with "OK". */
 export async function confirmDialog(page: Page, question: string | RegExp) {
   const dialog = page.getByRole("dialog", { name: question });

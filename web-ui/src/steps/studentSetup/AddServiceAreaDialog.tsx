@@ -9,6 +9,8 @@ export interface AddServiceAreaDialogProps {
   onNameChange: (name: string) => void;
   onAdd: () => void;
   onCancel: () => void;
+  /** The control the focus goes back to: the list that opened the dialog closed with it. */
+  returnFocusTo: () => HTMLElement | null;
 }
 
 export function AddServiceAreaDialog({
@@ -16,6 +18,7 @@ export function AddServiceAreaDialog({
   onNameChange,
   onAdd,
   onCancel,
+  returnFocusTo,
 }: AddServiceAreaDialogProps) {
   const canAdd = name.trim() !== "";
 
@@ -31,6 +34,7 @@ export function AddServiceAreaDialog({
       description="Add a reusable option to the service area dropdown, then use it for this row."
       width="narrow"
       onClose={onCancel}
+      returnFocusTo={returnFocusTo}
       headerActions={
         <Button variant="outline" onClick={onCancel}>
           Close
