@@ -128,8 +128,6 @@ export async function openStudio(viewport = { width: 1565, height: 1000 }): Prom
   await browser.context.addInitScript(installFakeDesktopBridge);
   const page = browser.context.pages()[0] ?? (await browser.context.newPage());
   page.setDefaultTimeout(STEP_BOUND_MS);
-  // The palette editor asks a new palette's name with the browser's own prompt.
-  page.on("dialog", (dialog) => void dialog.accept());
   await page.goto(PAGE_URL);
   await page.getByRole("button", { name: "New project" }).waitFor({ timeout: STARTUP_BOUND_MS });
   return { browser, page };
