@@ -51,9 +51,12 @@ async function scanDialog(page: Page, button: Locator, title: string) {
   await button.click();
   const dialog = page.getByRole("dialog", { name: title, exact: true });
   await dialog.waitFor();
-  await expectNoAccessibilityFindings(page, `the dialog "${title}"`);
-  await page.keyboard.press("Escape");
-  await dialog.waitFor({ state: "detached" });
+  try {
+    await expectNoAccessibilityFindings(page, `the dialog "${title}"`);
+  } finally {
+    await page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
+  }
 }
 
 async function focusInside(dialog: Locator): Promise<boolean> {

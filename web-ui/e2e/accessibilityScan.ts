@@ -4,14 +4,15 @@ import { expect } from "vitest";
 
 const WCAG_21_A_AND_AA = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"];
 
-// The one exclusion, and why: the stylesheet's given palette puts its accent colour (eyebrows,
-// secondary buttons) and its muted text on small text below 4.5:1. That is the specified design,
-// so contrast findings in those two colours are left out; a contrast finding in any other colour
-// still fails.
+// The one exclusion, and why: the stylesheet's given palette puts its accent colour (eyebrows, and
+// the background of secondary buttons) and its muted text on small text below 4.5:1. That is the
+// specified design, so contrast findings with either colour as the text or its background are
+// left out; a contrast finding between any other colours still fails.
 const GIVEN_PALETTE_VARIABLES = ["--theme-accent", "--theme-text-muted"];
 
 interface ContrastData {
   fgColor?: string;
+  bgColor?: string;
 }
 
 async function givenPaletteColours(page: Page): Promise<string[]> {
@@ -41,7 +42,8 @@ export async function expectNoAccessibilityFindings(page: Page, what: string) {
       .filter((node) => {
         if (violation.id !== "color-contrast") return true;
         const data = node.any[0]?.data as ContrastData | undefined;
-        return !palette.includes(data?.fgColor?.toLowerCase() ?? "");
+        const colours = [data?.fgColor, data?.bgColor].map((colour) => colour?.toLowerCase());
+        return !colours.some((colour) => colour !== undefined && palette.includes(colour));
       })
       .map((node) => `${violation.id}: ${node.target.join(" ")} (${node.failureSummary ?? ""})`),
   );

@@ -284,7 +284,9 @@ describe("Student Setup in the browser against the real backend", () => {
     expect(await page.getByLabel("Last name").inputValue()).toBe("D'Angelo");
     expect(await page.getByLabel("IEP end date").inputValue()).toBe("2027-03-15");
     const reopened = serviceAreaPanel(page, 2);
-    await reopened.getByRole("button", { name: "Orientation & Mobility", exact: true }).waitFor();
+    await reopened
+      .getByRole("button", { name: "Service area: Orientation & Mobility", exact: true })
+      .waitFor();
     expect(await reopened.getByLabel("Custom setting for service area 2").inputValue()).toBe(
       "Hallways and bus loop",
     );
