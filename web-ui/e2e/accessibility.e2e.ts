@@ -138,8 +138,16 @@ describe("every screen and dialog for the keyboard and a screen reader", () => {
   it("shows every screen whole at 320 px, each step name on one line", async () => {
     await page.setViewportSize(NARROWEST);
     const screens: [string, RegExp][] = [["Dashboard", /^Welcome back/], ...STEPS];
+    const faults: string[] = [];
     for (const [index, [label, heading]] of screens.entries()) {
       await openScreen(page, label, heading);
+      await shot(
+        page,
+        `screens-320/${String(index).padStart(2, "0")}-${label.replace(/\W+/g, "-")}.png`,
+        {
+          fullPage: true,
+        },
+      );
       const brokenNames = await page
         .getByRole("navigation", { name: "Primary navigation" })
         .locator("button > span:first-child")
@@ -148,21 +156,24 @@ describe("every screen and dialog for the keyboard and a screen reader", () => {
             .filter((name) => name.getClientRects().length !== 1)
             .map((name) => name.textContent),
         );
-      expect(brokenNames, label).toEqual([]);
-      expect(
-        await page.evaluate(
-          () => document.documentElement.scrollWidth - document.documentElement.clientWidth,
-        ),
-        label,
-      ).toBe(0);
-      await shot(
-        page,
-        `screens-320/${String(index).padStart(2, "0")}-${label.replace(/\W+/g, "-")}.png`,
-        {
-          fullPage: true,
-        },
-      );
+      if (brokenNames.length > 0)
+        faults.push(`${label}: step names broken: ${brokenNames.join(", ")}`);
+      // What reaches past the window's right edge, innermost first.
+      const overflowing = await page.evaluate(() => {
+        const edge = document.documentElement.clientWidth;
+        return [...document.querySelectorAll("body *")]
+          .filter((element) => element.getBoundingClientRect().right > edge + 1)
+          .filter((element) => !element.closest("nav ul"))
+          .slice(-3)
+          .map(
+            (element) =>
+              `${element.tagName.toLowerCase()}.${String(element.getAttribute("class")).slice(0, 60)}`,
+          );
+      });
+      if (overflowing.length > 0)
+        faults.push(`${label}: wider than the window: ${overflowing.join(" | ")}`);
     }
     await page.setViewportSize(WINDOW);
+    expect(faults).toEqual([]);
   });
 });
