@@ -172,6 +172,10 @@ describe("every screen and dialog for the keyboard and a screen reader", () => {
       });
       if (overflowing.length > 0)
         faults.push(`${label}: wider than the window: ${overflowing.join(" | ")}`);
+      const sideways = await page.evaluate(
+        () => document.documentElement.scrollWidth - document.documentElement.clientWidth,
+      );
+      if (sideways > 0) faults.push(`${label}: the page scrolls ${sideways} px sideways`);
     }
     await page.setViewportSize(WINDOW);
     expect(faults).toEqual([]);

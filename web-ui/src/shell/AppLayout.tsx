@@ -47,7 +47,8 @@ export function AppLayout({ activeScreen, hasProject, onNavigate, children }: Ap
           </div>
         </header>
         <nav aria-label="Primary navigation" className="min-[1565px]:flex-1">
-          <ul className="flex gap-1 overflow-x-auto min-[960px]:grid min-[960px]:grid-cols-8 min-[960px]:overflow-x-visible min-[1565px]:flex min-[1565px]:flex-col">
+          {/* Positioned, so that the descriptions left to assistive technology scroll with the strip. */}
+          <ul className="relative flex gap-1 overflow-x-auto min-[960px]:grid min-[960px]:grid-cols-8 min-[960px]:overflow-x-visible min-[1565px]:flex min-[1565px]:flex-col">
             {NAV_ITEMS.map((item) => {
               const available = item.enabled && (!item.requiresProject || hasProject);
               const current = item.id === activeScreen;
