@@ -197,18 +197,6 @@ class Journey(unittest.TestCase):
         self.driver.command("POST", f"/element/{self.element_id(control)}/value",
                             {"text": path})
 
-    def answer_prompt(self, answer=None):
-        text = wait_until(self.alert_text, "the page's dialog")
-        if answer is not None:
-            self.driver.command("POST", "/alert/text", {"text": answer})
-        self.driver.command("POST", "/alert/accept", {})
-        return text
-
-    def alert_text(self):
-        try:
-            return self.driver.command("GET", "/alert/text")
-        except AssertionError:
-            return None
 
     def pause(self, seconds):
         """The test's own pause, for pictures and dialogs; the benchmark counts it apart."""
@@ -291,14 +279,15 @@ class Journey(unittest.TestCase):
         self.assertEqual([kit["name"] for kit in kits], ["Riverside District"])
         self.assertTrue(kits[0]["logo_relative_path"])
 
-        # A palette of its own, named through the page's prompt.
+        # A palette of its own, named in the page's dialog.
         self.button("Create Template")
         self.fill("Template Name", "Riverside Packet", in_dialog=True)
         self.button("Edit Color Palette", in_dialog=True)
         self.fill("Primary", "#1d6fa5", in_dialog=True)
         self.button("Add New Palette", in_dialog=True)
-        self.window_picture("05-palette-prompt")
-        self.answer_prompt("Riverside Blue")
+        self.fill("Palette name", "Riverside Blue", in_dialog=True)
+        self.window_picture("05-palette-name")
+        self.button("Add Palette", in_dialog=True)
         wait_until(lambda: self.driver.execute(
             "return arguments[0].selectedOptions[0].textContent",
             self.element("label", "Color Palette", in_dialog=True)) == "Riverside Blue",

@@ -96,6 +96,14 @@ export async function waitForBackend() {
   }
 }
 
+/** The accessible name given to the control holding the focus, or the tag of what else holds it. */
+export async function focusedName(page: Page): Promise<string> {
+  return page.evaluate(() => {
+    const active = document.activeElement;
+    return active?.getAttribute("aria-label") ?? active?.tagName ?? "";
+  });
+}
+
 /** Answers the page's confirmation dialog that asks `question` with "OK". */
 export async function confirmDialog(page: Page, question: string | RegExp) {
   const dialog = page.getByRole("dialog", { name: question });
@@ -120,8 +128,6 @@ export async function openStudio(viewport = { width: 1565, height: 1000 }): Prom
   await browser.context.addInitScript(installFakeDesktopBridge);
   const page = browser.context.pages()[0] ?? (await browser.context.newPage());
   page.setDefaultTimeout(STEP_BOUND_MS);
-  // The palette editor asks a new palette's name with the browser's own prompt.
-  page.on("dialog", (dialog) => void dialog.accept());
   await page.goto(PAGE_URL);
   await page.getByRole("button", { name: "New project" }).waitFor({ timeout: STARTUP_BOUND_MS });
   return { browser, page };

@@ -70,7 +70,6 @@ async function exportedFile(page: Page, button: RegExp, extension: string): Prom
 describe("the teacher's journey", () => {
   let browser: Browser;
   let page: Page;
-  let promptAnswer = "";
   const scratch = mkdtempSync(join(tmpdir(), "vellora-journey-e2e-"));
   const logo = join(scratch, "district-logo.png");
 
@@ -89,9 +88,6 @@ describe("the teacher's journey", () => {
     await browser.context.addInitScript(installFakeDesktopBridge);
     page = browser.context.pages()[0] ?? (await browser.context.newPage());
     page.setDefaultTimeout(STEP_BOUND_MS);
-    page.on("dialog", (dialog) => {
-      void (dialog.type() === "prompt" ? dialog.accept(promptAnswer) : dialog.accept());
-    });
   });
 
   afterEach(async (test) => {
@@ -142,8 +138,10 @@ describe("the teacher's journey", () => {
     await editor.getByLabel("Template Name").fill("Riverside Packet");
     await editor.getByRole("button", { name: "Edit Color Palette" }).click();
     await editor.getByLabel("Primary", { exact: true }).fill("#1d6fa5");
-    promptAnswer = "Riverside Blue";
     await editor.getByRole("button", { name: "Add New Palette" }).click();
+    const naming = page.getByRole("dialog", { name: "Add New Palette" });
+    await naming.getByRole("textbox", { name: "Palette name" }).fill("Riverside Blue");
+    await naming.getByRole("button", { name: "Add Palette" }).click();
     await expect
       .poll(() => editor.getByLabel("Color Palette").locator("option:checked").textContent(), {
         timeout: STEP_BOUND_MS,

@@ -1,7 +1,7 @@
 import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { PacketVersionConfig, ProjectDetail } from "../src/api";
-import { api, openStudio, shot, STEP_BOUND_MS, type Studio } from "./appSession";
+import { api, focusedName, openStudio, shot, STEP_BOUND_MS, type Studio } from "./appSession";
 
 const WIDE = { width: 1565, height: 1000 };
 const SMALL = { width: 960, height: 640 };
@@ -274,7 +274,15 @@ describe("staff notes, custom pages and the packet designer", () => {
     await page.getByRole("article", { name: "Data Collection - Fractions" }).waitFor();
 
     // Case Manager: Down, a drag, an untick.
-    await pageRow(page, "Cover Page").getByRole("button", { name: "Down" }).click();
+    await pageRow(page, "Cover Page").getByRole("button", { name: "Move Cover Page down" }).click();
+    // Up to the top disables the pressed button: the focus stays with the row, on its Down,
+    // and Down from there keeps it.
+    await pageRow(page, "Cover Page").getByRole("button", { name: "Move Cover Page up" }).focus();
+    await page.keyboard.press("Enter");
+    expect(await focusedName(page)).toBe("Move Cover Page down");
+    expect((await rowLabels(page))[0]).toBe("1. Cover Page");
+    await page.keyboard.press("Enter");
+    expect(await focusedName(page)).toBe("Move Cover Page down");
     await dragRow(page, "Observations & Notes", "Goal Summary", "designer-dragging-1565.png");
     await pageRow(page, "Service Areas").getByRole("checkbox").uncheck();
     expect((await rowLabels(page)).slice(0, 6)).toEqual([
@@ -293,7 +301,9 @@ describe("staff notes, custom pages and the packet designer", () => {
 
     // Substitute: Up, an untick, a drag.
     await page.getByLabel("Packet version").selectOption({ label: "Substitute" });
-    await pageRow(page, "Substitute Plans").getByRole("button", { name: "Up" }).click();
+    await pageRow(page, "Substitute Plans")
+      .getByRole("button", { name: "Move Substitute Plans up" })
+      .click();
     await pageRow(page, "Goal Summary").getByRole("checkbox").uncheck();
     await dragRow(page, "Data Collection", "Goal Summary");
     await allSaved(page);

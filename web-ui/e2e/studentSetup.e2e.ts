@@ -2,6 +2,7 @@ import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import {
   api,
+  focusedName,
   killBackend,
   openStudio,
   pauseBackend,
@@ -127,20 +128,30 @@ describe("Student Setup in the browser against the real backend", () => {
     await scrollToCard(page, "Service areas");
     await shot(page, "student-setup-name-list-960.png");
     await page.setViewportSize(WIDE_WINDOW);
+    // A name chosen with Enter: the list closes and the focus is back on the row's name button.
     await page
       .getByRole("group", { name: "Service area names" })
       .getByRole("button", { name: "Reading", exact: true })
-      .click();
+      .press("Enter");
+    expect(await focusedName(page)).toBe("Service area: Reading");
     await page.getByRole("button", { name: "Add service area", exact: true }).click();
     const second = serviceAreaPanel(page, 2);
+    const addDialog = page.getByRole("dialog", { name: "Add Service Area" });
+    // Escape in the dialog that the list opened (and closed with): back to the row's name button.
     await second.getByRole("button", { name: "Select service area" }).click();
     await page.getByRole("button", { name: "Add new service area" }).click();
-    const addDialog = page.getByRole("dialog", { name: "Add Service Area" });
+    await addDialog.getByLabel("Service area name").press("Escape");
+    await addDialog.waitFor({ state: "detached" });
+    expect(await focusedName(page)).toBe("Select service area");
+    await second.getByRole("button", { name: "Select service area" }).click();
+    await page.getByRole("button", { name: "Add new service area" }).click();
     await addDialog.getByLabel("Service area name").fill("Orientation & Mobility");
     await shot(page, "student-setup-add-service-area-dialog.png");
     await addDialog.getByLabel("Service area name").press("Enter");
     await addDialog.waitFor({ state: "detached" });
-    await second.getByRole("button", { name: "Orientation & Mobility", exact: true }).waitFor();
+    await second
+      .getByRole("button", { name: "Service area: Orientation & Mobility", exact: true })
+      .waitFor();
     await second.getByLabel("Setting").selectOption({ label: "Other" });
     await second.getByLabel("Custom setting for service area 2").fill("Hallways and bus loop");
     await second.getByLabel("Minutes per week").fill("45");
@@ -273,7 +284,9 @@ describe("Student Setup in the browser against the real backend", () => {
     expect(await page.getByLabel("Last name").inputValue()).toBe("D'Angelo");
     expect(await page.getByLabel("IEP end date").inputValue()).toBe("2027-03-15");
     const reopened = serviceAreaPanel(page, 2);
-    await reopened.getByRole("button", { name: "Orientation & Mobility", exact: true }).waitFor();
+    await reopened
+      .getByRole("button", { name: "Service area: Orientation & Mobility", exact: true })
+      .waitFor();
     expect(await reopened.getByLabel("Custom setting for service area 2").inputValue()).toBe(
       "Hallways and bus loop",
     );

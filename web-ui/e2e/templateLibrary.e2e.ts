@@ -77,16 +77,10 @@ async function blobType(page: Page, frame: Locator): Promise<string> {
 describe("the template library", () => {
   let studio: Studio;
   let page: Page;
-  let promptAnswer = "";
 
   beforeAll(async () => {
     studio = await openStudio(WIDE_VIEWPORT);
     page = studio.page;
-    // The palette name's prompt gets the test's answer.
-    page.removeAllListeners("dialog");
-    page.on("dialog", (dialog) => {
-      void (dialog.type() === "prompt" ? dialog.accept(promptAnswer) : dialog.accept());
-    });
   });
 
   afterEach(async (test) => {
@@ -111,8 +105,10 @@ describe("the template library", () => {
     await editor.getByLabel("Primary", { exact: true }).fill("#aa3300");
     await editor.getByLabel("Math icon color").fill("#123456");
 
-    promptAnswer = "Sunrise Palette";
     await editor.getByRole("button", { name: "Add New Palette" }).click();
+    const naming = page.getByRole("dialog", { name: "Add New Palette" });
+    await naming.getByRole("textbox", { name: "Palette name" }).fill("Sunrise Palette");
+    await naming.getByRole("button", { name: "Add Palette" }).click();
     await expect
       .poll(() => chosenPalette(editor), { timeout: STEP_BOUND_MS })
       .toBe("Sunrise Palette");

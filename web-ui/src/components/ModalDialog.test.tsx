@@ -100,4 +100,32 @@ describe("the modal dialog", () => {
     expect(first.closest("[inert]")).toBeNull();
     expect(screen.getByRole("button", { name: "Open" }).closest("[inert]")).not.toBeNull();
   });
+
+  it("counts a radio group with nothing chosen as one stop, beside a disabled button", () => {
+    render(
+      <ModalDialog
+        title="Choose"
+        footer={
+          <button type="button" disabled>
+            Continue
+          </button>
+        }
+      >
+        {["One", "Two", "Three"].map((label) => (
+          <label key={label}>
+            <input type="radio" name="choice" />
+            {label}
+          </label>
+        ))}
+      </ModalDialog>,
+    );
+    const dialog = screen.getByRole("dialog", { name: "Choose" });
+    const [first, , last] = screen.getAllByRole("radio");
+    // The only stop is the group: Tab from any of its radios comes back into it.
+    first?.focus();
+    expect(fireEvent.keyDown(dialog, { key: "Tab" })).toBe(false);
+    expect(document.activeElement).toBe(first);
+    expect(fireEvent.keyDown(dialog, { key: "Tab", shiftKey: true })).toBe(false);
+    expect(document.activeElement).toBe(last);
+  });
 });

@@ -36,18 +36,52 @@ export interface ModalDialogProps {
   footer?: ReactNode;
   /** What Escape does: the dialog's own close or cancel. Without it Escape does nothing. */
   onClose?: (() => void) | undefined;
+  /** Where the focus goes back to when the control that opened the dialog is gone by then. */
+  returnFocusTo?: () => HTMLElement | null;
   width?: ModalDialogWidth;
   children?: ReactNode;
 }
 
 function focusableIn(panel: HTMLElement): HTMLElement[] {
-  return Array.from(panel.querySelectorAll<HTMLElement>(FOCUSABLE));
+  return Array.from(panel.querySelectorAll<HTMLElement>(FOCUSABLE)).filter(
+    (element) => element.tabIndex >= 0 && !element.closest("[hidden],[inert]"),
+  );
+}
+
+// The dialog's Tab stops in order, as the browser's own Tab walks them: a group of radios of one
+// name is one stop, whichever of them is chosen or none.
+function tabStops(panel: HTMLElement): HTMLElement[][] {
+  const stops: HTMLElement[][] = [];
+  const groups = new Map<string, HTMLElement[]>();
+  for (const element of focusableIn(panel)) {
+    if (element instanceof HTMLInputElement && element.type === "radio" && element.name !== "") {
+      const group = groups.get(element.name);
+      if (group) {
+        group.push(element);
+        continue;
+      }
+      const stop = [element];
+      groups.set(element.name, stop);
+      stops.push(stop);
+    } else {
+      stops.push([element]);
+    }
+  }
+  return stops;
+}
+
+// Into a stop as Tab or Shift+Tab enters it: a radio group at its chosen radio, else at its first
+// (forwards) or last (backwards) one.
+function enterStop(stop: readonly HTMLElement[], backwards: boolean) {
+  const chosen = stop.find((element) => element instanceof HTMLInputElement && element.checked);
+  (chosen ?? (backwards ? stop[stop.length - 1] : stop[0]))?.focus();
 }
 
 /**
  * The page's one modal dialog. While it is open everything beside it is inert, Tab stays inside
  * it, and Escape runs `onClose`; the backdrop takes no clicks. Focus starts on the control marked
- * `data-autofocus`, else on the first control, and goes back to where it was when the dialog closes.
+ * `data-autofocus`, else on the first control, and goes back to where it was when the dialog closes
+ * (or to `returnFocusTo` when that control is gone).
  * Header and footer stay in view; only the body scrolls on a small window.
  */
 export function ModalDialog({
@@ -57,6 +91,7 @@ export function ModalDialog({
   headerActions,
   footer,
   onClose,
+  returnFocusTo,
   width = "wide",
   children,
 }: ModalDialogProps) {
@@ -64,6 +99,10 @@ export function ModalDialog({
   const overlayRef = useRef<HTMLDivElement>(null);
   const panelRef = useRef<HTMLDivElement>(null);
   const [focusBefore] = useState(() => document.activeElement);
+  const fallbackFocus = useRef(returnFocusTo);
+  useLayoutEffect(() => {
+    fallbackFocus.current = returnFocusTo;
+  });
 
   useLayoutEffect(() => {
     const overlay = overlayRef.current;
@@ -79,6 +118,7 @@ export function ModalDialog({
     return () => {
       for (const element of others) element.removeAttribute("inert");
       if (focusBefore instanceof HTMLElement && focusBefore.isConnected) focusBefore.focus();
+      else fallbackFocus.current?.()?.focus();
     };
   }, [focusBefore]);
 
@@ -92,20 +132,21 @@ export function ModalDialog({
       return;
     }
     if (event.key !== "Tab" || !panelRef.current) return;
-    const controls = focusableIn(panelRef.current);
-    const first = controls[0];
-    const last = controls[controls.length - 1];
+    const stops = tabStops(panelRef.current);
+    const first = stops[0];
+    const last = stops[stops.length - 1];
     if (!first || !last) {
       event.preventDefault();
       return;
     }
     const active = document.activeElement;
-    if (event.shiftKey && (active === first || active === panelRef.current)) {
+    const isIn = (stop: readonly HTMLElement[]) => stop.some((element) => element === active);
+    if (event.shiftKey && (isIn(first) || active === panelRef.current)) {
       event.preventDefault();
-      last.focus();
-    } else if (!event.shiftKey && active === last) {
+      enterStop(last, true);
+    } else if (!event.shiftKey && isIn(last)) {
       event.preventDefault();
-      first.focus();
+      enterStop(first, false);
     }
   }
 

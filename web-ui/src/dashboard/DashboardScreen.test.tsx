@@ -10,7 +10,8 @@ import {
 } from "../api";
 import { DEFAULT_APP_SETTINGS, DEFAULT_DUPLICATE_OPTIONS } from "../catalogue";
 import { ConfirmationProvider } from "../components/ConfirmationProvider";
-import { DashboardScreen, PROJECT_LOAD_DEBOUNCE_MS } from "./DashboardScreen";
+import { DashboardScreen } from "./DashboardScreen";
+import { PROJECT_LOAD_DEBOUNCE_MS } from "./useCaseload";
 import { stubLibraryLists } from "../test/backendStubs";
 
 function project(id: string, overrides: Partial<ProjectSummary> = {}): ProjectSummary {

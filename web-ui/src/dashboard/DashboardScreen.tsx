@@ -1,10 +1,7 @@
-import { useCallback, useEffect, useRef, useState } from "react";
-import { ApiClient, readFileAsText, saveBackupCopy } from "../api";
-import type { BulkActionName, DuplicateOptions, ProjectDetail, ProjectSummary } from "../api";
+import { useState } from "react";
+import type { ProjectDetail, ProjectSummary } from "../api";
 import { DEFAULT_DUPLICATE_OPTIONS } from "../catalogue";
 import { Button } from "../components/Button";
-import { useConfirm } from "../components/ConfirmationProvider";
-import { errorMessage } from "../errors/errorMessage";
 import { TextInput } from "../forms/TextInput";
 import { ScreenHeader } from "../status/ScreenHeader";
 import { DuplicateWizard } from "./DuplicateWizard";
@@ -13,6 +10,7 @@ import { ProjectCardGrid } from "./ProjectCardGrid";
 import { ProjectImportExportDialog } from "./ProjectImportExportDialog";
 import { ProjectSelectionBar } from "./ProjectSelectionBar";
 import { ProjectsEmptyState } from "./ProjectsEmptyState";
+import { useCaseload } from "./useCaseload";
 import { useDashboardLibrary } from "./useDashboardLibrary";
 import { LibrarySettingsButtons } from "./library/LibrarySettingsButtons";
 import { TemplateLibraryCard } from "./library/TemplateLibraryCard";
@@ -22,32 +20,10 @@ import { AppSettingsCard } from "./settings/AppSettingsCard";
 import { hasLoadedSettings, saveWorkingCopy } from "./settings/settingsSave";
 import { NoticeBox } from "../components/NoticeBox";
 
-export const PROJECT_LOAD_DEBOUNCE_MS = 220;
-
 export interface DashboardScreenProps {
   notice: string;
   onOpen: (item: ProjectSummary | ProjectDetail) => void;
 }
-
-interface ProjectFilters {
-  search: string;
-  grade: string;
-  schoolYear: string;
-  caseManager: string;
-  serviceArea: string;
-  missingDataSheets: boolean;
-  archived: boolean;
-}
-
-const EMPTY_FILTERS: ProjectFilters = {
-  search: "",
-  grade: "",
-  schoolYear: "",
-  caseManager: "",
-  serviceArea: "",
-  missingDataSheets: false,
-  archived: false,
-};
 
 const FILTER_FIELDS: readonly {
   key: "grade" | "schoolYear" | "caseManager" | "serviceArea";
@@ -58,10 +34,6 @@ const FILTER_FIELDS: readonly {
   { key: "caseManager", placeholder: "Case manager" },
   { key: "serviceArea", placeholder: "Service area" },
 ];
-
-function plural(count: number, word: string): string {
-  return `${count} ${word}${count === 1 ? "" : "s"}`;
-}
 
 function switchButtonClass(active: boolean): string {
   return (
@@ -76,181 +48,37 @@ function switchButtonClass(active: boolean): string {
 export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
   // Held here for the template library and settings cards of the dashboard.
   const library = useDashboardLibrary();
-  const confirm = useConfirm();
+  const {
+    projects,
+    listArchived,
+    filters,
+    setFilter,
+    loading,
+    selection,
+    setSelection,
+    toggleSelected,
+    renameText,
+    setRenameText,
+    duplicateTarget,
+    setDuplicateTarget,
+    duplicateChoices,
+    setDuplicateChoices,
+    error,
+    setError,
+    successNotice,
+    importing,
+    exporting,
+    archiveOrRestore,
+    createProject,
+    createCopy,
+    deleteProject,
+    exportProjectBackups,
+    applyBulkAction,
+    importProjectFiles,
+  } = useCaseload(onOpen);
 
-  const [projects, setProjects] = useState<ProjectSummary[]>([]);
-  // The view the shown list was loaded for: until the next list arrives after a switch, the cards
-  // and the selection keep the actions of their own view (no "Delete" on an active project).
-  const [listArchived, setListArchived] = useState(false);
-  const [filters, setFilters] = useState<ProjectFilters>(EMPTY_FILTERS);
-  const [loading, setLoading] = useState(true);
-  const [selection, setSelection] = useState<string[]>([]);
-  const [renameText, setRenameText] = useState("");
-  const [duplicateTarget, setDuplicateTarget] = useState<ProjectSummary | null>(null);
-  const [duplicateChoices, setDuplicateChoices] =
-    useState<DuplicateOptions>(DEFAULT_DUPLICATE_OPTIONS);
-  const [error, setError] = useState("");
-  const [successNotice, setSuccessNotice] = useState("");
-  const [importing, setImporting] = useState(false);
-  const [exporting, setExporting] = useState(false);
   const [importExportOpen, setImportExportOpen] = useState(false);
   const templateLibrary = useTemplateLibrary(library, setError);
-  // Only the newest load may replace the list, so an older answer never shows under newer filters.
-  const latestLoad = useRef(0);
-
-  const loadProjects = useCallback(async (current: ProjectFilters) => {
-    const loadNumber = ++latestLoad.current;
-    setLoading(true);
-    setError("");
-    try {
-      const answer = await ApiClient.listProjects({
-        archived: current.archived,
-        search: current.search,
-        grade: current.grade,
-        school_year: current.schoolYear,
-        case_manager: current.caseManager,
-        service_area: current.serviceArea,
-        theme_id: "",
-        missing_data_sheets: current.missingDataSheets,
-      });
-      if (loadNumber !== latestLoad.current) return;
-      setProjects(answer);
-      setListArchived(current.archived);
-      setSelection([]);
-    } catch (failure) {
-      if (loadNumber !== latestLoad.current) return;
-      setError(errorMessage(failure, "Projects could not be loaded."));
-    } finally {
-      if (loadNumber === latestLoad.current) setLoading(false);
-    }
-  }, []);
-
-  useEffect(() => {
-    const timer = setTimeout(() => {
-      void loadProjects(filters);
-    }, PROJECT_LOAD_DEBOUNCE_MS);
-    return () => {
-      clearTimeout(timer);
-    };
-  }, [filters, loadProjects]);
-
-  function setFilter<K extends keyof ProjectFilters>(key: K, value: ProjectFilters[K]) {
-    setFilters((current) => ({ ...current, [key]: value }));
-  }
-
-  const reload = () => loadProjects(filters);
-
-  async function runProjectAction(action: () => Promise<unknown>, failureText: string) {
-    setError("");
-    try {
-      await action();
-      await reload();
-    } catch (failure) {
-      setError(errorMessage(failure, failureText));
-    }
-  }
-
-  async function createProject() {
-    setError("");
-    try {
-      onOpen(await ApiClient.createProject());
-    } catch (failure) {
-      setError(errorMessage(failure, "Project could not be created."));
-    }
-  }
-
-  async function createCopy() {
-    if (!duplicateTarget) return;
-    setError("");
-    try {
-      onOpen(await ApiClient.duplicateProject(duplicateTarget.id, duplicateChoices));
-    } catch (failure) {
-      setError(errorMessage(failure, "Project could not be duplicated."));
-    }
-  }
-
-  async function deleteProject(project: ProjectSummary) {
-    if (!(await confirm(`Permanently delete "${project.name}"? This cannot be undone.`))) return;
-    void runProjectAction(
-      () => ApiClient.deleteProject(project.id),
-      "Project could not be permanently deleted.",
-    );
-  }
-
-  function toggleSelected(id: string) {
-    setSelection((current) =>
-      current.includes(id) ? current.filter((entry) => entry !== id) : [...current, id],
-    );
-  }
-
-  async function exportProjectBackups(ids: readonly string[]) {
-    if (ids.length === 0) return;
-    setError("");
-    setSuccessNotice("");
-    setExporting(true);
-    try {
-      let saved = 0;
-      for (const id of ids) {
-        const backup = await ApiClient.backupProject(id);
-        if (await saveBackupCopy(backup)) saved += 1;
-      }
-      setSuccessNotice(`Saved ${plural(saved, "project JSON backup")}.`);
-    } catch (failure) {
-      setError(errorMessage(failure, "Project JSON export could not be completed."));
-    } finally {
-      setExporting(false);
-    }
-  }
-
-  async function applyBulkAction(action: BulkActionName | "export", confirmDelete = false) {
-    if (selection.length === 0) return;
-    if (confirmDelete) {
-      const verb = listArchived ? "Permanently delete " : "Archive ";
-      if (!(await confirm(`${verb}${selection.length} selected project(s)?`))) return;
-    }
-    setError("");
-    if (action === "export") {
-      await exportProjectBackups(selection);
-      return;
-    }
-    try {
-      const answer = await ApiClient.bulkAction({
-        project_ids: selection,
-        action,
-        project_name: action === "rename" ? renameText : null,
-        duplicate_options: duplicateChoices,
-      });
-      const firstCopy = answer.duplicated_projects[0];
-      if (action === "duplicate" && firstCopy) {
-        onOpen(firstCopy);
-        return;
-      }
-      await reload();
-    } catch (failure) {
-      setError(errorMessage(failure, "Bulk action could not be completed."));
-    }
-  }
-
-  async function importProjectFiles(files: readonly File[]) {
-    if (files.length === 0) return;
-    setError("");
-    setSuccessNotice("");
-    setImporting(true);
-    try {
-      let imported = 0;
-      for (const file of files) {
-        const text = await readFileAsText(file);
-        await ApiClient.importProject(file.name, text);
-        imported += 1;
-      }
-      setSuccessNotice(`Imported ${plural(imported, "project")}.`);
-      await reload();
-    } catch (failure) {
-      setError(errorMessage(failure, "Project import could not be completed."));
-    } finally {
-      setImporting(false);
-    }
-  }
 
   let list;
   if (loading) {
@@ -265,8 +93,8 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
     );
   } else {
     list = (
-      <ProjectCardGrid>
-        {projects.map((project) => (
+      <ProjectCardGrid
+        cards={projects.map((project) => (
           <ProjectCard
             key={project.id}
             project={project}
@@ -286,21 +114,15 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
               setSelection([project.id]);
               setRenameText(project.name);
             }}
-            onArchiveOrRestore={() =>
-              void runProjectAction(
-                () =>
-                  listArchived
-                    ? ApiClient.restoreProject(project.id)
-                    : ApiClient.archiveProject(project.id),
-                "Project could not be updated.",
-              )
-            }
+            onArchiveOrRestore={() => {
+              archiveOrRestore(project);
+            }}
             onDelete={() => {
               void deleteProject(project);
             }}
           />
         ))}
-      </ProjectCardGrid>
+      />
     );
   }
 
@@ -319,7 +141,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
         <div className="flex flex-wrap items-center gap-3">
           <TextInput
             type="search"
-            className="max-w-xl flex-1"
+            className="max-w-xl min-w-0 flex-1 basis-72"
             placeholder="Search by project, student, or school year"
             aria-label="Search projects"
             value={filters.search}
@@ -358,7 +180,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
           {FILTER_FIELDS.map((field) => (
             <TextInput
               key={field.key}
-              className="w-auto max-w-48 flex-1"
+              className="w-auto min-w-0 max-w-48 flex-1 basis-32"
               placeholder={field.placeholder}
               aria-label={`Filter by ${field.placeholder.toLowerCase()}`}
               value={filters[field.key]}

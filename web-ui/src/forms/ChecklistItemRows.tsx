@@ -1,6 +1,9 @@
 import { Button, type ButtonVariant } from "../components/Button";
 import { removedAt, replacedAt } from "../lists/listEdits";
-import { TextInput } from "./TextInput";
+import { inputClassName } from "./inputClasses";
+
+// An item is one line of text, as a text box keeps it; it wraps in its box to be read whole.
+const LINE_BREAKS = /[\r\n]/g;
 
 export interface ChecklistItemRowsProps {
   items: readonly string[];
@@ -25,12 +28,17 @@ export function ChecklistItemRows({
     <ul className={className}>
       {items.map((item, index) => (
         // Items are bare texts and may repeat, so their place is their key.
-        <li key={index} className="flex items-center gap-2">
-          <TextInput
+        <li key={index} className="flex items-start gap-2">
+          <textarea
             aria-label={`Checklist item ${index + 1}`}
+            rows={1}
+            className={inputClassName("resize-none [field-sizing:content]")}
             value={item}
+            onKeyDown={(event) => {
+              if (event.key === "Enter") event.preventDefault();
+            }}
             onChange={(event) => {
-              onChange(replacedAt(items, index, event.target.value));
+              onChange(replacedAt(items, index, event.target.value.replace(LINE_BREAKS, "")));
             }}
           />
           <Button

@@ -1,5 +1,6 @@
 import type { ClipboardEvent, TextareaHTMLAttributes } from "react";
 import { htmlToListText, normalizeLineBreaks } from "./htmlToListText";
+import { useFieldTies } from "./fieldTies";
 import { inputClassName } from "./inputClasses";
 import { hasWordProcessorBullets, pastedTextToHtml } from "./pastedText";
 import { useLengthLimit } from "./useLengthLimit";
@@ -50,6 +51,7 @@ export function PlainTextArea({
   ...rest
 }: TextareaHTMLAttributes<HTMLTextAreaElement>) {
   const limit = useLengthLimit(rest.maxLength, rest.value);
+  const ties = useFieldTies(rest.id, limit.describedBy);
 
   function handlePaste(event: ClipboardEvent<HTMLTextAreaElement>) {
     onPaste?.(event);
@@ -65,7 +67,7 @@ export function PlainTextArea({
     <>
       <textarea
         className={inputClassName(`min-h-28 resize-y ${className ?? ""}`)}
-        aria-describedby={limit.describedBy}
+        {...ties}
         onPaste={handlePaste}
         {...rest}
       />

@@ -1,4 +1,5 @@
 import type { ClipboardEvent, ComponentPropsWithRef } from "react";
+import { useFieldTies } from "./fieldTies";
 import { inputClassName } from "./inputClasses";
 import { useLengthLimit } from "./useLengthLimit";
 
@@ -11,6 +12,7 @@ export function TextInput({
   ...rest
 }: ComponentPropsWithRef<"input">) {
   const limit = useLengthLimit(rest.maxLength, rest.value);
+  const ties = useFieldTies(rest.id, limit.describedBy);
 
   function handlePaste(event: ClipboardEvent<HTMLInputElement>) {
     limit.notePaste(event.currentTarget, event.clipboardData.getData(PLAIN_FLAVOUR));
@@ -22,7 +24,7 @@ export function TextInput({
       <input
         type={type}
         className={inputClassName(className)}
-        aria-describedby={limit.describedBy}
+        {...ties}
         onPaste={handlePaste}
         {...rest}
       />

@@ -144,9 +144,9 @@ describe("RichTextEditor", () => {
     render(<Screen initial="<p>Hello</p>" onReport={onReport} />);
     const area = editingArea();
     const commands = [
-      ["B", "bold"],
-      ["I", "italic"],
-      ["U", "underline"],
+      ["Bold", "bold"],
+      ["Italic", "italic"],
+      ["Underline", "underline"],
       ["Bullets", "insertUnorderedList"],
       ["Numbers", "insertOrderedList"],
     ];

@@ -10,6 +10,7 @@ export type ToolbarAction =
 
 interface ToolbarButton {
   label: string;
+  /** The button's whole name, where its label is one letter drawn in the style it sets. */
   title?: string;
   action: ToolbarAction;
   className?: string;
@@ -71,6 +72,7 @@ export function RichTextToolbar({ editorId, onAction }: RichTextToolbarProps) {
             action.kind === "table" && action.command === "deleteTable" ? "danger" : "outline"
           }
           title={title}
+          aria-label={title}
           className={className}
           onMouseDown={keepSelection}
           onClick={() => {

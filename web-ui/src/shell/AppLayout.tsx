@@ -2,10 +2,12 @@ import { useEffect, useRef, type ReactNode } from "react";
 import { useTerminology } from "../terminology/TerminologyProvider";
 import { NAV_ITEMS, type ScreenId } from "../navigation/navItems";
 
-// The breakpoint of 1565 px is written as the literal `min-[1565px]:` variant below: Tailwind reads
-// class names from the source text, so it cannot come from a constant. Below it the eight steps
-// share the bar's width, so every one is in view from the window's minimum width up; below
-// 1280 px their descriptions are left to assistive technology to give the labels room.
+// The breakpoints of 960 and 1565 px are written as literal `min-[...]:` variants below: Tailwind
+// reads class names from the source text, so they cannot come from a constant. From the window's
+// minimum width (960 px) to 1565 px the eight steps share the bar's width, so every one is in view;
+// below 1280 px their descriptions are left to assistive technology to give the labels room.
+// Narrower than the window's minimum (a browser, a zoomed page) the bar scrolls sideways in its own
+// strip and each name stays whole on one line.
 export interface AppLayoutProps {
   activeScreen: ScreenId;
   hasProject: boolean;
@@ -45,12 +47,13 @@ export function AppLayout({ activeScreen, hasProject, onNavigate, children }: Ap
           </div>
         </header>
         <nav aria-label="Primary navigation" className="min-[1565px]:flex-1">
-          <ul className="grid grid-cols-8 gap-1 min-[1565px]:flex min-[1565px]:flex-col">
+          {/* Positioned, so that the descriptions left to assistive technology scroll with the strip. */}
+          <ul className="relative flex gap-1 overflow-x-auto min-[960px]:grid min-[960px]:grid-cols-8 min-[960px]:overflow-x-visible min-[1565px]:flex min-[1565px]:flex-col">
             {NAV_ITEMS.map((item) => {
               const available = item.enabled && (!item.requiresProject || hasProject);
               const current = item.id === activeScreen;
               return (
-                <li key={item.id} className="min-w-0">
+                <li key={item.id} className="shrink-0 min-[960px]:min-w-0">
                   <button
                     type="button"
                     disabled={!available}
@@ -67,7 +70,9 @@ export function AppLayout({ activeScreen, hasProject, onNavigate, children }: Ap
                         : "text-white/75 enabled:hover:bg-white/10")
                     }
                   >
-                    <span className="text-sm leading-tight font-semibold">{item.label}</span>
+                    <span className="text-sm leading-tight font-semibold whitespace-nowrap min-[960px]:whitespace-normal">
+                      {item.label}
+                    </span>
                     <span
                       className={`mt-0.5 text-xs leading-tight max-xl:sr-only ${current ? "text-[var(--theme-text-muted)]" : "text-white/60"}`}
                     >

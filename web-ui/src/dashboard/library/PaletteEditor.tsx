@@ -1,4 +1,4 @@
-import { useId } from "react";
+import { useId, useState } from "react";
 import {
   MINIMAL_SERVICE_AREA_COLOR,
   MINIMAL_THEME_ID,
@@ -10,6 +10,7 @@ import { Button } from "../../components/Button";
 import { FormField } from "../../forms/FormField";
 import { TextInput } from "../../forms/TextInput";
 import { ColorField } from "./ColorField";
+import { PaletteNameDialog } from "./PaletteNameDialog";
 import type { PacketColorField, PaletteTextField } from "./useTemplateDrafts";
 import type { TemplateLibraryController } from "./useTemplateLibrary";
 
@@ -34,6 +35,7 @@ const BOX_CLASSES = "rounded-xl border border-[var(--theme-border)] p-4";
 // the icon colour of each service area that the settings offer.
 export function PaletteEditor({ controller }: { controller: TemplateLibraryController }) {
   const idPrefix = useId();
+  const [naming, setNaming] = useState(false);
   const { drafts } = controller;
   const themeId = drafts.draft.theme_id;
   const minimal = themeId === MINIMAL_THEME_ID;
@@ -75,9 +77,25 @@ export function PaletteEditor({ controller }: { controller: TemplateLibraryContr
           <Button variant="outline" onClick={() => void controller.updatePalette()}>
             Update Palette
           </Button>
-          <Button variant="outline" onClick={() => void controller.addPalette()}>
+          <Button
+            variant="outline"
+            onClick={() => {
+              setNaming(true);
+            }}
+          >
             Add New Palette
           </Button>
+          {naming && (
+            <PaletteNameDialog
+              onAdd={(name) => {
+                setNaming(false);
+                void controller.addPalette(name);
+              }}
+              onCancel={() => {
+                setNaming(false);
+              }}
+            />
+          )}
         </div>
       </section>
       <fieldset className={`${BOX_CLASSES} grid grid-cols-2 gap-3`}>

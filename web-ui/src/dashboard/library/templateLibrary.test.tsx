@@ -238,27 +238,43 @@ describe("palettes", () => {
     return stubs;
   }
 
+  // The name is asked in the page's own dialog.
+  async function answerPaletteName(answer: string | null) {
+    await clickButton("Add New Palette");
+    const dialog = within(screen.getByRole("dialog", { name: "Add New Palette" }));
+    if (answer === null) {
+      await clickButton("Cancel", dialog);
+      return;
+    }
+    fireEvent.change(dialog.getByRole("textbox", { name: "Palette name" }), {
+      target: { value: answer },
+    });
+    await clickButton("Add Palette", dialog);
+  }
+
   it.each([
     ["Cancel", null],
     ["an answer of spaces", "   "],
   ])("sends nothing for %s", async (_case, answer) => {
     await openPaletteEditor();
-    vi.spyOn(window, "prompt").mockReturnValue(answer);
     const create = vi.spyOn(ApiClient, "createPalette");
-    await clickButton("Add New Palette");
+    await answerPaletteName(answer);
     expect(create).not.toHaveBeenCalled();
-    expect(errorLine()).toBe(answer === null ? "" : "Enter a palette name.");
+    expect(errorLine()).toBe("");
+    // Spaces are no name: the dialog stays open with its Add button disabled.
+    expect(screen.queryByRole("dialog", { name: "Add New Palette" }) !== null).toBe(
+      answer !== null,
+    );
   });
 
   it("adds a palette with the trimmed name and the template's colours, then takes it", async () => {
     const stubs = await openPaletteEditor();
     const added = palette("palette_aaaaaaaaaaaa", "Harbor", "#224466");
-    vi.spyOn(window, "prompt").mockReturnValue("  Harbor  ");
     const create = vi.spyOn(ApiClient, "createPalette").mockResolvedValue(added);
     stubs.palettes.mockResolvedValue([...PALETTES, added]);
     fireEvent.change(screen.getByLabelText("Primary"), { target: { value: "#abcdef" } });
     fireEvent.change(screen.getByLabelText("Palette Category"), { target: { value: "" } });
-    await clickButton("Add New Palette");
+    await answerPaletteName("  Harbor  ");
 
     const body = create.mock.calls[0]?.[0];
     expect(body).toMatchObject({ name: "Harbor", category: "Custom" });

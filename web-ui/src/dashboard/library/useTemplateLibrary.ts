@@ -58,7 +58,7 @@ export interface TemplateLibraryController {
   restoreTemplate: () => Promise<void>;
 
   updatePalette: () => Promise<void>;
-  addPalette: () => Promise<void>;
+  addPalette: (name: string) => Promise<void>;
   deletePalette: () => Promise<void>;
 
   kits: BrandKitsController;
@@ -280,9 +280,7 @@ export function useTemplateLibrary(
         await reloadPalettes();
         drafts.adoptPalette(saved);
       }, "Palette could not be saved."),
-    addPalette: async () => {
-      const answer = window.prompt("Palette name");
-      if (answer === null) return;
+    addPalette: async (answer) => {
       const name = answer.trim();
       if (!name) {
         report("Enter a palette name.");

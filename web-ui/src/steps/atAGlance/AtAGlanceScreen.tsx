@@ -1,4 +1,4 @@
-import { useMemo, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { ApiClient, type AtAGlanceSectionDraft } from "../../api";
 import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
@@ -32,9 +32,12 @@ export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }
     setSections((current) => replacedAt(current, index, section));
   }
 
+  const issuesPanel = useRef<HTMLDivElement>(null);
+
   async function saveAndContinue() {
     const stored = await saveImmediately();
     if (stored && validation.is_complete) onComplete?.();
+    else if (stored) issuesPanel.current?.focus();
   }
 
   return (
@@ -71,6 +74,7 @@ export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }
         />
       </div>
       <ValidationPanel
+        ref={issuesPanel}
         validation={validation}
         completeMessage="The instructional summary is ready."
       />

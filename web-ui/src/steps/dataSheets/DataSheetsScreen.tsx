@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { useMemo, useRef } from "react";
 import { ApiClient } from "../../api";
 import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
@@ -62,9 +62,12 @@ export function DataSheetsScreen({
     list.append(newDataSheet(templates, project.goals, sheets.length));
   }
 
+  const issuesPanel = useRef<HTMLDivElement>(null);
+
   async function saveAndContinue() {
     const stored = await saveImmediately();
     if (stored && validation.is_complete) onComplete?.();
+    else if (stored) issuesPanel.current?.focus();
   }
 
   return (
@@ -120,6 +123,7 @@ export function DataSheetsScreen({
         )}
       </div>
       <ValidationPanel
+        ref={issuesPanel}
         validation={validation}
         completeMessage="Data sheet definitions are ready."
       />

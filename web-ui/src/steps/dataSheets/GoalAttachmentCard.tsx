@@ -26,6 +26,7 @@ export function GoalAttachmentCard({
     <SectionCard title="Attach goal" description="Summaries are pulled from Goal Builder.">
       <FormField label="Goal" htmlFor={fieldId} required>
         <select
+          aria-required="true"
           id={fieldId}
           className={inputClassName(undefined)}
           value={shown}

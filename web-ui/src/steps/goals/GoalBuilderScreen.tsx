@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { useMemo, useRef } from "react";
 import { ApiClient } from "../../api";
 import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
@@ -49,9 +49,12 @@ export function GoalBuilderScreen({
     list.append(newGoal(project, goals.length));
   }
 
+  const issuesPanel = useRef<HTMLDivElement>(null);
+
   async function saveAndContinue() {
     const stored = await saveImmediately();
     if (stored && validation.is_complete) onContinue?.();
+    else if (stored) issuesPanel.current?.focus();
   }
 
   return (
@@ -102,7 +105,7 @@ export function GoalBuilderScreen({
           </SectionCard>
         )}
       </div>
-      <ValidationPanel validation={validation} />
+      <ValidationPanel ref={issuesPanel} validation={validation} />
       <StepFooter
         onBack={onBack}
         onSaveDraft={() => void saveImmediately()}

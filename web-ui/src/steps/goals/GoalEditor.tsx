@@ -29,6 +29,7 @@ export function GoalEditor({ goal, serviceAreas, onChange }: GoalEditorProps) {
         </FormField>
         <FormField label="Service area" htmlFor="goal-service-area" required>
           <select
+            aria-required="true"
             id="goal-service-area"
             className={inputClassName(undefined)}
             value={goal.service_area_id ?? ""}

@@ -164,7 +164,7 @@ describe("ObservationSheetsScreen", () => {
     expect(backend.sheets).toHaveBeenCalledTimes(2);
     expect(screen.getByText("All changes saved")).toBeDefined();
     // An emptied checklist item stays on the screen although the backend drops it.
-    expect(screen.getByLabelText<HTMLInputElement>("Checklist item 1").value).toBe("  ");
+    expect(screen.getByLabelText<HTMLTextAreaElement>("Checklist item 1").value).toBe("  ");
   });
 
   it.each([

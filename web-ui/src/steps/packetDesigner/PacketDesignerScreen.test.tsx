@@ -179,7 +179,9 @@ describe("PacketDesignerScreen", () => {
         expect(document.body.style.userSelect).toBe("");
       } else {
         const [button, title] = step;
-        fireEvent.click(within(row(title)).getByRole("button", { name: button }));
+        fireEvent.click(
+          within(row(title)).getByRole("button", { name: `Move ${title} ${button.toLowerCase()}` }),
+        );
       }
     }
     await settle();
@@ -209,11 +211,14 @@ describe("PacketDesignerScreen", () => {
       "6. Observations & Notes",
     ]);
     expect(
-      within(row("Cover Page")).getByRole<HTMLButtonElement>("button", { name: "Up" }).disabled,
+      within(row("Cover Page")).getByRole<HTMLButtonElement>("button", {
+        name: "Move Cover Page up",
+      }).disabled,
     ).toBe(true);
     expect(
-      within(row("Observations & Notes")).getByRole<HTMLButtonElement>("button", { name: "Down" })
-        .disabled,
+      within(row("Observations & Notes")).getByRole<HTMLButtonElement>("button", {
+        name: "Move Observations & Notes down",
+      }).disabled,
     ).toBe(true);
 
     view.rerender(
@@ -346,7 +351,9 @@ describe("PacketDesignerScreen", () => {
       "Line one\nLine two",
     );
 
-    fireEvent.click(within(row("Cover Page")).getByRole("button", { name: "Down" }));
+    fireEvent.click(
+      within(row("Cover Page")).getByRole("button", { name: "Move Cover Page down" }),
+    );
     expect(previewTitles().slice(0, 2)).toEqual(["At-a-Glance", "Cover Page"]);
   });
 

@@ -1,4 +1,4 @@
-import type { PointerEvent as ReactPointerEvent } from "react";
+import { useLayoutEffect, useRef, type PointerEvent as ReactPointerEvent } from "react";
 import type { PacketPageDraft } from "../../api";
 import { Button } from "../../components/Button";
 import { CUSTOM_PAGE_TYPE, packetPageTitle } from "../../catalogue/packetPages";
@@ -6,6 +6,8 @@ import { CUSTOM_PAGE_TYPE, packetPageTitle } from "../../catalogue/packetPages";
 import { PAGE_INDEX_ATTRIBUTE } from "./usePageDrag";
 
 const MOVE_BUTTON_CLASSES = "min-h-7 rounded-lg px-2.5 py-0.5 text-xs";
+
+type MoveDirection = "up" | "down";
 
 export interface PacketPageRowProps {
   page: PacketPageDraft;
@@ -36,6 +38,28 @@ export function PacketPageRow({
 }: PacketPageRowProps) {
   const title = packetPageTitle(page);
   const checkboxId = `packet-page-${page.id}`;
+  const upButton = useRef<HTMLButtonElement>(null);
+  const downButton = useRef<HTMLButtonElement>(null);
+  // The button pressed last and the row's number then, until the next drawing of the row.
+  const moved = useRef<{ direction: MoveDirection; from: number } | null>(null);
+
+  // The focus stays with the moved row: on the pressed button, or on the other one when the row
+  // reached an end and the pressed one is disabled (the browser would drop it to the page).
+  useLayoutEffect(() => {
+    const press = moved.current;
+    moved.current = null;
+    if (press === null || press.from === number) return;
+    const pressed = press.direction === "up" ? upButton.current : downButton.current;
+    const other = press.direction === "up" ? downButton.current : upButton.current;
+    [pressed, other].find((button) => button && !button.disabled)?.focus();
+  });
+
+  function move(direction: MoveDirection) {
+    moved.current = { direction, from: number };
+    if (direction === "up") onUp();
+    else onDown();
+  }
+
   return (
     <li
       {...{ [PAGE_INDEX_ATTRIBUTE]: index }}
@@ -87,10 +111,28 @@ export function PacketPageRow({
         </p>
       </div>
       <div className="grid gap-1">
-        <Button variant="outline" className={MOVE_BUTTON_CLASSES} disabled={first} onClick={onUp}>
+        <Button
+          ref={upButton}
+          variant="outline"
+          aria-label={`Move ${title} up`}
+          className={MOVE_BUTTON_CLASSES}
+          disabled={first}
+          onClick={() => {
+            move("up");
+          }}
+        >
           Up
         </Button>
-        <Button variant="outline" className={MOVE_BUTTON_CLASSES} disabled={last} onClick={onDown}>
+        <Button
+          ref={downButton}
+          variant="outline"
+          aria-label={`Move ${title} down`}
+          className={MOVE_BUTTON_CLASSES}
+          disabled={last}
+          onClick={() => {
+            move("down");
+          }}
+        >
           Down
         </Button>
       </div>

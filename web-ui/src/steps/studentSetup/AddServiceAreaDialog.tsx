@@ -10,6 +10,8 @@ export interface AddServiceAreaDialogProps {
   onNameChange: (name: string) => void;
   onAdd: () => void;
   onCancel: () => void;
+  /** The control the focus goes back to: the list that opened the dialog closed with it. */
+  returnFocusTo: () => HTMLElement | null;
 }
 
 export function AddServiceAreaDialog({
@@ -17,6 +19,7 @@ export function AddServiceAreaDialog({
   onNameChange,
   onAdd,
   onCancel,
+  returnFocusTo,
 }: AddServiceAreaDialogProps) {
   const canAdd = name.trim() !== "";
 
@@ -32,6 +35,7 @@ export function AddServiceAreaDialog({
       description="Add a reusable option to the service area dropdown, then use it for this row."
       width="narrow"
       onClose={onCancel}
+      returnFocusTo={returnFocusTo}
       headerActions={
         <Button variant="outline" onClick={onCancel}>
           Close

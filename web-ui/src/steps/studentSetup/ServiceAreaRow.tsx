@@ -1,4 +1,4 @@
-import { memo } from "react";
+import { memo, useRef } from "react";
 import { FIELD_MAX_LENGTHS, type ServiceAreaDraft } from "../../api";
 import { Button } from "../../components/Button";
 import { FormField } from "../../forms/FormField";
@@ -36,6 +36,11 @@ export interface ServiceAreaRowProps {
   actions: ServiceAreaRowActions;
 }
 
+/** The button that opens a row's list of names, which the focus returns to after a choice. */
+export function serviceAreaNameButtonId(index: number): string {
+  return `service-area-${index}-name`;
+}
+
 /** The setting list shows "Other" for a row marked custom or holding a typed setting. */
 export function settingChoiceOf(setting: string, customSetting: boolean): string {
   if (customSetting || (setting !== "" && !NAMED_SETTINGS.includes(setting))) return CUSTOM_SETTING;
@@ -55,6 +60,7 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
   const number = index + 1;
   const choice = settingChoiceOf(row.setting, customSetting);
   const id = `service-area-${index}`;
+  const nameButton = useRef<HTMLButtonElement>(null);
   return (
     <RowPanel
       heading={`Service area ${number}`}
@@ -92,13 +98,14 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
       }
     >
       <div className="grid gap-3 md:grid-cols-3">
-        <FormField label="Service area" htmlFor={`${id}-name`} required>
+        <FormField label="Service area" htmlFor={serviceAreaNameButtonId(index)} required>
           <div className="relative">
             <button
-              id={`${id}-name`}
+              ref={nameButton}
+              id={serviceAreaNameButtonId(index)}
               type="button"
               aria-expanded={namesOpen}
-              aria-label={row.name || "Select service area"}
+              aria-label={row.name ? `Service area: ${row.name}` : "Select service area"}
               className={inputClassName(
                 `flex items-center justify-between gap-2 text-left ${row.name ? "" : "text-[var(--theme-text-muted)]"}`,
               )}
@@ -116,6 +123,8 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
                 names={names}
                 onChoose={(name) => {
                   actions.onChooseName(index, name);
+                  // The chosen name's button goes with the list.
+                  nameButton.current?.focus();
                 }}
                 onDelete={actions.onDeleteName}
                 onAddNew={() => {

@@ -223,7 +223,7 @@ describe("Student Setup", () => {
     type("Grade*", "7");
     await advance(STEP_AUTOSAVE_DELAY_MS);
     saveSettings.mockRejectedValueOnce(new ApiError("disk full", 500));
-    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Math" }));
+    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Service area: Math" }));
     fireEvent.click(screen.getByRole("button", { name: "Delete Reading" }));
     await advance(0);
     expect(alerts()).toEqual([
@@ -422,7 +422,7 @@ describe("Student Setup", () => {
     };
     const { saveSettings } = stubBackend(settings);
     await open(projectDetail({ service_areas: [serviceArea("a", "Math", 0)] }));
-    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Math" }));
+    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Service area: Math" }));
     fireEvent.click(screen.getByRole("button", { name: "Delete Math" }));
     await advance(0);
     expect(saveSettings.mock.calls[0]?.[0].service_area_presets).toEqual([
@@ -431,7 +431,9 @@ describe("Student Setup", () => {
     // The list stays open, without the name; the row keeps it.
     const names = within(screen.getByRole("group", { name: "Service area names" }));
     expect(names.queryByRole("button", { name: "Math" })).toBeNull();
-    expect(serviceAreaPanel(1).getAllByRole("button", { name: "Math" })).toHaveLength(1);
+    expect(serviceAreaPanel(1).getAllByRole("button", { name: "Service area: Math" })).toHaveLength(
+      1,
+    );
   });
 
   it("adds a name through the dialog, uses it for the row and says when the list was not saved", async () => {
@@ -470,7 +472,7 @@ describe("Student Setup", () => {
     fireEvent.click(screen.getByRole("button", { name: "Add Service Area" }));
     await advance(0);
     expect(saveSettings).not.toHaveBeenCalled();
-    expect(serviceAreaPanel(1).getByRole("button", { name: "Art" })).toBeTruthy();
+    expect(serviceAreaPanel(1).getByRole("button", { name: "Service area: Art" })).toBeTruthy();
   });
 
   it("keeps an audience that the settings no longer list, with the project's version name", async () => {

@@ -29,7 +29,7 @@ import {
   withPresetAdded,
   withPresetDeleted,
 } from "./serviceAreaPresets";
-import type { ServiceAreaRowActions } from "./ServiceAreaRow";
+import { serviceAreaNameButtonId, type ServiceAreaRowActions } from "./ServiceAreaRow";
 import { ServiceAreasCard } from "./ServiceAreasCard";
 import { StudentInfoCard } from "./StudentInfoCard";
 import {
@@ -334,6 +334,7 @@ export function StudentSetupScreen({
             void addName();
           }}
           onCancel={closeAddDialog}
+          returnFocusTo={() => document.getElementById(serviceAreaNameButtonId(addNameRow))}
         />
       )}
       {supportDialog && (
