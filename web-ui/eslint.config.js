@@ -44,6 +44,14 @@ function layerRules() {
       });
     }
   }
+  // The test helpers of a folder (src/test/dashboard/) belong to that folder; importLayers.test.ts
+  // checks their imports as that folder's.
+  for (const folder of IMPORT_LAYERS.flat().filter((name) => name !== "." && name !== "test")) {
+    configs.push({
+      files: [`src/test/${folder}/**/*.{ts,tsx}`],
+      rules: { "no-restricted-imports": "off" },
+    });
+  }
   return configs;
 }
 

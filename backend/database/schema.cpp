@@ -21,7 +21,8 @@ ColumnDefinition parent_column(std::string_view name) {
 
 // A table of records: a UUID primary key first, then the record's own columns, then the creation,
 // update and soft-deletion time stamps.
-TableDefinition record_table(std::string_view name, std::vector<ColumnDefinition> own_columns,
+TableDefinition record_table(std::string_view name,
+                             const std::vector<ColumnDefinition>& own_columns,
                              std::vector<ForeignKeyDefinition> foreign_keys = {}) {
   std::vector<ColumnDefinition> columns;
   columns.reserve(own_columns.size() + 4);

@@ -334,7 +334,7 @@ class Sanitizer {
     const auto finish_tag = [&](std::size_t close) {
       finish_attribute();
       position_ = close + 1;
-      emit(std::move(tag));
+      emit(tag);
     };
 
     State state = State::kName;

@@ -14,7 +14,7 @@ namespace {
 using schemas::AppSettings;
 using schemas::PacketPageDraft;
 
-PacketPageDraft page(std::string id, std::int64_t position) {
+PacketPageDraft page(const std::string& id, std::int64_t position) {
   PacketPageDraft result;
   result.id = id;
   result.title = "Title of " + id;

@@ -106,7 +106,7 @@ class DatabaseSessionTest : public ::testing::Test {
 
   // A change that notes the connection it ran on, inserts a project and then does `then`.
   Change inserting(
-      const std::string& id, Change then = [](Connection&) {}) {
+      const std::string& id, const Change& then = [](Connection&) {}) {
     return [this, id, then](Connection& connection) {
       ran_on_.push_back(&connection);
       insert_project(connection, id);

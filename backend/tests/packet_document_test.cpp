@@ -81,7 +81,7 @@ schemas::TemplatePreviewRequest preview_request(const std::string& template_id) 
   return request;
 }
 
-PacketPageDraft plan_page(std::string id, std::int64_t position, bool enabled = true,
+PacketPageDraft plan_page(const std::string& id, std::int64_t position, bool enabled = true,
                           std::string page_type = "placeholder") {
   PacketPageDraft page;
   page.id = id;

@@ -40,6 +40,9 @@ class TitledWindow : public PageWindow {
 };
 
 // A call's answer: "ok" and the result, or "error" and the text; empty while unanswered.
+// The check reads nlohmann::json's destructor, whose invariant assertion is not a throw, as one
+// that may escape the implicit members here.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Answer {
   std::string kind;
   nlohmann::json value;

@@ -214,11 +214,6 @@ function listFilters(filters: Partial<ProjectSearchFilters>): ProjectSearchFilte
   };
 }
 
-/** The list query as it is sent. */
-export function projectListQuery(filters: Partial<ProjectSearchFilters> = {}): string {
-  return queryString(listFilters(filters));
-}
-
 /** The student fields the step save takes. */
 export const STUDENT_FIELDS = [
   "name",
