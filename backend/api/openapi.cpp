@@ -21,11 +21,13 @@ constexpr const char* kDetailSentenceName = "DetailSentence";
 constexpr const char* kAnswerSuffix = "-Output";
 constexpr const char* kForbiddenResponse = "Forbidden";
 constexpr const char* kMethodNotAllowedResponse = "MethodNotAllowed";
+constexpr const char* kInternalErrorResponse = "InternalError";
 
 constexpr int kNotFound = 404;
 constexpr int kConflict = 409;
 constexpr int kPayloadTooLarge = 413;
 constexpr int kUnprocessable = 422;
+constexpr int kInternalError = 500;
 constexpr int kServiceUnavailable = 503;
 
 nlohmann::json ref_to(const std::string& name) {
@@ -90,6 +92,14 @@ nlohmann::json shared_responses() {
            {{"description", "The methods the path offers, comma-separated."},
             {"schema", {{"type", "string"}}}}}}},
         {"content", json_content(ref_to(kDetailSentenceName))}}},
+      {kInternalErrorResponse,
+       {{"description",
+         "An unexpected failure: plain text. When a symbolic link or another file stands where "
+         "the program keeps its own folders and files, it is not followed and the answer is a "
+         "sentence that says so."},
+        {"content",
+         {{"text/plain", {{"schema", {{"type", "string"}}}}},
+          {kJsonMediaType, {{"schema", ref_to(kDetailSentenceName)}}}}}}},
   };
 }
 
@@ -170,6 +180,8 @@ nlohmann::json responses_of(const Route& route, bool has_parameters) {
   }
   responses[std::to_string(kPayloadTooLarge)] = too_large_response(route);
   responses["403"] = {{"$ref", std::string("#/components/responses/") + kForbiddenResponse}};
+  responses[std::to_string(kInternalError)] = {
+      {"$ref", std::string("#/components/responses/") + kInternalErrorResponse}};
   return responses;
 }
 

@@ -150,10 +150,13 @@ class Journey(unittest.TestCase):
         try:
             self.driver.command("POST", f"/element/{self.element_id(element)}/click", {})
         except AssertionError as refusal:
-            # A sticky bar over the element: the page's own click does what a person's would.
-            if "intercepted" not in str(refusal):
+            # A sticky bar over the element, or the element below the fold of a dialog's own
+            # scrolling body, which the driver does not scroll: brought into view, the page's own
+            # click does what a person's would.
+            if "intercepted" not in str(refusal) and "not interactable" not in str(refusal):
                 raise
-            self.driver.execute("arguments[0].click()", element)
+            self.driver.execute(
+                "arguments[0].scrollIntoView({block: 'center'}); arguments[0].click()", element)
 
     def button(self, name, in_dialog=False, prefix=False):
         self.click("button", name, in_dialog, prefix)

@@ -69,6 +69,10 @@ class ApiDocument {
       return check_response(document_["components"]["responses"]["Forbidden"], answer,
                             "the shared 403");
     }
+    if (answer.status == kInternalError) {
+      return check_response(document_["components"]["responses"]["InternalError"], answer,
+                            "the shared 500");
+    }
     api::HttpRequest probe{.method = call.method, .path = path};
     const auto matched = router_->match(probe);
     if (std::holds_alternative<api::NoRouteForPath>(matched)) {
