@@ -267,7 +267,7 @@ describe("Student Setup", () => {
 
       const second = openInFrame(stored);
       await advance(0);
-      expect(serviceAreaPanel(1).getByRole("button", { name: "Math" })).toBeTruthy();
+      expect(serviceAreaPanel(1).getByRole("button", { name: "Service area: Math" })).toBeTruthy();
       expect(screen.getByRole("alert").textContent).toBe(
         `Your last change was not saved and is undone here: ${reason}`,
       );
