@@ -559,22 +559,41 @@ void check_right_to_left(const std::vector<test_support::PageWords>& pages) {
   EXPECT_EQ(notes, 1);
 }
 
-// Each wide logo on the cover prints with its shorter side readable.
-void check_logo_readable(const Render& render) {
-  std::istringstream lines(test_support::run_pdf_tool("pdfimages -list", render.pdf));
+// One row of `pdfimages -list`: an image drawn in the PDF, with its drawn resolution.
+struct DrawnImage {
+  std::string page;
+  std::string width;
+  std::string height;
+  double x_ppi = 0;
+  double y_ppi = 0;
   std::string line;
-  int logos = 0;
+};
+
+std::vector<DrawnImage> drawn_images(const Render& render) {
+  std::istringstream lines(test_support::run_pdf_tool("pdfimages -list", render.pdf));
+  std::vector<DrawnImage> images;
+  std::string line;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
-    std::string page, number, type, width, height, colour, components, bits, encoding, interp,
-        object, id, x_ppi, y_ppi;
-    if (!(fields >> page >> number >> type >> width >> height >> colour >> components >> bits >>
-          encoding >> interp >> object >> id >> x_ppi >> y_ppi))
-      continue;
-    if (page != "1" || width != std::to_string(test_samples::kWideLogoWidth)) continue;
+    DrawnImage image;
+    std::string number, type, colour, components, bits, encoding, interp, object, id;
+    if (!(fields >> image.page >> number >> type >> image.width >> image.height >> colour >>
+          components >> bits >> encoding >> interp >> object >> id >> image.x_ppi >> image.y_ppi))
+      continue;  // the heading lines
+    image.line = line;
+    images.push_back(std::move(image));
+  }
+  return images;
+}
+
+// Each wide logo on the cover prints with its shorter side readable.
+void check_logo_readable(const Render& render) {
+  int logos = 0;
+  for (const DrawnImage& image : drawn_images(render)) {
+    if (image.page != "1" || image.width != std::to_string(test_samples::kWideLogoWidth)) continue;
     ++logos;
-    EXPECT_GE(test_samples::kWideLogoHeight / std::stod(y_ppi), kReadableLogoInches)
-        << "a hairline logo: " << line;
+    EXPECT_GE(test_samples::kWideLogoHeight / image.y_ppi, kReadableLogoInches)
+        << "a hairline logo: " << image.line;
   }
   // The ledger's cover shows no logo.
   if (render.template_id != "editorial_ledger") {
@@ -705,22 +724,14 @@ void check_text_as_typed(const Render& render) {
 
 // Each tall logo is drawn at its own aspect ratio: as many pixels an inch across as down.
 void check_logo_aspect(const Render& render) {
-  std::istringstream lines(test_support::run_pdf_tool("pdfimages -list", render.pdf));
-  std::string line;
   int logos = 0;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string page, number, type, width, height, colour, components, bits, encoding, interp,
-        object, id;
-    double x_ppi = 0, y_ppi = 0;
-    if (!(fields >> page >> number >> type >> width >> height >> colour >> components >> bits >>
-          encoding >> interp >> object >> id >> x_ppi >> y_ppi))
-      continue;
-    if (width != std::to_string(test_samples::kTallLogoWidth) ||
-        height != std::to_string(test_samples::kTallLogoHeight))
+  for (const DrawnImage& image : drawn_images(render)) {
+    if (image.width != std::to_string(test_samples::kTallLogoWidth) ||
+        image.height != std::to_string(test_samples::kTallLogoHeight))
       continue;
     ++logos;
-    EXPECT_NEAR(x_ppi / y_ppi, 1.0, kAspectTolerance) << "a logo out of shape: " << line;
+    EXPECT_NEAR(image.x_ppi / image.y_ppi, 1.0, kAspectTolerance)
+        << "a logo out of shape: " << image.line;
   }
   // The ledger's cover shows no logo.
   if (render.template_id != "editorial_ledger") {
