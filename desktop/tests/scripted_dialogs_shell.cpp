@@ -2,7 +2,8 @@
 // instead of being shown. VELLORA_TEST_DIALOG_ANSWERS names a file with one JSON answer a line,
 // taken in order ({"kind": "chosen", "text": PATH}, {"kind": "cancelled"}, {"kind":
 // "could_not_open", "text": ERROR}, {"kind": "did_not_complete"}); each request is appended as a
-// JSON line to the file VELLORA_TEST_DIALOG_REQUESTS names.
+// JSON line to the file VELLORA_TEST_DIALOG_REQUESTS names. An error box over the window is shown
+// as in the shipped program and recorded there too ({"dialog": "error", "title", "text"}).
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,12 +12,22 @@
 
 #include "launcher/shell/window_start.h"
 #include "window/platform/file_dialogs.h"
+#include "window/platform/message_box.h"
 #include "window/shell/startup.h"
 
 namespace {
 
 using vellora::desktop::DialogDone;
 using vellora::desktop::DialogOutcome;
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : value;
+}
+
+void record(const nlohmann::json& request) {
+  std::ofstream(variable("VELLORA_TEST_DIALOG_REQUESTS"), std::ios::app) << request.dump() << "\n";
+}
 
 class ScriptedFileDialogs : public vellora::desktop::FileDialogs {
  public:
@@ -37,16 +48,6 @@ class ScriptedFileDialogs : public vellora::desktop::FileDialogs {
   }
 
  private:
-  static std::string variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : value;
-  }
-
-  void record(const nlohmann::json& request) {
-    std::ofstream(variable("VELLORA_TEST_DIALOG_REQUESTS"), std::ios::app)
-        << request.dump() << "\n";
-  }
-
   DialogOutcome next_answer() {
     std::ifstream answers(variable("VELLORA_TEST_DIALOG_ANSWERS"));
     std::string line;
@@ -72,6 +73,11 @@ class ScriptedFileDialogs : public vellora::desktop::FileDialogs {
 extern "C" __attribute__((visibility("default"))) int vellora_window_main(
     const vellora::desktop::WindowStart& start) {
   ScriptedFileDialogs dialogs;
-  return vellora::desktop::run(dialogs, start);
+  const vellora::desktop::ErrorBoxOpener open_and_record = [](const std::string& caption,
+                                                              const std::string& text) {
+    record({{"dialog", "error"}, {"title", caption}, {"text", text}});
+    vellora::desktop::open_error_box(caption, text);
+  };
+  return vellora::desktop::run(dialogs, open_and_record, start);
 }
 static_assert(std::is_same_v<decltype(&vellora_window_main), vellora::desktop::WindowEntry>);

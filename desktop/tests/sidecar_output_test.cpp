@@ -112,6 +112,19 @@ TEST_F(SidecarLog, ForwardingWritesEachStreamToItsFileAndTheEndToStandardError) 
             "err 1\nbackend terminated: TerminatedPayload { code: Some(3), signal: None }\n");
 }
 
+TEST_F(SidecarLog, ForwardingAnswersTheEndAndTheLastLineOnStandardError) {
+  auto events = std::make_shared<ChildEventChannel>();
+  events->push({ChildEvent::Kind::StandardErrorLine, "INFO:vellora:starting\n", {}});
+  events->push({ChildEvent::Kind::StandardErrorLine, "Cannot lock the data folder\r\n", {}});
+  events->push({ChildEvent::Kind::StandardErrorLine, "\n", {}});
+  events->push({ChildEvent::Kind::StandardOutputLine, "out\n", {}});
+  events->push({ChildEvent::Kind::Terminated, {}, {.code = 3, .signal = std::nullopt}});
+  events->close();
+  const BackendEnd end = forward_sidecar_output(events, folder_ / "out.log", folder_ / "err.log");
+  EXPECT_EQ(end.termination, (TerminationRecord{.code = 3, .signal = std::nullopt}));
+  EXPECT_EQ(end.last_error_line, "Cannot lock the data folder");
+}
+
 TEST(BackendStateLock, StaysPoisonedAfterAHolderFailed) {
   BackendState state;
   EXPECT_TRUE(state.with_child([](BackendSlot& slot) { EXPECT_FALSE(slot.child); }));

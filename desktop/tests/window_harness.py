@@ -75,8 +75,11 @@ class Display:
                 continue
             title = line.split('"')[1]
             window_id = line.split()[0]
-            info = subprocess.run(["xwininfo", "-display", self.name, "-id", window_id],
-                                  capture_output=True, text=True, check=True).stdout
+            listed = subprocess.run(["xwininfo", "-display", self.name, "-id", window_id],
+                                    capture_output=True, text=True)
+            if listed.returncode != 0:
+                continue  # a short-lived window that went after the listing
+            info = listed.stdout
             fields = dict(part.strip().split(":", 1) for part in info.splitlines() if ":" in part)
             if fields.get("Map State", "").strip() != "IsViewable":
                 continue

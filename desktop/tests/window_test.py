@@ -13,7 +13,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_harness import (WAIT_SECONDS, WINDOW_PART_SUFFIX, Display, FolderServer, Layout,
                             RecordingServer, WebDriver, children_of, close_directly,
                             environment_of, port_free, process_running, processes_running,
-                            read_text, start_directly, wait_for_error_line, wait_until)
+                            read_text, start_directly, wait_for_error_line, wait_until,
+                            window_named, xdotool)
 from window_harness import run_window_tests
 
 OPTIONS = None
@@ -22,6 +23,10 @@ BACKEND_VARIABLES = ["VELLORA_APP_DATA_DIR", "VELLORA_RESOURCE_DIR", "VELLORA_CA
                      "VELLORA_TEMP_DIR", "VELLORA_LOG_DIR", "VELLORA_API_HOST", "VELLORA_API_PORT",
                      "VELLORA_ENV", "VELLORA_PARENT_PID"]
 CLEAN_STOP = b"backend terminated: TerminatedPayload { code: Some(0), signal: None }\n"
+START_FAILED = b"backend terminated: TerminatedPayload { code: Some(3), signal: None }\n"
+STARTUP_ERROR = "RiVu Vellora startup error"
+BACKEND_STOPPED = "The backend stopped and could not be started again."
+OTHER_PORT = 8766
 PORT_TAKEN = ("Backend launch failed: Backend port 127.0.0.1:8765 is unavailable. Close another "
               "RiVu Vellora instance or the program using that port. (Address already in use)")
 
@@ -179,19 +184,97 @@ class LaunchFailures(DesktopCase):
         wait_until(lambda: server.requests, "the page's request")
         self.assertEqual(server.requests[-1].get("Origin"), "vellora://localhost")
 
+
+
+class BackendStartFailures(DesktopCase):
+    """A backend that ends with the start-failure status is not started again: the startup error
+    box says the backend's own line over the window, which stays open. The program with scripted
+    dialogs shows the shipped box and records what it showed."""
+
+    def setUp(self):
+        BackendStartFailures.program = OPTIONS.scripted_program
+        super().setUp()
+        self.requests = os.path.join(self.layout.root, "requests.jsonl")
+        self.dialog_env = {"VELLORA_TEST_DIALOG_REQUESTS": self.requests}
+
+    def error_boxes(self):
+        if not os.path.exists(self.requests):
+            return []
+        with open(self.requests) as file:
+            return [request for request in map(json.loads, file) if request["dialog"] == "error"]
+
+    def wait_for_error_box(self, backend_line):
+        """The box on the screen over the open window, with the backend's line."""
+        wait_until(lambda: window_named(self.display, [STARTUP_ERROR]), "the startup error box")
+        self.assertEqual(self.error_boxes(), [{
+            "dialog": "error", "title": STARTUP_ERROR,
+            "text": "RiVu Vellora could not start.\n\n" + backend_line}])
+        self.assertIn("RiVu Vellora", [title for title, _, _ in self.display.windows()])
+
+    def close_error_box(self):
+        box = window_named(self.display, [STARTUP_ERROR])
+        xdotool(self.display, "windowfocus", "--sync", box)
+        xdotool(self.display, "key", "Return")
+        wait_until(lambda: window_named(self.display, [STARTUP_ERROR]) is None,
+                   "the box to close")
+
+    def assert_ended_once_at_its_start(self):
+        self.assertEqual(self.layout.log("backend-sidecar.stdout.log").count(LAUNCH_LINE), 1)
+        stderr_log = self.layout.log("backend-sidecar.stderr.log")
+        self.assertTrue(stderr_log.endswith(START_FAILED), stderr_log[-300:])
+        self.assertEqual(stderr_log.count(b"backend terminated: "), 1)
+
     def test_backend_that_fails_at_its_start_leaves_its_exit_code(self):
         database = os.path.join(self.layout.app_data, "data", "vellora.sqlite3")
         os.makedirs(os.path.dirname(database))
         with open(database, "w") as file:
             file.write("this is not a database\n" * 100)
-        process, stderr_path = start_directly(self.layout, self.display)
-        terminated = b"backend terminated: TerminatedPayload { code: Some(3), signal: None }\n"
+        process, stderr_path = start_directly(self.layout, self.display, self.dialog_env)
         wait_until(lambda: (self.layout.log("backend-sidecar.stderr.log") or b"").endswith(
-            terminated), "the termination line")
+            START_FAILED), "the termination line")
         stderr_log = self.layout.log("backend-sidecar.stderr.log")
-        self.assertGreater(len(stderr_log), len(terminated))  # the backend's own text before it
+        self.assertGreater(len(stderr_log), len(START_FAILED))  # the backend's own text before it
+        self.wait_for_error_box(
+            "Cannot inspect application database before migration: file is not a database")
+        time.sleep(1)  # the box drawn
+        self.display.screenshot(screenshot_path("damaged-database-box.png"))
+        self.close_error_box()
         self.assertIsNone(process.poll())  # the window stays open
+        self.assert_ended_once_at_its_start()
         self.assertEqual(close_directly(process), 0)
+
+    def test_data_folder_held_by_another_backend(self):
+        # Another backend on another port holds the data folder's lock.
+        env = {key: value for key, value in os.environ.items() if not key.startswith("VELLORA_")}
+        env.update(VELLORA_APP_DATA_DIR=self.layout.app_data, VELLORA_API_PORT=str(OTHER_PORT),
+                   VELLORA_ENV="packaged")
+        holder_log = os.path.join(self.layout.root, "holder.log")
+        with open(holder_log, "wb") as log:
+            holder = subprocess.Popen([OPTIONS.backend], env=env, stdout=log, stderr=log)
+        self.addCleanup(holder.wait, WAIT_SECONDS)
+        self.addCleanup(holder.terminate)
+        wait_until(lambda: "Serving HTTP on" in read_text(holder_log), "the other backend")
+
+        driver = self.drive(self.dialog_env)
+        self.wait_for_error_box(
+            f"Another vellora-backend is already running on the data folder "
+            f"{self.layout.app_data}; this one ends without changing anything.")
+        self.assertEqual(self.backend_children(driver.program_pid), [])
+        self.assert_ended_once_at_its_start()
+        # The page was told, also when it loaded after the backend had ended; it keeps the
+        # notice once the box is closed.
+        page_told = (lambda: BACKEND_STOPPED in driver.execute("return document.body.innerText"))
+        wait_until(page_told, "the page's backend-stopped notice")
+        settle(driver)
+        self.display.screenshot(screenshot_path("data-folder-held-box.png"))
+        self.close_error_box()
+        settle(driver)
+        self.assertTrue(page_told())
+        self.display.screenshot(screenshot_path("data-folder-held-after-box.png"))
+        self.assertIsNone(holder.poll())  # the holder runs on, unharmed
+
+        driver.close_window()
+        wait_until(lambda: not process_running(driver.program_pid), "the program to end")
 
 
 class MissingBackend(DesktopCase):

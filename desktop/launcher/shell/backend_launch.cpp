@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -50,7 +52,7 @@ class RestartBudget {
 // One backend runs at a time, so the watch's budget is used by one task after the other.
 struct BackendWatch {
   std::shared_ptr<BackendState> state;
-  std::function<void()> gave_up;
+  std::function<void(const BackendGiveUp&)> gave_up;
   RestartBudget budget;
 };
 
@@ -58,20 +60,36 @@ constexpr const char* kExitRequestedText = "backend exit requested";
 // A restart that fails (the port still held, say) is tried again after this pause.
 constexpr std::chrono::milliseconds kRestartPause{500};
 
+std::string without_line_end(std::string line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
 bool exit_requested(BackendState& state) {
   bool requested = true;  // a poisoned lock starts nothing
   state.with_child([&requested](BackendSlot& slot) { requested = slot.exit_requested; });
   return requested;
 }
 
-void restart_after_end(const std::shared_ptr<BackendWatch>& watch) {
+void give_up(const BackendWatch& watch, const BackendGiveUp& reason) {
+  if (watch.gave_up) watch.gave_up(reason);
+}
+
+void restart_after_end(const std::shared_ptr<BackendWatch>& watch, const BackendEnd& end) {
+  if (exit_requested(*watch->state)) return;
+  // A start that failed fails again: the backend's own reason goes to the window instead.
+  if (end.termination.code == kBackendStartFailureStatus) {
+    give_up(*watch, {.start_failure = end.last_error_line});
+    return;
+  }
   while (!exit_requested(*watch->state)) {
     if (!watch->budget.take()) {
-      if (watch->gave_up) watch->gave_up();
+      give_up(*watch, {.start_failure = std::nullopt});
       return;
     }
     try {
-      start_backend(*watch->state, [watch] { restart_after_end(watch); });
+      start_backend(*watch->state,
+                    [watch](const BackendEnd& next_end) { restart_after_end(watch, next_end); });
       return;
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "Backend launch failed: %s\n", failure.what());
@@ -82,7 +100,7 @@ void restart_after_end(const std::shared_ptr<BackendWatch>& watch) {
 
 }  // namespace
 
-void start_backend(BackendState& state, std::function<void()> after_end) {
+void start_backend(BackendState& state, std::function<void(const BackendEnd&)> after_end) {
   try {
     probe_listening_port(std::string(kBackendHost), kBackendPort);
   } catch (const std::system_error& error) {
@@ -116,47 +134,55 @@ void start_backend(BackendState& state, std::function<void()> after_end) {
     ++forwarding_tasks().running;
   }
   spawn_detached([events = child.events, stdout_log, stderr_log, after_end = std::move(after_end)] {
-    forward_sidecar_output(events, stdout_log, stderr_log);
+    const BackendEnd end = forward_sidecar_output(events, stdout_log, stderr_log);
     ForwardingTasks& tasks = forwarding_tasks();
     {
       std::lock_guard lock(tasks.mutex);
       --tasks.running;
     }
     tasks.finished.notify_all();
-    if (after_end) after_end();
+    if (after_end) after_end(end);
   });
   append_log_line(stdout_log, launch_line());
 }
 
-void launch_backend_task(std::shared_ptr<BackendState> state, std::function<void()> gave_up) {
+void launch_backend_task(std::shared_ptr<BackendState> state,
+                         std::function<void(const BackendGiveUp&)> gave_up) {
   auto watch = std::make_shared<BackendWatch>(
       BackendWatch{.state = std::move(state), .gave_up = std::move(gave_up), .budget = {}});
   spawn_detached([watch] {
     try {
-      start_backend(*watch->state, [watch] { restart_after_end(watch); });
+      start_backend(*watch->state,
+                    [watch](const BackendEnd& end) { restart_after_end(watch, end); });
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "Backend launch failed: %s\n", failure.what());
     }
   });
 }
 
-void forward_sidecar_output(const std::shared_ptr<ChildEventChannel>& events,
-                            const fs::path& stdout_log, const fs::path& stderr_log) {
+BackendEnd forward_sidecar_output(const std::shared_ptr<ChildEventChannel>& events,
+                                  const fs::path& stdout_log, const fs::path& stderr_log) {
+  BackendEnd end;
   while (std::optional<ChildEvent> event = events->receive()) {
     switch (event->kind) {
       case ChildEvent::Kind::StandardOutputLine:
         append_log_line(stdout_log, event->bytes);
         break;
-      case ChildEvent::Kind::StandardErrorLine:
+      case ChildEvent::Kind::StandardErrorLine: {
         append_log_line(stderr_log, event->bytes);
+        std::string line = without_line_end(std::move(event->bytes));
+        if (!line.empty()) end.last_error_line = std::move(line);
         break;
+      }
       case ChildEvent::Kind::Failure:
         break;
       case ChildEvent::Kind::Terminated:
         append_log_line(stderr_log, termination_line(event->termination));
+        end.termination = event->termination;
         break;
     }
   }
+  return end;
 }
 
 void finish_sidecar_output(std::chrono::milliseconds bound) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "common/program_location.h"
@@ -24,36 +25,38 @@ namespace {
 constexpr std::chrono::milliseconds kExitLogBound{2000};
 constexpr const char* kFailurePrefix = "error while running the application: ";
 
-// The backend may give up before the window can tell the page; the news waits here until then.
+// The backend may give up before the window can tell of it; the news waits here until then.
 class GiveUpNotice {
  public:
-  void tell() {
-    std::function<void()> listener;
+  using Listener = std::function<void(const BackendGiveUp&)>;
+
+  void tell(const BackendGiveUp& give_up) {
+    Listener listener;
     {
       std::lock_guard lock(mutex_);
       if (!listener_) {
-        told_ = true;
+        told_ = give_up;
         return;
       }
       listener = listener_;
     }
-    listener();
+    listener(give_up);
   }
 
-  void listen(std::function<void()> listener) {
-    bool told = false;
+  void listen(Listener listener) {
+    std::optional<BackendGiveUp> told;
     {
       std::lock_guard lock(mutex_);
       listener_ = listener;
-      told = std::exchange(told_, false);
+      told = std::exchange(told_, std::nullopt);
     }
-    if (told && listener) listener();
+    if (told && listener) listener(*told);
   }
 
  private:
   std::mutex mutex_;
-  std::function<void()> listener_;
-  bool told_ = false;
+  Listener listener_;
+  std::optional<BackendGiveUp> told_;
 };
 
 }  // namespace
@@ -83,7 +86,8 @@ int launch_desktop(std::span<const std::string_view> arguments, std::string_view
   }
   auto backend = std::make_shared<BackendState>();
   auto given_up = std::make_shared<GiveUpNotice>();
-  launch_backend_task(backend, [given_up] { given_up->tell(); });
+  launch_backend_task(backend,
+                      [given_up](const BackendGiveUp& give_up) { given_up->tell(give_up); });
 
   WindowEntry entry = nullptr;
   try {
@@ -101,7 +105,7 @@ int launch_desktop(std::span<const std::string_view> arguments, std::string_view
       .finish_backend_output = [] { finish_sidecar_output(kExitLogBound); },
       .release_close_signals = [] { release_close_signals(); },
       .on_backend_given_up =
-          [given_up](std::function<void()> listener) { given_up->listen(std::move(listener)); },
+          [given_up](GiveUpNotice::Listener listener) { given_up->listen(std::move(listener)); },
   };
   return entry(start);
 }

@@ -4,10 +4,19 @@
 // while the backend starts. The backend's handle, its watch and its logs stay with the first part;
 // the window reaches them only through what it is handed here.
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "launcher/platform/app_options.h"
 
 namespace vellora::desktop {
+
+// Why the backend ended and is not started again.
+struct BackendGiveUp {
+  // The backend's own line on standard error when its start failed (it ended with the
+  // start-failure status); std::nullopt when it kept ending and the restart bound was spent.
+  std::optional<std::string> start_failure;
+};
 
 struct WindowStart {
   AppOptions options;
@@ -19,9 +28,9 @@ struct WindowStart {
   // no window: a close the desktop asked for meanwhile (a signal) is asked for again, of
   // whatever handles it then.
   std::function<void()> release_close_signals;
-  // Hands over how to tell the page that the backend ended and could not be started again; a
-  // give-up that came before the hand-over is told at once.
-  std::function<void(std::function<void()>)> on_backend_given_up;
+  // Hands over how to tell the window that the backend ended and is not started again; a give-up
+  // that came before the hand-over is told at once. The listener may run on any thread.
+  std::function<void(std::function<void(const BackendGiveUp&)>)> on_backend_given_up;
 };
 
 // A start-up that cannot go on (its folders, its window) ends the program with this code.

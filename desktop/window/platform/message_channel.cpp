@@ -110,26 +110,4 @@ void MessageChannel::receive(JSCValue* message, WebKitScriptMessageReply* raw_re
   dispatch_command(commands_, permissions_, page_origin_(), call, window_);
 }
 
-PageEventSender page_event_sender(std::shared_ptr<WebKitWebView*> view) {
-  return [view = std::move(view)](const std::string& event_name) {
-    struct Dispatch {
-      std::shared_ptr<WebKitWebView*> view;
-      std::string script;
-    };
-    const std::string script =
-        "window.dispatchEvent(new CustomEvent(" + nlohmann::json(event_name).dump() + "));";
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        +[](gpointer data) -> gboolean {
-          const auto* dispatch = static_cast<const Dispatch*>(data);
-          if (*dispatch->view != nullptr)
-            webkit_web_view_evaluate_javascript(*dispatch->view, dispatch->script.c_str(), -1,
-                                                nullptr, nullptr, nullptr, nullptr, nullptr);
-          return G_SOURCE_REMOVE;
-        },
-        std::make_unique<Dispatch>(Dispatch{view, script}).release(),
-        +[](gpointer data) { std::unique_ptr<Dispatch>(static_cast<Dispatch*>(data)); });
-  };
-}
-
 }  // namespace vellora::desktop

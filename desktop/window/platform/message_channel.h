@@ -1,8 +1,8 @@
 #pragma once
 // The channel between the page and the desktop: the page's commands arrive as script messages
 // with a reply (`postMessage` answers a promise) and are dispatched through the command table
-// under the page's permissions; the desktop tells the page of an event as a DOM event at its
-// window.
+// under the page's permissions (the desktop's own events for the page travel through
+// window_link.h).
 #include <webkit2/webkit2.h>
 
 #include <functional>
@@ -14,10 +14,6 @@
 #include "window/platform/page_commands.h"
 
 namespace vellora::desktop {
-
-// Dispatches a DOM event of this name at the page's window. Callable from any thread; does
-// nothing once the window is gone.
-using PageEventSender = std::function<void(const std::string& event_name)>;
 
 class MessageChannel {
  public:
@@ -41,9 +37,5 @@ class MessageChannel {
   PageWindow& window_;
   std::function<std::string()> page_origin_;
 };
-
-// The sender of page events for the view that `view` points to; the pointer is read and cleared
-// on the main thread only, so a sender that outlives the window finds it empty.
-PageEventSender page_event_sender(std::shared_ptr<WebKitWebView*> view);
 
 }  // namespace vellora::desktop

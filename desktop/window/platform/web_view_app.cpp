@@ -45,9 +45,7 @@ struct WebViewApp::State : PageWindow {
   GObjectPtr<WebKitUserContentManager> content_manager;
   GtkWidget* window = nullptr;  // owned by GTK from creation to destruction
   GtkWidget* web_view = nullptr;
-  // The web view as the page-event senders see it: only ever read and cleared on the main
-  // thread, so a sender that outlives the window finds it empty.
-  std::shared_ptr<WebKitWebView*> page_view = std::make_shared<WebKitWebView*>(nullptr);
+  WindowLink link;
   bool closing = false;
   GObjectPtr<GCancellable> flush_cancellable;
   guint flush_timer = 0;
@@ -192,12 +190,18 @@ struct WebViewApp::State : PageWindow {
                        auto* state = static_cast<State*>(data);
                        state->window = nullptr;
                        state->web_view = nullptr;
-                       *state->page_view = nullptr;
+                       state->link.window_gone();
                      }),
                      this);
-    *page_view = WEBKIT_WEB_VIEW(web_view);
+    g_signal_connect(web_view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent load_event, gpointer data) {
+                       if (load_event == WEBKIT_LOAD_FINISHED)
+                         static_cast<State*>(data)->link.page_loaded();
+                     }),
+                     this);
     gtk_container_add(GTK_CONTAINER(window), web_view);
     gtk_widget_show_all(window);
+    link.window_shown(WEBKIT_WEB_VIEW(web_view));
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), context.page.start_url.c_str());
   }
 
@@ -208,7 +212,7 @@ struct WebViewApp::State : PageWindow {
 
   bool run_setup() {
     try {
-      if (hooks.setup) hooks.setup(page_event_sender(page_view));
+      if (hooks.setup) hooks.setup(link);
       return true;
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "error while running the application: %s\n", failure.what());

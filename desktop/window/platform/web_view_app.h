@@ -12,15 +12,16 @@
 #include "launcher/platform/app_options.h"
 #include "window/platform/message_channel.h"
 #include "window/platform/page_commands.h"
+#include "window/platform/window_link.h"
 
 namespace vellora::desktop {
 
 enum class RunEvent { ExitRequested };
 
 struct AppHooks {
-  // Called once on the main thread before the window is built, with the way to tell the page
-  // of an event; an exception ends the program with the framework's failure report.
-  std::function<void(const PageEventSender&)> setup;
+  // Called once on the main thread before the window is built, with the way to reach the window
+  // and its page; an exception ends the program with the framework's failure report.
+  std::function<void(const WindowLink&)> setup;
   std::function<void(RunEvent)> on_run_event;
   // Every command the page may invoke; calls are checked against the context's permissions.
   CommandTable commands;

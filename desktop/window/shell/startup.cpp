@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "config/app_context.h"
 #include "window/platform/message_box.h"
@@ -25,6 +26,11 @@ constexpr const char* kStartupErrorHeading = "RiVu Vellora could not start.";
 constexpr int kUnshownStartupErrorExitCode = 1;
 // Told to the page when the backend ended and could not be started again.
 constexpr const char* kBackendStoppedEvent = "vellora:backend-stopped";
+
+// "RiVu Vellora could not start.", a blank line, then what failed.
+std::string startup_error_text(const std::string& failure) {
+  return std::string(kStartupErrorHeading) + "\n\n" + failure;
+}
 
 struct ContextThreadResult {
   std::optional<AppContext> context;
@@ -64,12 +70,20 @@ AppContext build_context_on_own_thread() {
 
 }  // namespace
 
-int run(FileDialogs& dialogs, const WindowStart& start) {
+int run(FileDialogs& dialogs, const ErrorBoxOpener& open_error_box, const WindowStart& start) {
   DesktopCommands commands(dialogs);
   AppHooks hooks{
       .setup =
-          [&start](const PageEventSender& page_events) {
-            start.on_backend_given_up([page_events] { page_events(kBackendStoppedEvent); });
+          [&start, open_error_box](const WindowLink& link) {
+            start.on_backend_given_up([link, open_error_box](const BackendGiveUp& give_up) {
+              link.tell_page(kBackendStoppedEvent);
+              // A backend whose start failed says why; the window stays open behind the box.
+              if (give_up.start_failure)
+                link.when_shown(
+                    [open_error_box, text = startup_error_text(*give_up.start_failure)] {
+                      open_error_box(kStartupErrorCaption, text);
+                    });
+            });
           },
       .on_run_event =
           [&start](RunEvent event) {
@@ -88,7 +102,7 @@ int run(FileDialogs& dialogs, const WindowStart& start) {
     start.finish_backend_output();
     // With the backend stopped, a close request may end the program while the box is shown.
     start.release_close_signals();
-    const std::string text = std::string(kStartupErrorHeading) + "\n\n" + failure.what();
+    const std::string text = startup_error_text(failure.what());
     if (show_error_box(kStartupErrorCaption, text)) return 0;
     std::fprintf(stderr, "%s: %s\n", kStartupErrorCaption, text.c_str());
     return kUnshownStartupErrorExitCode;
