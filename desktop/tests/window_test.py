@@ -238,10 +238,11 @@ class BackendStartFailures(DesktopCase):
             "Cannot inspect application database before migration: file is not a database")
         time.sleep(1)  # the box drawn
         self.display.screenshot(screenshot_path("damaged-database-box.png"))
-        self.close_error_box()
         self.assertIsNone(process.poll())  # the window stays open
         self.assert_ended_once_at_its_start()
+        # A close while the box is up takes the box with the window.
         self.assertEqual(close_directly(process), 0)
+        self.assertIsNone(window_named(self.display, [STARTUP_ERROR]))
 
     def test_data_folder_held_by_another_backend(self):
         # Another backend on another port holds the data folder's lock.
