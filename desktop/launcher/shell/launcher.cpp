@@ -43,7 +43,7 @@ class GiveUpNotice {
     listener(give_up);
   }
 
-  void listen(Listener listener) {
+  void listen(const Listener& listener) {
     std::optional<BackendGiveUp> told;
     {
       std::lock_guard lock(mutex_);
@@ -105,7 +105,7 @@ int launch_desktop(std::span<const std::string_view> arguments, std::string_view
       .finish_backend_output = [] { finish_sidecar_output(kExitLogBound); },
       .release_close_signals = [] { release_close_signals(); },
       .on_backend_given_up =
-          [given_up](GiveUpNotice::Listener listener) { given_up->listen(std::move(listener)); },
+          [given_up](const GiveUpNotice::Listener& listener) { given_up->listen(listener); },
   };
   return entry(start);
 }
