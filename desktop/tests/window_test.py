@@ -116,6 +116,10 @@ class WindowAndBackend(DesktopCase):
                 "const done = arguments[1]; fetch(arguments[0]).then(() => done('reached'),"
                 " () => done('refused'));", address)
             self.assertEqual(outcome, "refused", address)
+        # The page's console reaches the program's output (a screen's fault is written there).
+        driver.execute("console.error('window console check', 7);")
+        wait_until(lambda: "window console check 7" in read_text(driver.log_path),
+                   "the console message in the program's output")
         # The page cannot resize, move or close its window.
         driver.execute("window.resizeTo(400, 300); window.moveTo(50, 50); window.close();")
         settle(driver)

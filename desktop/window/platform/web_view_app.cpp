@@ -144,6 +144,9 @@ struct WebViewApp::State : PageWindow {
     content_manager = channel.content_manager();
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, !context.page.embedded);
+    // The page writes its faults (a screen's error boundary) to its console, which WebKit would
+    // keep to itself; on the program's standard output they reach the desktop's log.
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     // Forms and a splash need no GPU compositing: with it, the page process keeps GL layers and
     // their buffers (about 90 MiB where GL is software, as under Xvfb) that a bare page never has.
     webkit_settings_set_hardware_acceleration_policy(settings,
