@@ -65,7 +65,7 @@ fs::path run_self_test(const SelfTestPaths& paths) {
     throw std::runtime_error("Packaged PDF renderer did not produce a PDF.");
   }
 
-  const fs::path output = paths.cache_dir / "sidecar-self-test.pdf";
+  fs::path output = paths.cache_dir / "sidecar-self-test.pdf";
   write_file_atomically(output, pdf);
   return output;
 }

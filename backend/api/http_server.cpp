@@ -315,8 +315,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void send_refusal(std::shared_ptr<http::response<http::string_body>> response) {
     deadline_.cancel();
     stream_.expires_after(kRefusalWriteTime);
-    http::async_write(stream_, *response,
-                      [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+    // Taken before the call: the handler below owns the answer, and the order in which the
+    // call's arguments are made is not fixed.
+    auto& message = *response;
+    http::async_write(stream_, message,
+                      [self = shared_from_this(), response = std::move(response)](
+                          beast::error_code error, std::size_t) {
                         if (error) return self->close();
                         self->drain_and_close();
                       });

@@ -263,9 +263,7 @@ class Lexer {
       if (c == '"') return Token::value_string;
       if (c == '\\') {
         good = scan_escape();
-      } else if (c == kEnd || c < kFirstControl) {
-        good = false;
-      } else if (c < kFirstNonAscii) {
+      } else if (c >= kFirstControl && c < kFirstNonAscii) {
         add(c);
       } else if (c >= 0xC2 && c <= 0xDF) {
         good = add_sequence({kAny});
@@ -282,6 +280,7 @@ class Lexer {
       } else if (c == 0xF4) {
         good = add_sequence({{kContinuationLow, 0x8F}, kAny, kAny});
       } else {
+        // The end of the text, a control character, or a byte that starts no UTF-8 sequence.
         good = false;
       }
       if (!good) return Token::parse_error;

@@ -16,6 +16,7 @@ constexpr std::size_t kKeysScannedWithoutIndex = 16;
 // Builds the value from the reader's events within the limits; the first limit broken stops the
 // reading at once, before the value costs more.
 template <class Json>
+// NOLINTNEXTLINE(bugprone-exception-escape): it takes json's noexcept destructor for a throw
 class LimitedBuilder final : public JsonEvents {
  public:
   bool null() override { return scalar(Json(nullptr)); }
