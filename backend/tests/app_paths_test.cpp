@@ -111,7 +111,7 @@ ExpectedFolders under_root(const fs::path& root) {
 
 TEST(AppPathsResolve, FoldersFollowTheEnvironment) {
   const TempFolder temp;
-  const fs::path t = temp.path();
+  const fs::path& t = temp.path();
   const std::string home = (t / "home").string();
   struct Case {
     std::string name;
@@ -171,7 +171,7 @@ TEST(AppPathsResolve, FoldersFollowTheEnvironment) {
 
 TEST(AppPathsResolve, RelativeValuesLieUnderTheWorkingFolderAndLinksAreResolved) {
   const TempFolder temp;
-  const fs::path t = temp.path();
+  const fs::path& t = temp.path();
   fs::create_directories(t / "real");
   fs::create_directory_symlink(t / "real", t / "link");
   const CurrentFolder inside(t);

@@ -34,7 +34,7 @@ class SmallServer {
     options.port = 0;
     options.body_limit = [](const HttpRequest&) { return kSmallBodyLimit; };
     options.read_timeout = read_timeout;
-    options.handler = [before_answer](HttpRequest& request) {
+    options.handler = [before_answer = std::move(before_answer)](HttpRequest& request) {
       if (before_answer) before_answer();
       return HttpResponse::bytes(
           200, "text/plain",

@@ -29,10 +29,11 @@ TEST_F(LibraryFilesTest, ReadingCreatesTheFolderButNoFile) {
 }
 
 TEST_F(LibraryFilesTest, UnusableContentReadsAsAnEmptyObject) {
+  using namespace std::string_literals;
   const std::vector<std::string> contents = {
       "", "\xEF\xBB\xBF{\"a\": 1}", "[]", "\"text\"", "42", "null", "{\"a\": ", "not json",
       // Nothing but white space may follow the value; the reader would stop at a NUL.
-      std::string("{\"a\": 1}\0garbage", 17), "{\"a\": 1} garbage",
+      "{\"a\": 1}\0garbage"s, "{\"a\": 1} garbage",
       // Beyond the nesting that any body may have.
       "{\"a\": " + std::string(300, '[') + std::string(300, ']') + "}"};
   for (const auto& content : contents) {
@@ -91,8 +92,8 @@ TEST_F(LibraryFilesTest, AReadScopeKeepsWhatItSawAndLendsItToAnotherThread) {
 }
 
 TEST_F(LibraryFilesTest, BytesThatAreNotUtf8FailTheRead) {
-  for (std::string bad : {std::string("{\"a\": \"\xFF\"}"), std::string("{\"a\": \"\xC3\"}"),
-                          std::string("{\"a\": \"\xED\xA0\x80\"}")}) {
+  for (const std::string& bad : {std::string("{\"a\": \"\xFF\"}"), std::string("{\"a\": \"\xC3\"}"),
+                                 std::string("{\"a\": \"\xED\xA0\x80\"}")}) {
     write_file(root / "settings" / kAppSettingsFile, bad);
     EXPECT_THROW(*files.document(kAppSettingsFile), std::runtime_error);
   }

@@ -38,8 +38,8 @@ class ProjectReadModelTest : public ::testing::Test {
   }
 
   void set_settings(const json& settings) { project.project.settings_json = settings.dump(); }
-  models::PacketVersion& add_version(std::string id, std::string audience, json settings,
-                                     models::Timestamp created = kCreated) {
+  models::PacketVersion& add_version(std::string id, const std::string& audience,
+                                     const json& settings, models::Timestamp created = kCreated) {
     return project.packet_versions.emplace_back(
         models::PacketVersion{.id = std::move(id),
                               .project_id = "p1",

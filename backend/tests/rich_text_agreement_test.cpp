@@ -38,8 +38,8 @@ TEST(RichTextAgreement, SanitisesEveryInputOfTheSharedTableAsListed) {
 
 TEST(RichTextAgreement, KeepsExactlyTheEditorsAllowList) {
   const json allow_list = read_rich_text_file("sanitizerAllowList.json");
-  const json without_end_tag = allow_list.at("tagsWithoutEndTag");
-  const json cell_tags = allow_list.at("cellTags");
+  const json& without_end_tag = allow_list.at("tagsWithoutEndTag");
+  const json& cell_tags = allow_list.at("cellTags");
   for (const json& entry : allow_list.at("tags")) {
     const std::string tag = entry.get<std::string>();
     const bool has_end_tag =

@@ -57,6 +57,7 @@ struct BodyCase {
 };
 
 // Test listings and failure reports name a case by its label rather than by its bytes.
+// NOLINTNEXTLINE(readability-identifier-naming): GoogleTest finds a case's printer by this name.
 void PrintTo(const BodyCase& c, std::ostream* out) {
   *out << c.label;
 }
