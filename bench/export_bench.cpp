@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -97,9 +98,7 @@ double weasyprint_median_ms(const fs::path& html, const fs::path& base,
   return median;
 }
 
-}  // namespace
-
-int main() {
+void measure_exports() {
   testing::TempDir root;
   testing::BackendProcess backend;
   auto call = [&](const std::string& method, const std::string& path,
@@ -189,5 +188,18 @@ int main() {
               one_of_five, zip_export / one_of_five);
   std::printf("  PDF exports with %d concurrent clients:              %7.1f exports/s\n", kClients,
               exports_per_second);
-  return 0;
+}
+
+}  // namespace
+
+int main() {
+  // Caught here so that the backend is stopped and the temporary folders are removed on the way
+  // out: an uncaught exception ends the program without that, and the backend runs on.
+  try {
+    measure_exports();
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "export_bench: %s\n", error.what());
+    return 1;
+  }
 }

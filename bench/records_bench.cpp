@@ -3,6 +3,7 @@
 // build/bench/records_bench
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -45,9 +46,7 @@ void report(const char* label, double per_second, std::size_t bytes) {
               per_second * static_cast<double>(bytes) / 1e6);
 }
 
-}  // namespace
-
-int main() {
+void measure_records() {
   using namespace vellora::schemas;
   const ProjectDetail project =
       vellora::test_samples::make_sample_project(kServiceAreas, kGoals, kDataSheets);
@@ -82,5 +81,16 @@ int main() {
   report("nlohmann::ordered_json: parse",
          rate([&] { return nlohmann::ordered_json::parse(text).size(); }), text.size());
   report("nlohmann::json: dump", rate([&] { return document.dump().size(); }), text.size());
-  return 0;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    measure_records();
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "records_bench: %s\n", error.what());
+    return 1;
+  }
 }

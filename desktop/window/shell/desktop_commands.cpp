@@ -98,49 +98,54 @@ void open_path(const fs::path& path) {
 }
 
 void DesktopCommands::select_save_file(SaveFileArguments args, IncomingCall call) {
-  enqueue([this, args = std::move(args), call = std::move(call)](std::function<void()> done) {
-    const std::string folder =
-        save_dialog_start_folder(args.initial_directory.value_or(""), default_save_folders());
-    dialogs_.choose_save_file(save_dialog_request(args.suggested_filename, args.extension, folder),
-                              [call, done](const DialogOutcome& outcome) mutable {
-                                answer(call, outcome, kSaveOpenError, kSaveIncomplete);
-                                done();
-                              });
-  });
+  enqueue(
+      [this, args = std::move(args), call = std::move(call)](std::function<void()> done) mutable {
+        const std::string folder =
+            save_dialog_start_folder(args.initial_directory.value_or(""), default_save_folders());
+        dialogs_.choose_save_file(
+            save_dialog_request(args.suggested_filename, args.extension, folder),
+            [call = std::move(call), done = std::move(done)](const DialogOutcome& outcome) mutable {
+              answer(call, outcome, kSaveOpenError, kSaveIncomplete);
+              done();
+            });
+      });
 }
 
 void DesktopCommands::select_folder(IncomingCall call) {
-  enqueue([this, call = std::move(call)](std::function<void()> done) {
-    dialogs_.choose_folder({std::string(kFolderDialogTitle)},
-                           [call, done](const DialogOutcome& outcome) mutable {
-                             answer(call, outcome, kFolderOpenError, kFolderIncomplete);
-                             done();
-                           });
+  enqueue([this, call = std::move(call)](std::function<void()> done) mutable {
+    dialogs_.choose_folder(
+        {std::string(kFolderDialogTitle)},
+        [call = std::move(call), done = std::move(done)](const DialogOutcome& outcome) mutable {
+          answer(call, outcome, kFolderOpenError, kFolderIncomplete);
+          done();
+        });
   });
 }
 
 void DesktopCommands::copy_export_to(CopyExportArguments args, IncomingCall call) {
-  enqueue([args = std::move(args), call = std::move(call)](std::function<void()> done) mutable {
-    try {
-      vellora::desktop::copy_export_to(args.source_path, args.destination_path);
-      call.resolve(nullptr);
-    } catch (const std::exception& error) {
-      call.reject(error.what());
-    }
-    done();
-  });
+  enqueue(
+      [args = std::move(args), call = std::move(call)](const std::function<void()>& done) mutable {
+        try {
+          vellora::desktop::copy_export_to(args.source_path, args.destination_path);
+          call.resolve(nullptr);
+        } catch (const std::exception& error) {
+          call.reject(error.what());
+        }
+        done();
+      });
 }
 
 void DesktopCommands::open_path(OpenPathArguments args, IncomingCall call) {
-  enqueue([args = std::move(args), call = std::move(call)](std::function<void()> done) mutable {
-    try {
-      vellora::desktop::open_path(args.path);
-      call.resolve(nullptr);
-    } catch (const std::exception& error) {
-      call.reject(error.what());
-    }
-    done();
-  });
+  enqueue(
+      [args = std::move(args), call = std::move(call)](const std::function<void()>& done) mutable {
+        try {
+          vellora::desktop::open_path(args.path);
+          call.resolve(nullptr);
+        } catch (const std::exception& error) {
+          call.reject(error.what());
+        }
+        done();
+      });
 }
 
 void DesktopCommands::enqueue(Job job) {
