@@ -4,8 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh >/dev/null
 bash scripts/build.sh >/dev/null
-mapfile -t targets < <(grep -o 'add_executable([a-z_]*' bench/CMakeLists.txt | sed 's/add_executable(//')
-cmake --build build -j"$(nproc)" --target "${targets[@]}" >/dev/null
+bash scripts/build.sh benchmarks >/dev/null
 
 # WeasyPrint serves the export benchmark as a comparison only. Asked for alone, apt's resolver
 # reaches for an older Boost that conflicts with ours, so its dependencies are named first.

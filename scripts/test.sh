@@ -6,5 +6,7 @@ bash scripts/install-deps.sh
 # The quick static checks first, so a formatting slip fails in minutes, not after the build.
 bash scripts/check.sh
 bash scripts/build.sh
+# Built, not run: a benchmark that no longer compiles fails here.
+bash scripts/build.sh benchmarks
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 (cd web-ui && npm test && npm run e2e)
