@@ -22,8 +22,9 @@
 #include "services/backup_reader.h"
 #include "services/export_files.h"
 #include "services/library_files.h"
+#include "services/packet_plans.h"
+#include "services/project_answers.h"
 #include "services/project_graph.h"
-#include "services/project_read_model.h"
 #include "services/record_lists.h"
 #include "settings.h"
 
