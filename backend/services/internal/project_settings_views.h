@@ -1,7 +1,7 @@
 #pragma once
 // Private to the services layer: the settings views over settings that the caller parsed once
-// for a whole answer (parsing them is the larger part of reading a project), and the names that
-// the views read from the student's row.
+// for a whole answer (parsing them is the larger part of reading a project), the part of the
+// student setup that a summary's check reads, and the names read from the student's row.
 #include <optional>
 #include <string>
 #include <vector>
