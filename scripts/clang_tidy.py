@@ -3,8 +3,7 @@
 
 A source whose preprocessed text, compile command and tidy configuration are those of an earlier
 clean run is not checked again (build/clang-tidy-clean/ remembers them), so a run after a small
-change costs seconds. The sources named in scripts/clang_tidy_pending.txt are not swept yet and
-are left out. Exits non-zero when any source has a finding."""
+change costs seconds. Exits non-zero when any source has a finding."""
 
 import concurrent.futures
 import hashlib
@@ -17,19 +16,12 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build")
 CLEAN = os.path.join(BUILD, "clang-tidy-clean")
-PENDING = os.path.join(ROOT, "scripts", "clang_tidy_pending.txt")
 
 
 def tracked_sources():
     listed = subprocess.run(["git", "ls-files", "-z", "--", "*.cpp"], cwd=ROOT, check=True,
                             capture_output=True, text=True).stdout
     return {os.path.join(ROOT, path) for path in listed.split("\0") if path}
-
-
-def pending_sources():
-    with open(PENDING) as listed:
-        lines = (line.strip() for line in listed)
-        return {os.path.join(ROOT, line) for line in lines if line and not line.startswith("#")}
 
 
 def preprocess_command(entry):
@@ -76,7 +68,7 @@ def check(entry, salt):
 def main():
     with open(os.path.join(BUILD, "compile_commands.json")) as commands:
         entries = json.load(commands)
-    sources = tracked_sources() - pending_sources()
+    sources = tracked_sources()
     # The tools' own version and the configuration decide what counts as clean.
     version = subprocess.run(["clang-tidy", "--version"], check=True, capture_output=True).stdout
     with open(os.path.join(ROOT, ".clang-tidy"), "rb") as config:
@@ -90,8 +82,7 @@ def main():
             if report is not None:
                 failed += 1
                 print(f"clang-tidy: {os.path.relpath(entry['file'], ROOT)}\n{report}", flush=True)
-    print(f"clang-tidy: {len(todo) - failed} of {len(todo)} sources clean "
-          f"({len(pending_sources())} not swept yet)")
+    print(f"clang-tidy: {len(todo) - failed} of {len(todo)} sources clean")
     return 1 if failed else 0
 
 

@@ -17,7 +17,7 @@
 #include "services/packet_exports.h"
 #include "services/packet_templates.h"
 #include "services/palettes.h"
-#include "services/project_read_model.h"
+#include "services/project_settings_views.h"
 #include "settings.h"
 
 namespace vellora::services {

@@ -154,7 +154,7 @@ std::string build_zip_archive(const std::vector<ArchiveEntry>& entries) {
       fail_zip("compression of " + entry.name, archive.get());
   }
   if (zip_close(archive.get()) != 0) fail_zip("close", archive.get());
-  archive.release();  // closed: nothing left to discard
+  static_cast<void>(archive.release());  // zip_close freed it: nothing left to discard
   return read_whole_source(buffer.get());
 }
 

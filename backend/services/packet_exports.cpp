@@ -25,9 +25,11 @@
 #include "services/app_settings.h"
 #include "services/export_filenames.h"
 #include "services/export_files.h"
+#include "services/packet_plans.h"
 #include "services/packet_templates.h"
 #include "services/palettes.h"
-#include "services/project_read_model.h"
+#include "services/project_answers.h"
+#include "services/project_settings_views.h"
 #include "services/template_preview_sample.h"
 #include "settings.h"
 

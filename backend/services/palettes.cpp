@@ -309,7 +309,7 @@ std::string _fallback_theme_id(const LibraryFiles& files) {
 }
 
 std::string _resolve_theme_id(const LibraryFiles& files, std::optional<std::string_view> theme_id) {
-  const std::string trimmed = trim_white_space(theme_id.value_or(""));
+  std::string trimmed = trim_white_space(theme_id.value_or(""));  // not const: moved out
   if (!trimmed.empty() && _theme_exists(files, trimmed)) return trimmed;
   return _fallback_theme_id(files);
 }

@@ -22,8 +22,9 @@
 #include "services/backup_reader.h"
 #include "services/export_files.h"
 #include "services/library_files.h"
+#include "services/packet_plans.h"
+#include "services/project_answers.h"
 #include "services/project_graph.h"
-#include "services/project_read_model.h"
 #include "services/record_lists.h"
 #include "settings.h"
 
@@ -273,12 +274,13 @@ ProjectDetail import_project_backup(database::Session& session, const ProjectSer
 }
 
 std::string _unique_imported_project_name(database::Session& session, std::string_view name) {
-  const std::string base = trimmed_or_null(name).value_or(std::string(IMPORTED_PROJECT_NAME));
+  // Not const (nor `imported` below), so that the answer is moved out.
+  std::string base = trimmed_or_null(name).value_or(std::string(IMPORTED_PROJECT_NAME));
   std::set<std::string> taken;
   SQLite::Statement query(session.connection(), "SELECT name FROM projects");
   while (query.executeStep()) taken.insert(query.getColumn(0).getString());
   if (!taken.contains(base)) return base;
-  const std::string imported = base + std::string(kImportedSuffix);
+  std::string imported = base + std::string(kImportedSuffix);
   if (!taken.contains(imported)) return imported;
   for (int number = kFirstNumberedCopy;; ++number) {
     std::string candidate = imported + " " + std::to_string(number);

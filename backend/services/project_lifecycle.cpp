@@ -10,8 +10,9 @@
 #include "service_rules/naming_rules.h"
 #include "services/api_error.h"
 #include "services/app_settings.h"
+#include "services/project_answers.h"
 #include "services/project_graph.h"
-#include "services/project_read_model.h"
+#include "services/project_settings_views.h"
 #include "settings.h"
 #include "text/unicode_case.h"
 

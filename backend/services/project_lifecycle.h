@@ -9,7 +9,7 @@
 #include "models/loaded_project.h"
 #include "schemas/dashboard_records.h"
 #include "schemas/project_records.h"
-#include "services/project_read_model.h"
+#include "services/project_read_context.h"
 
 namespace vellora {
 struct Settings;

@@ -1,7 +1,7 @@
 #include "services/project_list_entries.h"
 
 #include "models/project_summary_rows.h"
-#include "services/project_read_model.h"
+#include "services/project_answers.h"
 
 namespace vellora::services {
 

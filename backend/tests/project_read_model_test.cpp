@@ -14,8 +14,10 @@
 #include "services/app_settings.h"
 #include "services/brand_kits.h"
 #include "services/library_files.h"
+#include "services/packet_plans.h"
+#include "services/project_answers.h"
 #include "services/project_list_entries.h"
-#include "services/project_read_model.h"
+#include "services/project_settings_views.h"
 #include "support/temp_dir.h"
 
 namespace vellora::services {
