@@ -1,7 +1,8 @@
 // The include graphs of the backend and the desktop program keep their layers: a file includes
 // headers of its own layer and of lower ones only, and no chain of includes comes back to where
-// it started. Every layer's headers are found through one include root per program, so the
-// compiler alone would accept an include from a higher layer; this test does not.
+// it started; a layer's internal/ headers are its own. Every layer's headers are found through one
+// include root per program, so the compiler alone would accept an include from a higher layer; this
+// test does not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +106,17 @@ std::optional<Layer> desktop_layer_of(const fs::path& path) {
 
 using LayerOf = std::function<std::optional<Layer>(const fs::path&)>;
 
+// A layer's headers under its `internal/` folder ("services/internal/stored_values.h") are shared
+// by that layer's own files only.
+constexpr std::string_view kPrivateFolder = "internal";
+
+bool reaches_anothers_private_header(const fs::path& from, const fs::path& included) {
+  auto part = included.begin();
+  if (part == included.end() || std::next(part) == included.end()) return false;
+  const fs::path owner = *part;
+  return *std::next(part) == kPrivateFolder && *from.begin() != owner;
+}
+
 bool is_source(const fs::path& path) {
   return path.extension() == ".cpp" || path.extension() == ".h";
 }
@@ -138,6 +150,11 @@ std::vector<std::string> upward_includes(const fs::path& include_root, const fs:
     }
     for (const std::string& included : included_paths(entry.path())) {
       const std::optional<Layer> to = layer_of(included);
+      if (reaches_anothers_private_header(relative, included)) {
+        found.push_back(relative.string() + " includes " + included + " (private to " +
+                        fs::path(included).begin()->string() + ")");
+        continue;
+      }
       if (to && (to->name == from->name || to->level < from->level)) continue;
       found.push_back(relative.string() + " includes " + included + " (" + std::string(from->name) +
                       " -> " + (to ? std::string(to->name) : "outside") + ")");
@@ -166,6 +183,23 @@ TEST(IncludeLayers, LayersOfPathsAsIncludesNameThem) {
   }
   EXPECT_FALSE(backend_layer_of("desktop/window/shell/startup.h"));
   EXPECT_FALSE(backend_layer_of("backend/settings.h"));
+}
+
+TEST(IncludeLayers, ALayersInternalHeadersAreItsOwn) {
+  struct Case {
+    std::string_view from;
+    std::string_view included;
+    bool refused;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"services/projects.cpp", "services/internal/stored_values.h", false},
+           {"services/internal/stored_values.cpp", "services/internal/stored_values.h", false},
+           {"api/routes.cpp", "services/internal/stored_values.h", true},
+           {"api/routes.cpp", "services/projects.h", false},
+           {"server_main.cpp", "internal/notes.h", false}}) {
+    EXPECT_EQ(reaches_anothers_private_header(c.from, c.included), c.refused)
+        << c.from << " includes " << c.included;
+  }
 }
 
 TEST(IncludeLayers, NoBackendFileIncludesAHigherLayer) {
