@@ -113,7 +113,7 @@ constexpr std::string_view kPrivateFolder = "internal";
 bool reaches_anothers_private_header(const fs::path& from, const fs::path& included) {
   auto part = included.begin();
   if (part == included.end() || std::next(part) == included.end()) return false;
-  const fs::path owner = *part;
+  const fs::path& owner = *part;
   return *std::next(part) == kPrivateFolder && *from.begin() != owner;
 }
 
