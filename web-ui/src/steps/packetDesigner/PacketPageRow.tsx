@@ -2,6 +2,7 @@ import { useLayoutEffect, useRef, type PointerEvent as ReactPointerEvent } from 
 import type { PacketPageDraft } from "../../api";
 import { Button } from "../../components/Button";
 import { CUSTOM_PAGE_TYPE, packetPageTitle } from "../../catalogue/packetPages";
+import { BreakAfterSlashes } from "../../text/BreakAfterSlashes";
 
 import { PAGE_INDEX_ATTRIBUTE } from "./usePageDrag";
 
@@ -72,14 +73,14 @@ export function PacketPageRow({
     >
       {/* A narrow row puts Up and Down side by side below the title, which then keeps the
           row's whole width beside the handle; a wider one stacks them beside it. */}
-      <div className="grid grid-cols-[auto_minmax(0,1fr)] items-center gap-3 @xs:grid-cols-[auto_minmax(0,1fr)_auto]">
+      <div className="grid grid-cols-[auto_minmax(0,1fr)] items-center gap-3 @2xs:grid-cols-[auto_minmax(0,1fr)_auto]">
         <button
           type="button"
           aria-label={`Drag ${title}`}
           title="Hold and drag to reorder"
           onPointerDown={onDragStart}
           className={
-            "row-span-2 flex cursor-grab touch-none flex-col items-center justify-center gap-0.5 self-stretch rounded-lg @xs:row-span-1 " +
+            "row-span-2 flex cursor-grab touch-none flex-col items-center justify-center gap-0.5 self-stretch rounded-lg @2xs:row-span-1 " +
             "border border-dashed border-[var(--theme-border)] px-2 text-[0.7rem] font-semibold text-[var(--theme-text-muted)] " +
             "hover:bg-[var(--theme-surface-muted)] active:cursor-grabbing"
           }
@@ -104,7 +105,7 @@ export function PacketPageRow({
               htmlFor={checkboxId}
               className="min-w-0 text-sm font-semibold [overflow-wrap:anywhere] text-[var(--theme-text)]"
             >
-              {number}. {title}
+              {number}. <BreakAfterSlashes text={title} />
             </label>
           </div>
           <p className="mt-1 text-xs text-[var(--theme-text-muted)]">
@@ -113,7 +114,7 @@ export function PacketPageRow({
               : "Hold Drag and move over another row, or use Up/Down"}
           </p>
         </div>
-        <div className="col-start-2 flex gap-1 @xs:col-start-3 @xs:row-start-1 @xs:grid">
+        <div className="col-start-2 flex gap-1 @2xs:col-start-3 @2xs:row-start-1 @2xs:grid">
           <Button
             ref={upButton}
             variant="outline"
