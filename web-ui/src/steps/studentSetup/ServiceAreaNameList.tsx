@@ -67,12 +67,7 @@ export function ServiceAreaNameList({
         ))}
       </ul>
       <div className="mt-1 border-t border-[var(--theme-border)] pt-2">
-        <Button
-          ref={addButton}
-          variant="text"
-          className="w-full justify-start"
-          onClick={onAddNew}
-        >
+        <Button ref={addButton} variant="text" className="w-full justify-start" onClick={onAddNew}>
           Add new service area
         </Button>
       </div>
