@@ -1,7 +1,14 @@
 import { useDeferredValue, type ReactNode } from "react";
 
-// Eight rows of three cards, or a column of them: more than the tallest screen shows at once.
-const FIRST_FRAME_CARDS = 24;
+// The first frame's cards fill the window whatever the grid's columns: as many rows as the window
+// is tall in cards at their shortest (a new project's card and the gap below it), each of the
+// widest grid's three cards.
+const SHORTEST_CARD_ROW_PX = 200;
+const MOST_COLUMNS = 3;
+
+function firstFrameCards(): number {
+  return Math.ceil(window.innerHeight / SHORTEST_CARD_ROW_PX) * MOST_COLUMNS;
+}
 
 // A caseload lists hundreds of cards. Every card is in the document, so Tab, find-in-page and
 // assistive technology reach each one; the browser lays out and paints only the cards near the
@@ -13,7 +20,7 @@ const FIRST_FRAME_CARDS = 24;
 // picture. The deferred value is the count, a number: a fresh array every render would start the
 // background render again at each render of the screen above.
 export function ProjectCardGrid({ cards }: { cards: readonly ReactNode[] }) {
-  const firstFrame = Math.min(cards.length, FIRST_FRAME_CARDS);
+  const firstFrame = Math.min(cards.length, firstFrameCards());
   const shownCount = useDeferredValue(cards.length, firstFrame);
   return (
     <div className="grid grid-cols-1 gap-4 md:grid-cols-2 xl:grid-cols-3">
