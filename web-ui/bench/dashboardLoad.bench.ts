@@ -57,11 +57,12 @@ function median(values: number[]): number {
   return sorted[Math.floor(sorted.length / 2)] ?? 0;
 }
 
-// Notes in the page when the project list's answer has been read, and when the frame that first
+// Notes in the page when the project list's answer has been read, when the frame that first
 // shows every card in view has been laid out and painted (a task queued from that frame's animation
 // callback runs after its rendering): all cards drawn, or the drawn ones reaching past the view's
-// bottom edge. Plain script text: the test runner's transform would add helpers to a function's
-// text that the page does not have.
+// bottom edge; and when the frame with every card in the document has been painted (the page may
+// draw the first screenful first). Plain script text: the test runner's transform would add
+// helpers to a function's text that the page does not have.
 const NOTE_PAINTED_LIST = `(() => {
   const original = window.fetch.bind(window);
   window.fetch = async (...args) => {
@@ -73,14 +74,17 @@ const NOTE_PAINTED_LIST = `(() => {
     response.json = async () => {
       const value = await readJson();
       window.listAnswered = performance.now();
+      let viewCovered = false;
       const watch = () => {
         const cards = document.querySelectorAll('[aria-label="Projects"] article');
         const last = cards[cards.length - 1];
-        const viewCovered =
-          cards.length === ${PROJECT_COUNT} ||
-          (last !== undefined && last.getBoundingClientRect().top >= window.innerHeight);
-        if (viewCovered) {
+        const allIn = cards.length === ${PROJECT_COUNT};
+        if (!viewCovered && (allIn || (last !== undefined && last.getBoundingClientRect().top >= window.innerHeight))) {
+          viewCovered = true;
           setTimeout(() => { window.cardsPainted = performance.now(); }, 0);
+        }
+        if (allIn) {
+          setTimeout(() => { window.allCardsPainted = performance.now(); }, 0);
         } else {
           requestAnimationFrame(watch);
         }
@@ -93,7 +97,9 @@ const NOTE_PAINTED_LIST = `(() => {
 })();`;
 
 // Scrolls the page until the grid's bottom edge meets the view's and times it to the painted frame
-// that shows the last card there: the list reaches every card, not just the first ones.
+// that shows the last card there: the list reaches every card, not just the first ones. It starts
+// once every card is in the document: a grid still growing below the view would move its bottom
+// edge away from the place scrolled to, and the last card would never come into view.
 const SCROLL_TO_LAST_CARD = `new Promise((resolve) => {
   const region = document.querySelector('[aria-label="Projects"]');
   const started = performance.now();
@@ -118,6 +124,7 @@ const SCROLL_TO_LAST_CARD = `new Promise((resolve) => {
 interface Load {
   total: number;
   answerToPainted: number;
+  answerToAllCards: number;
   nodes: number;
   cards: number;
   scrollToLast: number;
@@ -128,20 +135,36 @@ async function loadOnce(page: Page): Promise<Load> {
   await page.goto(PAGE_URL);
   const handle = await page.waitForFunction(
     () => {
-      const marks = window as unknown as { listAnswered?: number; cardsPainted?: number };
-      if (marks.cardsPainted === undefined || marks.listAnswered === undefined) return null;
+      const marks = window as unknown as {
+        listAnswered?: number;
+        cardsPainted?: number;
+        allCardsPainted?: number;
+      };
+      if (
+        marks.cardsPainted === undefined ||
+        marks.allCardsPainted === undefined ||
+        marks.listAnswered === undefined
+      )
+        return null;
       const region = document.querySelector('[aria-label="Projects"]');
       const walker = region ? document.createTreeWalker(region) : null;
       let nodes = 0;
       while (walker?.nextNode()) nodes += 1;
       const cards = region?.querySelectorAll("article").length ?? 0;
-      return { total: marks.cardsPainted, answer: marks.listAnswered, nodes, cards };
+      return {
+        total: marks.cardsPainted,
+        all: marks.allCardsPainted,
+        answer: marks.listAnswered,
+        nodes,
+        cards,
+      };
     },
     undefined,
     { timeout: 120_000, polling: 50 },
   );
-  const { total, answer, nodes, cards } = (await handle.jsonValue()) as {
+  const { total, all, answer, nodes, cards } = (await handle.jsonValue()) as {
     total: number;
+    all: number;
     answer: number;
     nodes: number;
     cards: number;
@@ -150,6 +173,7 @@ async function loadOnce(page: Page): Promise<Load> {
   return {
     total,
     answerToPainted: total - answer,
+    answerToAllCards: all - answer,
     nodes,
     cards,
     scrollToLast: scrolled.ms,
@@ -170,7 +194,12 @@ function report(loads: Load[]) {
     `  list answer to the cards in view painted (${PROJECT_COUNT} listed): ` +
       `median ${median(painted).toFixed(0)} ms ` +
       `(${Math.min(...painted).toFixed(0)} to ${Math.max(...painted).toFixed(0)}), ` +
-      `${loads[0]?.nodes ?? 0} DOM nodes in the list (${loads[0]?.cards ?? 0} cards drawn)`,
+      `${loads[0]?.nodes ?? 0} DOM nodes in the list (${loads[0]?.cards ?? 0} cards in the document)`,
+  );
+  const allCards = loads.map((load) => load.answerToAllCards);
+  console.log(
+    `  list answer to every card in the document painted: median ${median(allCards).toFixed(0)} ms ` +
+      `(${Math.min(...allCards).toFixed(0)} to ${Math.max(...allCards).toFixed(0)})`,
   );
   console.log(
     `  scroll to the last card, to it painted: median ` +

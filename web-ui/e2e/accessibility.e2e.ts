@@ -59,6 +59,34 @@ async function scanDialog(page: Page, button: Locator, title: string) {
   }
 }
 
+// The words of the page drawn across two lines though they are narrower than a line of their box
+// or than half the window (a column squeezed below that is the fault): a word may break only
+// where it is wider than any line the screen could give it. A word is a run of letters and
+// digits, so a break after a slash or a hyphen is no fault. Plain script: it runs in the page.
+function wordsBrokenThatFit(): string[] {
+  const broken: string[] = [];
+  const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let text = texts.nextNode(); text !== null; text = texts.nextNode()) {
+    let box = text.parentElement;
+    while (box && getComputedStyle(box).display.startsWith("inline")) box = box.parentElement;
+    if (!box) continue;
+    const style = getComputedStyle(box);
+    const lineWidth =
+      box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    for (const word of (text.textContent ?? "").matchAll(/[\p{L}\p{N}'’]+/gu)) {
+      const range = document.createRange();
+      range.setStart(text, word.index);
+      range.setEnd(text, word.index + word[0].length);
+      const pieces = [...range.getClientRects()].filter((piece) => piece.width > 0);
+      const lines = new Set(pieces.map((piece) => Math.round(piece.top)));
+      const width = pieces.reduce((sum, piece) => sum + piece.width, 0);
+      if (lines.size > 1 && width <= Math.max(lineWidth, window.innerWidth / 2))
+        broken.push(word[0]);
+    }
+  }
+  return [...new Set(broken)];
+}
+
 async function focusInside(dialog: Locator): Promise<boolean> {
   return dialog.evaluate((element) => element.contains(document.activeElement));
 }
@@ -158,12 +186,23 @@ describe("every screen and dialog for the keyboard and a screen reader", () => {
         );
       if (brokenNames.length > 0)
         faults.push(`${label}: step names broken: ${brokenNames.join(", ")}`);
-      // What reaches past the window's right edge, innermost first.
+      const brokenWords = await page.evaluate(wordsBrokenThatFit);
+      if (brokenWords.length > 0)
+        faults.push(`${label}: words broken inside: ${brokenWords.join(", ")}`);
+      // What reaches past the window's right edge, innermost first; what a strip inside the window
+      // scrolls sideways (the step bar, a wide table) is inside it.
       const overflowing = await page.evaluate(() => {
         const edge = document.documentElement.clientWidth;
+        const scrolledInStrip = (element: Element) => {
+          for (let box = element.parentElement; box; box = box.parentElement) {
+            if (getComputedStyle(box).overflowX !== "visible")
+              return box.getBoundingClientRect().right <= edge + 1;
+          }
+          return false;
+        };
         return [...document.querySelectorAll("body *")]
           .filter((element) => element.getBoundingClientRect().right > edge + 1)
-          .filter((element) => !element.closest("nav ul"))
+          .filter((element) => !scrolledInStrip(element))
           .slice(-3)
           .map(
             (element) =>

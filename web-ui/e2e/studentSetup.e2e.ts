@@ -143,6 +143,22 @@ describe("Student Setup in the browser against the real backend", () => {
     await addDialog.getByLabel("Service area name").press("Escape");
     await addDialog.waitFor({ state: "detached" });
     expect(await focusedName(page)).toBe("Select service area");
+    // A name struck from the list hands the focus to the one in its place, else the one before.
+    await second.getByRole("button", { name: "Select service area" }).click();
+    const offered = page.getByRole("group", { name: "Service area names" });
+    const focusedText = () => page.evaluate(() => document.activeElement?.textContent);
+    await offered.getByRole("button", { name: "Delete Self-Help/Independence" }).press("Enter");
+    await offered
+      .getByRole("button", { name: "Self-Help/Independence" })
+      .waitFor({ state: "detached" });
+    expect(await focusedText()).toBe("Social/Emotional/Behavioral");
+    await offered.getByRole("button", { name: "Delete Written Expression" }).press("Enter");
+    await offered
+      .getByRole("button", { name: "Written Expression" })
+      .waitFor({ state: "detached" });
+    expect(await focusedText()).toBe("Social/Emotional/Behavioral");
+    await second.getByRole("button", { name: "Select service area" }).click();
+    await offered.waitFor({ state: "detached" });
     await second.getByRole("button", { name: "Select service area" }).click();
     await page.getByRole("button", { name: "Add new service area" }).click();
     await addDialog.getByLabel("Service area name").fill("Orientation & Mobility");

@@ -2,6 +2,7 @@ import { useLayoutEffect, useRef, type PointerEvent as ReactPointerEvent } from 
 import type { PacketPageDraft } from "../../api";
 import { Button } from "../../components/Button";
 import { CUSTOM_PAGE_TYPE, packetPageTitle } from "../../catalogue/packetPages";
+import { BreakAfterSlashes } from "../../text/BreakAfterSlashes";
 
 import { PAGE_INDEX_ATTRIBUTE } from "./usePageDrag";
 
@@ -64,77 +65,81 @@ export function PacketPageRow({
     <li
       {...{ [PAGE_INDEX_ATTRIBUTE]: index }}
       className={
-        "grid grid-cols-[auto_minmax(0,1fr)_auto] items-center gap-3 rounded-xl border bg-[var(--theme-surface)] p-2.5 " +
+        "@container rounded-xl border bg-[var(--theme-surface)] p-2.5 " +
         (dragging
           ? "border-[var(--theme-primary)] opacity-70 outline-2 outline-[var(--theme-primary)]"
           : "border-[var(--theme-border)]")
       }
     >
-      <button
-        type="button"
-        aria-label={`Drag ${title}`}
-        title="Hold and drag to reorder"
-        onPointerDown={onDragStart}
-        className={
-          "flex cursor-grab touch-none flex-col items-center justify-center gap-0.5 self-stretch rounded-lg " +
-          "border border-dashed border-[var(--theme-border)] px-2 text-[0.7rem] font-semibold text-[var(--theme-text-muted)] " +
-          "hover:bg-[var(--theme-surface-muted)] active:cursor-grabbing"
-        }
-      >
-        <span aria-hidden="true" className="text-base leading-none">
-          ⠿
-        </span>
-        Drag
-      </button>
-      <div className="min-w-0">
-        <div className="flex items-start gap-2">
-          <input
-            id={checkboxId}
-            type="checkbox"
-            checked={page.enabled}
-            onChange={(event) => {
-              onToggle(event.target.checked);
-            }}
-            className="mt-0.5 size-4 shrink-0 accent-[var(--theme-primary)]"
-          />
-          <label
-            htmlFor={checkboxId}
-            className="min-w-0 text-sm font-semibold [overflow-wrap:anywhere] text-[var(--theme-text)]"
-          >
-            {number}. {title}
-          </label>
+      {/* A narrow row puts Up and Down side by side below the title, which then keeps the
+          row's whole width beside the handle; a wider one stacks them beside it. */}
+      <div className="grid grid-cols-[auto_minmax(0,1fr)] items-center gap-3 @2xs:grid-cols-[auto_minmax(0,1fr)_auto]">
+        <button
+          type="button"
+          aria-label={`Drag ${title}`}
+          title="Hold and drag to reorder"
+          onPointerDown={onDragStart}
+          className={
+            "row-span-2 flex cursor-grab touch-none flex-col items-center justify-center gap-0.5 self-stretch rounded-lg @2xs:row-span-1 " +
+            "border border-dashed border-[var(--theme-border)] px-2 text-[0.7rem] font-semibold text-[var(--theme-text-muted)] " +
+            "hover:bg-[var(--theme-surface-muted)] active:cursor-grabbing"
+          }
+        >
+          <span aria-hidden="true" className="text-base leading-none">
+            ⠿
+          </span>
+          Drag
+        </button>
+        <div className="min-w-0">
+          <div className="flex items-start gap-2">
+            <input
+              id={checkboxId}
+              type="checkbox"
+              checked={page.enabled}
+              onChange={(event) => {
+                onToggle(event.target.checked);
+              }}
+              className="mt-0.5 size-4 shrink-0 accent-[var(--theme-primary)]"
+            />
+            <label
+              htmlFor={checkboxId}
+              className="min-w-0 text-sm font-semibold [overflow-wrap:anywhere] text-[var(--theme-text)]"
+            >
+              {number}. <BreakAfterSlashes text={title} />
+            </label>
+          </div>
+          <p className="mt-1 text-xs text-[var(--theme-text-muted)]">
+            {page.page_type === CUSTOM_PAGE_TYPE
+              ? "Edit custom pages from Staff Notes and Custom Pages."
+              : "Hold Drag and move over another row, or use Up/Down"}
+          </p>
         </div>
-        <p className="mt-1 text-xs text-[var(--theme-text-muted)]">
-          {page.page_type === CUSTOM_PAGE_TYPE
-            ? "Edit custom pages from Staff Notes and Custom Pages."
-            : "Hold Drag and move over another row, or use Up/Down"}
-        </p>
-      </div>
-      <div className="grid gap-1">
-        <Button
-          ref={upButton}
-          variant="outline"
-          aria-label={`Move ${title} up`}
-          className={MOVE_BUTTON_CLASSES}
-          disabled={first}
-          onClick={() => {
-            move("up");
-          }}
-        >
-          Up
-        </Button>
-        <Button
-          ref={downButton}
-          variant="outline"
-          aria-label={`Move ${title} down`}
-          className={MOVE_BUTTON_CLASSES}
-          disabled={last}
-          onClick={() => {
-            move("down");
-          }}
-        >
-          Down
-        </Button>
+        <div className="col-start-2 flex gap-1 @2xs:col-start-3 @2xs:row-start-1 @2xs:grid">
+          <Button
+            ref={upButton}
+            variant="outline"
+            aria-label={`Move ${title} up`}
+            className={MOVE_BUTTON_CLASSES}
+            disabled={first}
+            onClick={() => {
+              move("up");
+            }}
+          >
+            Up
+          </Button>
+          <Button
+            ref={downButton}
+            variant="outline"
+            aria-label={`Move ${title} down`}
+            className={MOVE_BUTTON_CLASSES}
+            disabled={last}
+            onClick={() => {
+              move("down");
+            }}
+          >
+            Down
+          </Button>
+        </div>
       </div>
     </li>
   );

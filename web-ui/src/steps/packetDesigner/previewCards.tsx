@@ -11,6 +11,7 @@ import {
   TeamContacts,
   columnsOf,
   orNotEntered,
+  PREVIEW_TABLE_CLASSES,
 } from "./previewParts";
 
 const SIGNATURE_ROWS = 7;
@@ -191,33 +192,33 @@ export function ServicesCard({ project }: { project: ProjectDetail }) {
       title="Service Areas"
       description="Lists service minutes and instructional setting."
     >
-      <table className="w-full border-collapse text-xs">
-        <thead>
-          <tr>
-            {["Service", "Minutes per week", "Setting"].map((heading) => (
-              <th
-                key={heading}
-                className="border border-slate-300 bg-slate-100 px-2 py-1 text-left font-semibold"
-              >
-                {heading}
-              </th>
-            ))}
-          </tr>
-        </thead>
-        <tbody>
-          {project.service_areas.map((area) => (
-            <tr key={area.id}>
-              <td className="border border-slate-300 px-2 py-1 wrap-anywhere">{area.name}</td>
-              <td className="border border-slate-300 px-2 py-1">
-                {area.minutes_per_week ?? "Not entered"}
-              </td>
-              <td className="border border-slate-300 px-2 py-1 wrap-anywhere">
-                {orNotEntered(area.setting)}
-              </td>
+      <div className="overflow-x-auto">
+        <table className={PREVIEW_TABLE_CLASSES}>
+          <thead>
+            <tr>
+              {["Service", "Minutes per week", "Setting"].map((heading) => (
+                <th
+                  key={heading}
+                  className="border border-slate-300 bg-slate-100 px-2 py-1 text-left font-semibold"
+                >
+                  {heading}
+                </th>
+              ))}
             </tr>
-          ))}
-        </tbody>
-      </table>
+          </thead>
+          <tbody>
+            {project.service_areas.map((area) => (
+              <tr key={area.id}>
+                <td className="border border-slate-300 px-2 py-1">{area.name}</td>
+                <td className="border border-slate-300 px-2 py-1">
+                  {area.minutes_per_week ?? "Not entered"}
+                </td>
+                <td className="border border-slate-300 px-2 py-1">{orNotEntered(area.setting)}</td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </div>
       <TeamContacts project={project} />
     </PreviewCard>
   );

@@ -46,6 +46,10 @@ export function Pair({ label, value }: { label: string; value: ReactNode }) {
   );
 }
 
+// A cell's words break between them, never inside one (the page's rule breaks anywhere): a table
+// too narrow for its longest words scrolls sideways inside its strip instead.
+export const PREVIEW_TABLE_CLASSES = "w-full border-collapse text-xs wrap-break-word";
+
 interface BlankTableColumn {
   title: string;
   checkbox?: boolean;
@@ -68,7 +72,7 @@ export function BlankTable({
 }) {
   return (
     <div className="overflow-x-auto">
-      <table className="w-full border-collapse text-xs">
+      <table className={PREVIEW_TABLE_CLASSES}>
         <thead>
           <tr>
             {columns.map((entry, index) => (

@@ -415,25 +415,40 @@ describe("Student Setup", () => {
   it("strikes a name from the presets without touching the rows that use it", async () => {
     const settings: AppSettings = {
       ...DEFAULT_APP_SETTINGS,
-      service_area_presets: [
-        { id: null, name: "Math", setting: "", minutes_per_week: null, notes: "", position: 0 },
-        { id: null, name: "Art", setting: "", minutes_per_week: null, notes: "", position: 1 },
-      ],
+      service_area_presets: ["Math", "Art", "Speech"].map((name, position) => ({
+        id: null,
+        name,
+        setting: "",
+        minutes_per_week: null,
+        notes: "",
+        position,
+      })),
     };
     const { saveSettings } = stubBackend(settings);
     await open(projectDetail({ service_areas: [serviceArea("a", "Math", 0)] }));
     fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Service area: Math" }));
+    const names = within(screen.getByRole("group", { name: "Service area names" }));
+    const focused = () => document.activeElement?.textContent;
     fireEvent.click(screen.getByRole("button", { name: "Delete Math" }));
     await advance(0);
     expect(saveSettings.mock.calls[0]?.[0].service_area_presets).toEqual([
       { id: null, name: "Art", setting: "", minutes_per_week: null, notes: "", position: 0 },
+      { id: null, name: "Speech", setting: "", minutes_per_week: null, notes: "", position: 1 },
     ]);
     // The list stays open, without the name; the row keeps it.
-    const names = within(screen.getByRole("group", { name: "Service area names" }));
     expect(names.queryByRole("button", { name: "Math" })).toBeNull();
     expect(serviceAreaPanel(1).getAllByRole("button", { name: "Service area: Math" })).toHaveLength(
       1,
     );
+    // The focus goes to the name that took the struck one's place, else the one before it; the
+    // last one struck brings back the built-in names, the first of which takes the focus.
+    expect(focused()).toBe("Art");
+    fireEvent.click(names.getByRole("button", { name: "Delete Speech" }));
+    await advance(0);
+    expect(focused()).toBe("Art");
+    fireEvent.click(names.getByRole("button", { name: "Delete Art" }));
+    await advance(0);
+    expect(focused()).toBe("Reading");
   });
 
   it("adds a name through the dialog, uses it for the row and says when the list was not saved", async () => {
