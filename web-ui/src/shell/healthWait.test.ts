@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { BACKEND_NOT_ANSWERING, BACKEND_STOPPED } from "../api";
 import {
   HEALTH_WAIT_LIMIT_MS,
   formatElapsedSeconds,
@@ -76,6 +77,31 @@ describe("waitForBackend", () => {
     await vi.advanceTimersByTimeAsync(15 * PAUSE_MS);
     expect(log.lines.at(-1)).toBe("Latest health check: Health check failed.");
   });
+
+  it.each([
+    { stoppedFrom: 10, stopLineAfter: 16 },
+    { stoppedFrom: 20, stopLineAfter: 20 },
+    { stoppedFrom: 40, stopLineAfter: 40 },
+  ])(
+    "shows the backend's stop once, also when it comes after the latest error (attempt $stoppedFrom)",
+    async ({ stoppedFrom, stopLineAfter }) => {
+      let attempt = 0;
+      const { log, hooks } = recorder(() => {
+        attempt += 1;
+        return Promise.reject(
+          new Error(attempt >= stoppedFrom ? BACKEND_STOPPED : BACKEND_NOT_ANSWERING),
+        );
+      });
+      void waitForBackend(hooks);
+      const stopLine = `Latest health check: ${BACKEND_STOPPED}`;
+      await vi.advanceTimersByTimeAsync((stopLineAfter - 2) * PAUSE_MS);
+      expect(log.lines).not.toContain(stopLine);
+      await vi.advanceTimersByTimeAsync(PAUSE_MS);
+      expect(log.lines.at(-1)).toBe(stopLine);
+      await vi.advanceTimersByTimeAsync(HEALTH_WAIT_LIMIT_MS);
+      expect(log.lines.filter((line) => line === stopLine)).toHaveLength(1);
+    },
+  );
 
   it("holds the splash to 1.4 s after a quick answer", async () => {
     const { log, hooks } = recorder(() => new Promise((resolve) => setTimeout(resolve, 300)));

@@ -1,3 +1,5 @@
+import { BACKEND_STOPPED } from "../api";
+
 export const HEALTH_WAIT_LIMIT_MS = 60_000;
 export const HEALTH_RETRY_PAUSE_MS = 500;
 export const SPLASH_MINIMUM_MS = 1_400;
@@ -24,17 +26,17 @@ export function formatElapsedSeconds(elapsedMs: number): string {
   return String(Math.floor(elapsedMs / 100 + 0.5) / 10);
 }
 
+function latestErrorLine(error: unknown): string {
+  return `Latest health check: ${error instanceof Error ? error.message : "Health check failed."}`;
+}
+
 function failureLines(attempt: number, error: unknown, hooks: HealthWaitHooks): void {
   if (attempt === 1) hooks.addLine("Waiting for the backend sidecar to finish starting.");
   if (attempt === ATTEMPT_STILL_WARMING) {
     hooks.setMessage("Starting the local packet engine...");
     hooks.addLine("Backend is still warming up.");
   }
-  if (attempt === ATTEMPT_SHOW_LATEST_ERROR) {
-    hooks.addLine(
-      `Latest health check: ${error instanceof Error ? error.message : "Health check failed."}`,
-    );
-  }
+  if (attempt === ATTEMPT_SHOW_LATEST_ERROR) hooks.addLine(latestErrorLine(error));
   if (attempt === ATTEMPT_FIRST_LAUNCH) {
     hooks.setMessage("First launch can take a little longer...");
     hooks.addLine("Still waiting; checking every half second.");
@@ -47,12 +49,20 @@ export async function waitForBackend(hooks: HealthWaitHooks): Promise<HealthWait
   hooks.setMessage("Checking the local packet engine...");
   hooks.addLine("Checking backend health at 127.0.0.1:8765.");
   const deadline = startedAt + HEALTH_WAIT_LIMIT_MS;
+  // The desktop program's word that the backend stopped for good is shown even when it comes
+  // after the latest error was: no later attempt can succeed.
+  let stopShown = false;
   for (let attempt = 1; !hooks.isStopped() && Date.now() < deadline; attempt += 1) {
     try {
       await hooks.checkHealth();
     } catch (error) {
       if (hooks.isStopped()) return "stopped";
       failureLines(attempt, error, hooks);
+      const stopped = error instanceof Error && error.message === BACKEND_STOPPED;
+      if (stopped && !stopShown && attempt > ATTEMPT_SHOW_LATEST_ERROR) {
+        hooks.addLine(latestErrorLine(error));
+      }
+      stopShown ||= stopped && attempt >= ATTEMPT_SHOW_LATEST_ERROR;
       await pause(HEALTH_RETRY_PAUSE_MS);
       continue;
     }
