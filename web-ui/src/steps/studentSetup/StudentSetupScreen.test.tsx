@@ -44,6 +44,21 @@ function answerFor(draft: StudentSetupDraft, project: ProjectDetail): ProjectDet
   };
 }
 
+/** Settings whose service-area name list holds these names, in this order. */
+function settingsWithPresets(names: readonly string[]): AppSettings {
+  return {
+    ...DEFAULT_APP_SETTINGS,
+    service_area_presets: names.map((name, position) => ({
+      id: null,
+      name,
+      setting: "",
+      minutes_per_week: null,
+      notes: "",
+      position,
+    })),
+  };
+}
+
 function stubBackend(settings: AppSettings | Error = DEFAULT_APP_SETTINGS) {
   if (settings instanceof Error) vi.spyOn(ApiClient, "readSettings").mockRejectedValue(settings);
   else vi.spyOn(ApiClient, "readSettings").mockResolvedValue(settings);
@@ -206,17 +221,7 @@ describe("Student Setup", () => {
 
   it("keeps the step save's line and the name list's line apart, each cleared by its own answer", async () => {
     const names = ["Math", "Reading", "Art"];
-    const { save, saveSettings } = stubBackend({
-      ...DEFAULT_APP_SETTINGS,
-      service_area_presets: names.map((name, position) => ({
-        id: null,
-        name,
-        setting: "",
-        minutes_per_week: null,
-        notes: "",
-        position,
-      })),
-    });
+    const { save, saveSettings } = stubBackend(settingsWithPresets(names));
     await open(projectDetail({ service_areas: [serviceArea("a", "Math", 0)] }));
     const alerts = () => screen.queryAllByRole("alert").map((alert) => alert.textContent);
     save.mockRejectedValueOnce(new Error(""));
@@ -413,18 +418,7 @@ describe("Student Setup", () => {
   });
 
   it("strikes a name from the presets without touching the rows that use it", async () => {
-    const settings: AppSettings = {
-      ...DEFAULT_APP_SETTINGS,
-      service_area_presets: ["Math", "Art", "Speech"].map((name, position) => ({
-        id: null,
-        name,
-        setting: "",
-        minutes_per_week: null,
-        notes: "",
-        position,
-      })),
-    };
-    const { saveSettings } = stubBackend(settings);
+    const { saveSettings } = stubBackend(settingsWithPresets(["Math", "Art", "Speech"]));
     await open(projectDetail({ service_areas: [serviceArea("a", "Math", 0)] }));
     fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Service area: Math" }));
     const names = within(screen.getByRole("group", { name: "Service area names" }));
