@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "launcher/platform/gobject_ptr.h"
+#include "window/platform/active_window.h"
 
 namespace vellora::desktop {
 namespace {
@@ -21,12 +22,6 @@ GtkWidget* error_box(GtkWindow* owner, const std::string& caption, const std::st
   gtk_widget_show(icon);
   G_GNUC_END_IGNORE_DEPRECATIONS
   return box;
-}
-
-GtkWindow* active_window() {
-  GApplication* application = g_application_get_default();
-  if (application == nullptr || !GTK_IS_APPLICATION(application)) return nullptr;
-  return gtk_application_get_active_window(GTK_APPLICATION(application));
 }
 
 }  // namespace

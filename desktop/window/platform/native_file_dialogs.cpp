@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "launcher/platform/gobject_ptr.h"
+#include "window/platform/active_window.h"
 
 namespace vellora::desktop {
 namespace fs = std::filesystem;
@@ -19,12 +20,6 @@ constexpr const char* kAllFilesPattern = "*";
 constexpr const char* kSaveLabel = "_Save";
 constexpr const char* kSelectLabel = "_Select";
 constexpr const char* kCancelLabel = "_Cancel";
-
-GtkWindow* active_window() {
-  GApplication* application = g_application_get_default();
-  if (application == nullptr || !GTK_IS_APPLICATION(application)) return nullptr;
-  return gtk_application_get_active_window(GTK_APPLICATION(application));
-}
 
 // One open chooser and what to do with its answer; freed when the chooser answers.
 struct PendingChooser {
