@@ -59,10 +59,11 @@ export async function waitForBackend(hooks: HealthWaitHooks): Promise<HealthWait
       if (hooks.isStopped()) return "stopped";
       failureLines(attempt, error, hooks);
       const stopped = error instanceof Error && error.message === BACKEND_STOPPED;
-      if (stopped && !stopShown && attempt > ATTEMPT_SHOW_LATEST_ERROR) {
-        hooks.addLine(latestErrorLine(error));
+      if (stopped && !stopShown && attempt >= ATTEMPT_SHOW_LATEST_ERROR) {
+        // The latest error's own line says it when the stop came before that line.
+        if (attempt > ATTEMPT_SHOW_LATEST_ERROR) hooks.addLine(latestErrorLine(error));
+        stopShown = true;
       }
-      stopShown ||= stopped && attempt >= ATTEMPT_SHOW_LATEST_ERROR;
       await pause(HEALTH_RETRY_PAUSE_MS);
       continue;
     }
