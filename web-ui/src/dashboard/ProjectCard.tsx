@@ -14,11 +14,13 @@ export interface ProjectCardProps {
   onDelete: () => void;
 }
 
+// A chip is an item of the card's list of chips: WebKitGTK leaves out of its accessibility tree
+// the text of a bare span laid out as a flex item.
 function Chip({ children }: { children: string }) {
   return (
-    <span className="rounded-full bg-[var(--theme-surface-muted)] px-2.5 py-0.5 text-xs text-[var(--theme-text)]">
+    <li className="rounded-full bg-[var(--theme-surface-muted)] px-2.5 py-0.5 text-xs text-[var(--theme-text)]">
       {children}
-    </span>
+    </li>
   );
 }
 
@@ -66,9 +68,9 @@ export function ProjectCard({
           </h3>
         </div>
         {project.grade && (
-          <span className="shrink-0 rounded-full bg-[var(--theme-primary-soft)] px-2.5 py-0.5 text-xs font-semibold text-[var(--theme-primary)]">
+          <p className="shrink-0 rounded-full bg-[var(--theme-primary-soft)] px-2.5 py-0.5 text-xs font-semibold text-[var(--theme-primary)]">
             {`Grade ${project.grade}`}
-          </span>
+          </p>
         )}
       </div>
       <dl className="grid grid-cols-[auto_1fr] gap-x-3 gap-y-1 text-sm">
@@ -80,17 +82,17 @@ export function ProjectCard({
       {(project.case_manager ||
         project.service_areas.length > 0 ||
         project.missing_data_sheets) && (
-        <div className="flex flex-wrap gap-1.5">
+        <ul role="list" className="flex flex-wrap gap-1.5">
           {project.case_manager && <Chip>{project.case_manager}</Chip>}
           {project.service_areas.map((area, index) => (
             <Chip key={`${area}-${index}`}>{area}</Chip>
           ))}
           {project.missing_data_sheets && (
-            <span className="rounded-full bg-amber-100 px-2.5 py-0.5 text-xs text-amber-900">
+            <li className="rounded-full bg-amber-100 px-2.5 py-0.5 text-xs text-amber-900">
               Needs data sheets
-            </span>
+            </li>
           )}
-        </div>
+        </ul>
       )}
       <div className="mt-auto flex flex-wrap gap-2">
         <Button onClick={onOpen}>

@@ -29,4 +29,28 @@ describe("the save status for a screen reader", () => {
     // The status is shown once, whichever it is.
     expect(container.textContent).toBe("Save failed");
   });
+
+  it("brings each outcome as a new element and every status as a paragraph of its own", () => {
+    const { container, rerender } = render(<SaveStatusBadge status="saved" />);
+    const polite = container.querySelector('[aria-live="polite"]');
+    const firstSaid = polite?.firstElementChild;
+    expect(firstSaid?.textContent).toBe("All changes saved");
+    for (const status of ["pending", "saving", "saved"] as const) {
+      rerender(<SaveStatusBadge status={status} />);
+    }
+    // A text changed in place would reach no screen reader in the desktop window.
+    expect(polite?.firstElementChild).not.toBe(firstSaid);
+    expect(firstSaid?.isConnected).toBe(false);
+    for (const status of ["idle", "pending", "saving", "saved", "error"] as const) {
+      rerender(<SaveStatusBadge status={status} />);
+      const texts = Array.from(container.querySelectorAll("*")).filter((element) =>
+        Array.from(element.childNodes).some(
+          (node) => node.nodeType === Node.TEXT_NODE && node.textContent?.trim(),
+        ),
+      );
+      expect(texts.map((element) => [element.tagName, element.textContent])).toEqual([
+        ["P", container.textContent],
+      ]);
+    }
+  });
 });
