@@ -25,7 +25,7 @@ export function ChecklistItemRows({
   removeButton,
 }: ChecklistItemRowsProps) {
   return (
-    <ul className={className}>
+    <ul role="list" className={className}>
       {items.map((item, index) => (
         // Items are bare texts and may repeat, so their place is their key.
         <li key={index} className="flex items-start gap-2">

@@ -24,7 +24,7 @@ export function StartupSplash({
         <p>{message}</p>
       </div>
       {visibleLines.length > 0 && (
-        <ol className="tamsel-splash__log" aria-label="Startup progress">
+        <ol role="list" className="tamsel-splash__log" aria-label="Startup progress">
           {visibleLines.map((line, index) => (
             <li key={`${details.length - visibleLines.length + index}`}>{line}</li>
           ))}

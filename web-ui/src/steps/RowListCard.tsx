@@ -47,7 +47,7 @@ export function RowListCard<T>({
 }: RowListCardProps<T>) {
   function rows(indexes: readonly number[]) {
     return (
-      <ul className="flex flex-col gap-2">
+      <ul role="list" className="flex flex-col gap-2">
         {indexes.map((index) => {
           const item = items[index];
           if (item === undefined) return null;

@@ -168,7 +168,7 @@ export function BrandKitsDialog({ controller }: { controller: TemplateLibraryCon
           {list.length === 0 ? (
             <p className="text-sm text-[var(--theme-text-muted)]">No saved Brand Kits yet.</p>
           ) : (
-            <ul aria-label="Saved Brand Kits" className="flex flex-col gap-2">
+            <ul role="list" aria-label="Saved Brand Kits" className="flex flex-col gap-2">
               {list.map((kit) => {
                 const isSelected = kit.id === selectedKit?.id;
                 return (

@@ -25,7 +25,7 @@ export function HiddenTemplatesDialog({ controller }: { controller: TemplateLibr
       ) : (
         <div className="grid grid-cols-1 gap-5 lg:grid-cols-[minmax(0,20rem)_minmax(0,1fr)]">
           <div className="flex flex-col gap-3">
-            <ul aria-label="Hidden templates" className="flex flex-col gap-2">
+            <ul role="list" aria-label="Hidden templates" className="flex flex-col gap-2">
               {hidden.map((item) => {
                 const isSelected = item.id === selectedHidden?.id;
                 return (

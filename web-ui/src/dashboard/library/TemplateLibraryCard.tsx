@@ -55,7 +55,11 @@ export function TemplateLibraryCard({ controller }: { controller: TemplateLibrar
           </Button>
         </div>
       )}
-      <ul aria-label="Templates" className="flex max-h-[28rem] flex-col gap-2 overflow-y-auto pr-1">
+      <ul
+        role="list"
+        aria-label="Templates"
+        className="flex max-h-[28rem] flex-col gap-2 overflow-y-auto pr-1"
+      >
         {controller.shownTemplates.map((item) => {
           const isSelected = item.id === selected?.id;
           return (

@@ -72,7 +72,7 @@ export function DataSheetTemplatesBody({
         >
           Add Template
         </Button>
-        <ul className="flex flex-col gap-1">
+        <ul role="list" className="flex flex-col gap-1">
           {templates.map((entry, at) => (
             <li key={entry.id ?? at}>
               <button

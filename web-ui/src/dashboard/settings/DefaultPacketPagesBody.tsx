@@ -54,7 +54,7 @@ export function DefaultPacketPagesBody({
         These page choices seed new packet versions for this audience. Existing projects keep their
         current Packet Designer order until changed there.
       </p>
-      <ol className="flex flex-col gap-2" aria-label="Default pages">
+      <ol role="list" className="flex flex-col gap-2" aria-label="Default pages">
         {pages.map((page, index) => (
           <li
             key={page.id}

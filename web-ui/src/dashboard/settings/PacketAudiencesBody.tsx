@@ -22,7 +22,7 @@ export function PacketAudiencesBody({ settings, onChange }: SettingsBodyProps) {
         These are the reusable packet audiences/versions available in Student Setup. Select the ones
         needed for a project there, then customize each selected packet in Packet Designer.
       </p>
-      <ul className="flex flex-col gap-3">
+      <ul role="list" className="flex flex-col gap-3">
         {versions.map((version, index) => (
           // Rows have no stable key of their own: new ones share their id (null) and audience.
           <li

@@ -26,7 +26,7 @@ export function ServicePresetsBody({ settings, onChange }: SettingsBodyProps) {
 
   return (
     <>
-      <ul className="flex flex-col gap-2">
+      <ul role="list" className="flex flex-col gap-2">
         {presets.map((preset, index) => (
           // Presets have no stable id of their own (new ones are null).
           <li

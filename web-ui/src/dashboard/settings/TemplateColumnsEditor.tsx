@@ -56,7 +56,7 @@ export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEdit
           Add Column
         </Button>
       </div>
-      <ul className="flex flex-col gap-2">
+      <ul role="list" className="flex flex-col gap-2">
         {columns.map((column, index) => {
           const widthChoice = columnWidthChoice(column.width_percent);
           const widthOptions =

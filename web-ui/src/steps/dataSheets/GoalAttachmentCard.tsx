@@ -43,7 +43,7 @@ export function GoalAttachmentCard({
         </select>
       </FormField>
       {attached.length > 0 && (
-        <ul className="mt-3 flex flex-col gap-2">
+        <ul role="list" className="mt-3 flex flex-col gap-2">
           {attached.map((goal) => (
             <li
               key={goal.id}

@@ -67,7 +67,7 @@ export function PacketTablePreview({ sheet, attached }: PacketTablePreviewProps)
               <p className="text-xs font-bold tracking-wider text-[var(--theme-accent)] uppercase">
                 Blank table {copyIndex + 1} of {count}
               </p>
-              <ul className="mt-2 flex flex-col gap-1">
+              <ul role="list" className="mt-2 flex flex-col gap-1">
                 {attached.map((goal) => (
                   <li key={goal.id} className="text-xs wrap-anywhere text-[var(--theme-text)]">
                     <span className="font-semibold">{goal.title}</span>: {goal.data_sheet_summary}

@@ -41,7 +41,7 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
         </Button>
       }
     >
-      <ol className="flex flex-col gap-3">
+      <ol role="list" className="flex flex-col gap-3">
         {columns.map((column, index) => {
           const fieldId = `${idPrefix}-column-${index}`;
           const widthChoice = columnWidthChoice(column.width_percent);

@@ -34,7 +34,7 @@ export function CustomPageList({
           </Button>
         </div>
       ) : (
-        <ul className="grid gap-2">
+        <ul role="list" className="grid gap-2">
           {pages.map((page) => {
             const selected = page.id === selectedId;
             return (

@@ -72,7 +72,7 @@ export function ObservationFormEditor({
             </Button>
           }
         >
-          <ul className="grid gap-3">
+          <ul role="list" className="grid gap-3">
             {form.columns.map((entry, index) => (
               <li
                 key={entry.id}

@@ -125,7 +125,7 @@ export function PacketDesignerScreen({
                 No packet versions yet. Choose audiences in Student Setup.
               </p>
             )}
-            <ol aria-label="Packet pages" className="grid gap-2">
+            <ol role="list" aria-label="Packet pages" className="grid gap-2">
               {listed.map((index, row) => {
                 const page = pages[index];
                 if (!page) return null;

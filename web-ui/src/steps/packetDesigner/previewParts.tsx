@@ -107,7 +107,7 @@ export function BlankTable({
 /** A short list of ticks to make, each beside an empty box. */
 export function CheckList({ items }: { items: readonly string[] }) {
   return (
-    <ul className="grid gap-1 sm:grid-cols-2">
+    <ul role="list" className="grid gap-1 sm:grid-cols-2">
       {items.map((item, index) => (
         <li key={index} className="flex items-start gap-2">
           <input type="checkbox" disabled aria-label={item} className="mt-0.5" />

@@ -36,7 +36,7 @@ export function ServiceAreaNameList({
       aria-label="Service area names"
       className="absolute top-full left-0 z-20 mt-1 w-max min-w-full max-w-sm rounded-xl border border-[var(--theme-border)] bg-[var(--theme-surface)] p-2 shadow-xl"
     >
-      <ul className="max-h-64 overflow-y-auto">
+      <ul role="list" className="max-h-64 overflow-y-auto">
         {names.map((name, index) => (
           <li key={`${String(index)}-${name}`} className="flex items-center gap-1">
             <button
