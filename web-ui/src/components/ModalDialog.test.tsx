@@ -128,4 +128,60 @@ describe("the modal dialog", () => {
     expect(fireEvent.keyDown(dialog, { key: "Tab", shiftKey: true })).toBe(false);
     expect(document.activeElement).toBe(last);
   });
+
+  // A screen whose dialog opened on its own (as the first start's does) or from a button that
+  // went while it was open.
+  function Screen({ heading, opensItself }: { heading: boolean; opensItself: boolean }) {
+    const [open, setOpen] = useState(opensItself);
+    return (
+      <main>
+        {heading && <h1>Projects</h1>}
+        {!opensItself && !open && (
+          <button
+            type="button"
+            onClick={() => {
+              setOpen(true);
+            }}
+          >
+            Open
+          </button>
+        )}
+        <button type="button">New project</button>
+        {open && (
+          <ModalDialog
+            title="Choose"
+            footer={
+              <button
+                type="button"
+                onClick={() => {
+                  setOpen(false);
+                }}
+              >
+                Continue
+              </button>
+            }
+          />
+        )}
+      </main>
+    );
+  }
+
+  it.each([
+    { heading: true, opensItself: true, start: () => screen.getByRole("heading") },
+    { heading: true, opensItself: false, start: () => screen.getByRole("heading") },
+    {
+      heading: false,
+      opensItself: true,
+      start: () => screen.getByRole("button", { name: "New project" }),
+    },
+  ])(
+    "without its opener, leaves the focus at the start of the screen (heading: $heading, opens itself: $opensItself)",
+    ({ heading, opensItself, start }) => {
+      render(<Screen heading={heading} opensItself={opensItself} />);
+      if (!opensItself) openFirst();
+      fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+      expect(screen.queryByRole("dialog")).toBeNull();
+      expect(document.activeElement).toBe(start());
+    },
+  );
 });

@@ -7,6 +7,7 @@ import {
   type ReactNode,
 } from "react";
 import { createPortal } from "react-dom";
+import { focusableIn, focusLost, focusScreenStart } from "./focusTargets";
 
 const WIDTH_CLASSES = {
   narrow: "max-w-lg",
@@ -16,16 +17,6 @@ const WIDTH_CLASSES = {
 } as const;
 
 export type ModalDialogWidth = keyof typeof WIDTH_CLASSES;
-
-const FOCUSABLE = [
-  "a[href]",
-  "button:not([disabled])",
-  "input:not([disabled]):not([type=hidden])",
-  "select:not([disabled])",
-  "textarea:not([disabled])",
-  "[contenteditable=true]",
-  "[tabindex]:not([tabindex='-1'])",
-].join(",");
 
 export interface ModalDialogProps {
   title: ReactNode;
@@ -40,12 +31,6 @@ export interface ModalDialogProps {
   returnFocusTo?: () => HTMLElement | null;
   width?: ModalDialogWidth;
   children?: ReactNode;
-}
-
-function focusableIn(panel: HTMLElement): HTMLElement[] {
-  return Array.from(panel.querySelectorAll<HTMLElement>(FOCUSABLE)).filter(
-    (element) => element.tabIndex >= 0 && !element.closest("[hidden],[inert]"),
-  );
 }
 
 // The dialog's Tab stops in order, as the browser's own Tab walks them: a group of radios of one
@@ -77,11 +62,18 @@ function enterStop(stop: readonly HTMLElement[], backwards: boolean) {
   (chosen ?? (backwards ? stop[stop.length - 1] : stop[0]))?.focus();
 }
 
+// What a closing dialog leaves behind: the dialog below it, else the page's main region.
+function screenBelow(panel: HTMLElement): HTMLElement | null {
+  const dialogs = Array.from(document.querySelectorAll<HTMLElement>("[role=dialog]"));
+  const below = dialogs.filter((dialog) => dialog !== panel && !dialog.closest("[inert]"));
+  return below[below.length - 1] ?? document.querySelector("main");
+}
+
 /**
  * The page's one modal dialog. While it is open everything beside it is inert, Tab stays inside
  * it, and Escape runs `onClose`; the backdrop takes no clicks. Focus starts on the control marked
  * `data-autofocus`, else on the first control, and goes back to where it was when the dialog closes
- * (or to `returnFocusTo` when that control is gone).
+ * (or to `returnFocusTo` when that control is gone, else to the start of the screen below).
  * Header and footer stay in view; only the body scrolls on a small window.
  */
 export function ModalDialog({
@@ -117,8 +109,10 @@ export function ModalDialog({
     (start ?? panel).focus();
     return () => {
       for (const element of others) element.removeAttribute("inert");
-      if (focusBefore instanceof HTMLElement && focusBefore.isConnected) focusBefore.focus();
-      else fallbackFocus.current?.()?.focus();
+      // The page itself is no opener (a dialog that opened on its own had the focus on the body).
+      if (focusBefore instanceof HTMLElement && focusBefore !== document.body) focusBefore.focus();
+      if (focusLost(panel)) fallbackFocus.current?.()?.focus();
+      if (focusLost(panel)) focusScreenStart(screenBelow(panel));
     };
   }, [focusBefore]);
 

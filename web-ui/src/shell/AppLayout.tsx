@@ -1,4 +1,5 @@
 import { useEffect, useRef, type ReactNode } from "react";
+import { focusScreenStart } from "../components/focusTargets";
 import { useTerminology } from "../terminology/TerminologyProvider";
 import { NAV_ITEMS, type ScreenId } from "../navigation/navItems";
 
@@ -16,8 +17,7 @@ export interface AppLayoutProps {
 }
 
 // A new screen starts at its top with the focus on its heading, so that neither the eyes nor a
-// screen reader are left where the last screen was. The heading takes the focus without joining
-// the tab order.
+// screen reader are left where the last screen was.
 function useNewScreenAtTop(activeScreen: ScreenId) {
   const main = useRef<HTMLElement>(null);
   const shownScreen = useRef(activeScreen);
@@ -25,10 +25,7 @@ function useNewScreenAtTop(activeScreen: ScreenId) {
     if (shownScreen.current === activeScreen) return;
     shownScreen.current = activeScreen;
     window.scrollTo({ top: 0, left: 0, behavior: "instant" });
-    const heading = main.current?.querySelector<HTMLElement>("h1");
-    if (!heading) return;
-    if (!heading.hasAttribute("tabindex")) heading.tabIndex = -1;
-    heading.focus({ preventScroll: true });
+    focusScreenStart(main.current, { preventScroll: true });
   }, [activeScreen]);
   return main;
 }
@@ -48,7 +45,10 @@ export function AppLayout({ activeScreen, hasProject, onNavigate, children }: Ap
         </header>
         <nav aria-label="Primary navigation" className="min-[1565px]:flex-1">
           {/* Positioned, so that the descriptions left to assistive technology scroll with the strip. */}
-          <ul className="relative flex gap-1 overflow-x-auto min-[960px]:grid min-[960px]:grid-cols-8 min-[960px]:overflow-x-visible min-[1565px]:flex min-[1565px]:flex-col">
+          <ul
+            role="list"
+            className="relative flex gap-1 overflow-x-auto min-[960px]:grid min-[960px]:grid-cols-8 min-[960px]:overflow-x-visible min-[1565px]:flex min-[1565px]:flex-col"
+          >
             {NAV_ITEMS.map((item) => {
               const available = item.enabled && (!item.requiresProject || hasProject);
               const current = item.id === activeScreen;
