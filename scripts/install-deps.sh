@@ -24,6 +24,8 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli adwaita-icon-theme
   # desktop window tests: display server, web view driver, screenshots, private network namespace
   xvfb webkit2gtk-driver imagemagick iproute2 util-linux x11-utils x11-apps xdotool python3
+  # the window's accessibility tree: a session bus, the accessibility bus and its Python library
+  dbus at-spi2-core python3-pyatspi
   # tests; valijson checks the answers the backend tests receive against the API document
   libgtest-dev libgmock-dev googletest libvalijson-dev poppler-utils unzip curl
 )

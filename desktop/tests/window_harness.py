@@ -165,13 +165,16 @@ class Layout:
         self.app_data = os.path.join(self.data_home, "RiVu Vellora")
         self.logs = os.path.join(self.app_data, "logs")
 
-    def environment(self, display):
-        env = {key: value for key, value in os.environ.items() if not key.startswith("VELLORA_")}
+    def environment(self, display, accessible=False):
+        """The program's environment; its accessibility stays off unless the test reads it."""
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith("VELLORA_") and key != "NO_AT_BRIDGE"}
         env.update(DISPLAY=display.name, HOME=self.home, XDG_DATA_HOME=self.data_home,
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
-                   XDG_RUNTIME_DIR=os.path.join(self.home, "run"), NO_AT_BRIDGE="1",
-                   GDK_BACKEND="x11")
+                   XDG_RUNTIME_DIR=os.path.join(self.home, "run"), GDK_BACKEND="x11")
+        if not accessible:
+            env["NO_AT_BRIDGE"] = "1"
         env.pop("WAYLAND_DISPLAY", None)
         return env
 
@@ -242,8 +245,8 @@ def port_free(port=BACKEND_PORT):
 class WebDriver:
     """A WebDriver session on the real program, through WebKitWebDriver."""
 
-    def __init__(self, layout, display, extra_env=None):
-        env = layout.environment(display)
+    def __init__(self, layout, display, extra_env=None, accessible=False):
+        env = layout.environment(display, accessible)
         env.update(extra_env or {})
         self.base = f"http://127.0.0.1:{DRIVER_PORT}"
         # The driver's output holds the program's own, since the driver starts it.
