@@ -187,6 +187,12 @@ class AccessibilityTree(unittest.TestCase):
     def button(self, label):
         return f"//button[normalize-space(.)='{label}' and not(@disabled)]"
 
+    def page_holds(self, condition):
+        try:
+            return self.driver.execute(f"return {condition};")
+        except AssertionError:
+            return False  # the page is between two documents
+
     def navigation(self, label):
         return f"//nav//button[starts-with(normalize-space(.), '{label}')]"
 
@@ -259,7 +265,11 @@ class AccessibilityTree(unittest.TestCase):
     def test_what_a_screen_reader_meets(self):
         wait_until(backend_ready, "the backend")
         three_projects()
-        self.driver.execute("location.reload()")
+        # The page loaded before the projects were there; the reloaded one lists them.
+        self.driver.execute("window.beforeReload = true; location.reload();")
+        wait_until(lambda: self.page_holds(
+            "!window.beforeReload && document.querySelector('[role=dialog]') !== null"),
+            "the reloaded page's first start")
         # Names that depend on the controls telling themselves apart, checked last.
         unnamed = []
 
