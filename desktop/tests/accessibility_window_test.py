@@ -153,8 +153,9 @@ def walk(accessible, depth=0):
 
 
 def reads(nodes, line):
-    """Whether a visible line is in the tree: the text or the name of an object holds it."""
-    return any(line in node.text or line == node.name for node in nodes)
+    """Whether a visible line is in the tree: the text or the name of an object holds it (a
+    control's name may say more than its visible text)."""
+    return any(line in node.text or line in node.name for node in nodes)
 
 
 class AccessibilityTree(unittest.TestCase):
