@@ -104,6 +104,10 @@ export async function focusedName(page: Page): Promise<string> {
   });
 }
 
+export async function focusedId(page: Page): Promise<string> {
+  return page.evaluate(() => document.activeElement?.id ?? "");
+}
+
 /** Answers the page's confirmation dialog that asks `question` with "OK". */
 export async function confirmDialog(page: Page, question: string | RegExp) {
   const dialog = page.getByRole("dialog", { name: question });

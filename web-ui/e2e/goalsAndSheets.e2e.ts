@@ -1,6 +1,6 @@
 import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { api, openStudio, shot, waitForBackend, type Studio } from "./appSession";
+import { api, focusedId, openStudio, shot, waitForBackend, type Studio } from "./appSession";
 
 const WIDE = { width: 1565, height: 1000 };
 const SMALL = { width: 960, height: 640 };
@@ -141,6 +141,8 @@ describe("At-a-Glance, goals and data sheets in the browser", () => {
     for (const [index, goal] of GOALS.entries()) {
       await page.getByRole("button", { name: "Add Goal" }).first().click();
       await page.getByRole("heading", { level: 2, name: `Goal ${index + 1}` }).waitFor();
+      // The new goal's first field has the focus.
+      expect(await focusedId(page)).toBe("goal-title");
       await page.getByLabel("Goal title").fill(goal.title);
       await page.getByLabel("Service area").selectOption({ label: goal.area });
       await page.getByLabel("Goal statement").fill(goal.statement);
@@ -155,9 +157,11 @@ describe("At-a-Glance, goals and data sheets in the browser", () => {
     await page.getByRole("heading", { level: 1, name: `Data Sheets - ${STUDENT}` }).waitFor();
     await pictures(page, "data-sheets-empty");
     await page.getByRole("button", { name: "Add the first data sheet" }).click();
+    expect(await focusedId(page)).toBe("data-sheet-template");
     await page.getByLabel("# of Tables in Packet").fill("2");
     await page.getByRole("button", { name: "Add Column" }).click();
     const added = sectionCard(page, "Table columns").getByRole("listitem").last();
+    expect(await focusedId(page)).toBe("data-sheet-column-4-title");
     await added.getByLabel(/title/).fill("Prompt level");
     await added.getByLabel("Width").selectOption({ label: "Narrow" });
     await page.getByRole("button", { name: "Add Data Sheet" }).first().click();

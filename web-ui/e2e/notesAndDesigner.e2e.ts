@@ -1,7 +1,15 @@
 import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { PacketVersionConfig, ProjectDetail } from "../src/api";
-import { api, focusedName, openStudio, shot, STEP_BOUND_MS, type Studio } from "./appSession";
+import {
+  api,
+  focusedId,
+  focusedName,
+  openStudio,
+  shot,
+  STEP_BOUND_MS,
+  type Studio,
+} from "./appSession";
 
 const WIDE = { width: 1565, height: 1000 };
 const SMALL = { width: 960, height: 640 };
@@ -275,13 +283,21 @@ describe("staff notes, custom pages and the packet designer", () => {
 
     // Case Manager: Down, a drag, an untick.
     await pageRow(page, "Cover Page").getByRole("button", { name: "Move Cover Page down" }).click();
+    const moveStatus = page.getByRole("status").filter({ hasText: "moved to place" });
+    expect(await moveStatus.textContent()).toBe("Cover Page moved to place 2 of 9");
     // Up to the top disables the pressed button: the focus stays with the row, on its Down,
     // and Down from there keeps it.
     await pageRow(page, "Cover Page").getByRole("button", { name: "Move Cover Page up" }).focus();
     await page.keyboard.press("Enter");
     expect(await focusedName(page)).toBe("Move Cover Page down");
     expect((await rowLabels(page))[0]).toBe("1. Cover Page");
+    expect(await moveStatus.textContent()).toBe("Cover Page moved to place 1 of 9");
     await page.keyboard.press("Enter");
+    expect(await focusedName(page)).toBe("Move Cover Page down");
+    // The drag handles are for the pointer: Tab goes from a row's Down to the next row's tick.
+    await page.keyboard.press("Tab");
+    expect(await focusedId(page)).toBe("packet-page-accommodations");
+    await page.keyboard.press("Shift+Tab");
     expect(await focusedName(page)).toBe("Move Cover Page down");
     await dragRow(page, "Observations & Notes", "Goal Summary", "designer-dragging-1565.png");
     await pageRow(page, "Service Areas").getByRole("checkbox").uncheck();

@@ -2,6 +2,7 @@ import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import {
   api,
+  focusedId,
   focusedName,
   killBackend,
   openStudio,
@@ -135,6 +136,8 @@ describe("Student Setup in the browser against the real backend", () => {
       .press("Enter");
     expect(await focusedName(page)).toBe("Service area: Reading");
     await page.getByRole("button", { name: "Add service area", exact: true }).click();
+    // The new row's name button has the focus.
+    expect(await focusedId(page)).toBe("service-area-1-name");
     const second = serviceAreaPanel(page, 2);
     const addDialog = page.getByRole("dialog", { name: "Add Service Area" });
     // Escape in the dialog that the list opened (and closed with): back to the row's name button.
@@ -287,7 +290,7 @@ describe("Student Setup in the browser against the real backend", () => {
 
     await page.reload();
     // The project opens on the step the backend names; the navigation leads back from there.
-    await page.getByRole("button", { name: "Continue", exact: true }).click();
+    await page.getByRole("button", { name: /^Continue / }).click();
     await page
       .getByRole("navigation", { name: "Primary navigation" })
       .getByRole("button", { name: /Student Setup/ })

@@ -132,18 +132,42 @@ describe("project list", () => {
     list.mockResolvedValue([project("2", { archived: true })]);
     fireEvent.click(screen.getByRole("button", { name: "Archived" }));
     // Until the archived list arrives, the active card keeps its own actions.
-    expect(card("Project 1").queryByRole("button", { name: "Delete" })).toBeNull();
+    expect(card("Project 1").queryByRole("button", { name: "Delete Project 1" })).toBeNull();
     await advance(PROJECT_LOAD_DEBOUNCE_MS);
     const archived = card("Project 2");
-    expect(archived.getByRole("button", { name: "Restore" })).toBeDefined();
-    expect(archived.getByRole("button", { name: "Delete" })).toBeDefined();
-    expect(archived.queryByRole("button", { name: "Duplicate" })).toBeNull();
+    expect(archived.getByRole("button", { name: "Restore Project 2" })).toBeDefined();
+    expect(archived.getByRole("button", { name: "Delete Project 2" })).toBeDefined();
+    expect(archived.queryByRole("button", { name: "Duplicate Project 2" })).toBeNull();
     fireEvent.click(archived.getByRole("checkbox", { name: "Select Project 2" }));
     expect(screen.getByRole("button", { name: "Restore Selected" })).toBeDefined();
   });
 });
 
 describe("project actions", () => {
+  // Every card has the same buttons: each name ends with the card's project, and each button
+  // still shows its own word.
+  it.each([
+    ["Continue", "goals", false],
+    ["Start setup", "student_setup", false],
+    ["Duplicate", "goals", false],
+    ["Rename", "goals", false],
+    ["Archive", "goals", false],
+    ["Restore", "goals", true],
+    ["Delete", "goals", true],
+  ] as const)("names a card's %s button after its project", async (shown, step, archived) => {
+    const named = { name: "Ava Chen 2026-27", current_step: step, archived };
+    const { list } = await openDashboard([project("1", named), project("2")]);
+    if (archived) {
+      list.mockResolvedValue([project("1", named), project("2", { archived })]);
+      await showArchived();
+    }
+    const button = screen.getByRole("button", { name: `${shown} Ava Chen 2026-27` });
+    expect(button.textContent).toBe(shown);
+    expect(
+      card("Ava Chen 2026-27").getByRole("button", { name: `${shown} Ava Chen 2026-27` }),
+    ).toBe(button);
+  });
+
   it("opens a new project and a copy made by the wizard with its nine choices", async () => {
     const { onOpen } = await openDashboard([project("1")]);
     vi.spyOn(ApiClient, "createProject").mockResolvedValue(copyDetail);
@@ -152,7 +176,7 @@ describe("project actions", () => {
     await advance(0);
     expect(onOpen).toHaveBeenLastCalledWith(copyDetail);
 
-    fireEvent.click(card("Project 1").getByRole("button", { name: "Duplicate" }));
+    fireEvent.click(card("Project 1").getByRole("button", { name: "Duplicate Project 1" }));
     expect(screen.getByText("Choose what carries forward from Project 1.")).toBeDefined();
     fireEvent.click(screen.getByRole("checkbox", { name: "Data Sheets" }));
     fireEvent.click(screen.getByRole("button", { name: "Create Copy" }));
@@ -169,7 +193,7 @@ describe("project actions", () => {
     list.mockResolvedValue([project("1", { archived: true })]);
     await showArchived();
     const remove = vi.spyOn(ApiClient, "deleteProject").mockResolvedValue(undefined);
-    fireEvent.click(card("Project 1").getByRole("button", { name: "Delete" }));
+    fireEvent.click(card("Project 1").getByRole("button", { name: "Delete Project 1" }));
     const question = screen.getByRole("dialog", {
       name: 'Permanently delete "Project 1"? This cannot be undone.',
     });
@@ -215,13 +239,14 @@ describe("project actions", () => {
     expect(onOpen).toHaveBeenCalledWith(copyDetail);
   });
 
-  it("renames through the card: that project alone, its name in the field", async () => {
+  it("renames through the card: that project alone, its name in the field, which has the focus", async () => {
     await openDashboard([project("1"), project("2")]);
     fireEvent.click(screen.getByRole("checkbox", { name: "Select Project 1" }));
-    fireEvent.click(card("Project 2").getByRole("button", { name: "Rename" }));
+    fireEvent.click(card("Project 2").getByRole("button", { name: "Rename Project 2" }));
     expect(screen.getByText("1 selected")).toBeDefined();
     const field = screen.getByRole<HTMLInputElement>("textbox", { name: "Project rename" });
     expect(field.value).toBe("Project 2");
+    expect(document.activeElement).toBe(field);
     const bar = within(screen.getByRole("region", { name: "Selected projects" }));
     const rename = bar.getByRole<HTMLButtonElement>("button", { name: "Rename" });
     expect(rename.disabled).toBe(false);

@@ -2,13 +2,14 @@ import { useState } from "react";
 import type { ProjectDetail, ProjectSummary } from "../api";
 import { DEFAULT_DUPLICATE_OPTIONS } from "../catalogue";
 import { Button } from "../components/Button";
+import { useFocusAfterRender } from "../components/useFocusAfterRender";
 import { TextInput } from "../forms/TextInput";
 import { ScreenHeader } from "../status/ScreenHeader";
 import { DuplicateWizard } from "./DuplicateWizard";
 import { ProjectCard } from "./ProjectCard";
 import { ProjectCardGrid } from "./ProjectCardGrid";
 import { ProjectImportExportDialog } from "./ProjectImportExportDialog";
-import { ProjectSelectionBar } from "./ProjectSelectionBar";
+import { ProjectSelectionBar, RENAME_FIELD_ID } from "./ProjectSelectionBar";
 import { ProjectsEmptyState } from "./ProjectsEmptyState";
 import { useCaseload } from "./useCaseload";
 import { useDashboardLibrary } from "./useDashboardLibrary";
@@ -79,6 +80,7 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
 
   const [importExportOpen, setImportExportOpen] = useState(false);
   const templateLibrary = useTemplateLibrary(library, setError);
+  const focusAfterRender = useFocusAfterRender();
 
   let list;
   if (loading) {
@@ -113,6 +115,8 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
             onRename={() => {
               setSelection([project.id]);
               setRenameText(project.name);
+              // The name is edited in the selection bar, which may only now appear.
+              focusAfterRender(RENAME_FIELD_ID);
             }}
             onArchiveOrRestore={() => {
               archiveOrRestore(project);

@@ -36,6 +36,8 @@ export function ProjectCard({
   onDelete,
 }: ProjectCardProps) {
   const nameId = `project-name-${project.id}`;
+  const openLabel = project.current_step === "student_setup" ? "Start setup" : "Continue";
+  const archiveLabel = archivedView ? "Restore" : "Archive";
   return (
     <article
       aria-labelledby={nameId}
@@ -94,23 +96,28 @@ export function ProjectCard({
           )}
         </ul>
       )}
+      {/* Every card has these buttons: each name ends with the project's. */}
       <div className="mt-auto flex flex-wrap gap-2">
-        <Button onClick={onOpen}>
-          {project.current_step === "student_setup" ? "Start setup" : "Continue"}
+        <Button aria-label={`${openLabel} ${project.name}`} onClick={onOpen}>
+          {openLabel}
         </Button>
         {!archivedView && (
-          <Button variant="outline" onClick={onDuplicate}>
+          <Button variant="outline" aria-label={`Duplicate ${project.name}`} onClick={onDuplicate}>
             Duplicate
           </Button>
         )}
-        <Button variant="outline" onClick={onRename}>
+        <Button variant="outline" aria-label={`Rename ${project.name}`} onClick={onRename}>
           Rename
         </Button>
-        <Button variant="text" onClick={onArchiveOrRestore}>
-          {archivedView ? "Restore" : "Archive"}
+        <Button
+          variant="text"
+          aria-label={`${archiveLabel} ${project.name}`}
+          onClick={onArchiveOrRestore}
+        >
+          {archiveLabel}
         </Button>
         {archivedView && (
-          <Button variant="danger" onClick={onDelete}>
+          <Button variant="danger" aria-label={`Delete ${project.name}`} onClick={onDelete}>
             Delete
           </Button>
         )}

@@ -1,6 +1,9 @@
 import { Button } from "../components/Button";
 import { TextInput } from "../forms/TextInput";
 
+/** The rename field, which a card's "Rename" gives the focus to. */
+export const RENAME_FIELD_ID = "project-rename";
+
 export interface ProjectSelectionBarProps {
   count: number;
   archivedView: boolean;
@@ -45,6 +48,7 @@ export function ProjectSelectionBar({
       </Button>
       <div className="flex min-w-64 flex-1 items-center gap-2">
         <TextInput
+          id={RENAME_FIELD_ID}
           placeholder="Rename selected project"
           aria-label="Project rename"
           value={renameText}

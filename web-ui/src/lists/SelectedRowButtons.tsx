@@ -5,15 +5,23 @@ export interface SelectedRowButtonsProps<T> {
   list: SelectableList<T>;
   /** The selected row's index. */
   index: number;
+  /** Says which row the buttons act on, as in "goal Reading fluency". */
+  rowName: string;
   onDuplicate: () => void;
 }
 
 /** Up, Down, Duplicate and Delete for the selected row of a list. */
-export function SelectedRowButtons<T>({ list, index, onDuplicate }: SelectedRowButtonsProps<T>) {
+export function SelectedRowButtons<T>({
+  list,
+  index,
+  rowName,
+  onDuplicate,
+}: SelectedRowButtonsProps<T>) {
   return (
     <>
       <Button
         variant="outline"
+        aria-label={`Move ${rowName} up`}
         disabled={index === 0}
         onClick={() => {
           list.move(index, -1);
@@ -23,6 +31,7 @@ export function SelectedRowButtons<T>({ list, index, onDuplicate }: SelectedRowB
       </Button>
       <Button
         variant="outline"
+        aria-label={`Move ${rowName} down`}
         disabled={index === list.rows.length - 1}
         onClick={() => {
           list.move(index, 1);
@@ -30,11 +39,12 @@ export function SelectedRowButtons<T>({ list, index, onDuplicate }: SelectedRowB
       >
         Down
       </Button>
-      <Button variant="outline" onClick={onDuplicate}>
+      <Button variant="outline" aria-label={`Duplicate ${rowName}`} onClick={onDuplicate}>
         Duplicate
       </Button>
       <Button
         variant="danger"
+        aria-label={`Delete ${rowName}`}
         onClick={() => {
           list.remove(index);
         }}

@@ -259,7 +259,7 @@ describe("opening projects and the navigation gates", () => {
     vi.spyOn(ApiClient, "readProject").mockResolvedValue(detail(incomplete));
     await startUp();
     await advance(PROJECT_LOAD_DELAY_MS);
-    fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+    fireEvent.click(screen.getByRole("button", { name: "Continue Ava's packet" }));
     await advance(0);
   }
 
@@ -296,7 +296,7 @@ describe("opening projects and the navigation gates", () => {
     vi.spyOn(ApiClient, "readProject").mockRejectedValue(new ApiError("Project not found.", 404));
     await startUp();
     await advance(PROJECT_LOAD_DELAY_MS);
-    fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+    fireEvent.click(screen.getByRole("button", { name: "Continue Ava's packet" }));
     await advance(0);
     expect(screen.getByRole("alert").textContent).toBe("Project not found.");
     expect(screen.getByRole("heading", { name: "Welcome back." })).toBeDefined();

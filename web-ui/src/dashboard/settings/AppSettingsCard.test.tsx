@@ -289,8 +289,8 @@ describe("data-sheet templates", () => {
     fireEvent.change(dialog.getAllByRole("combobox", { name: "Column type" })[4] as Element, {
       target: { value: "checkbox" },
     });
-    fireEvent.click(dialog.getAllByRole("button", { name: "Move left" })[4] as Element);
-    fireEvent.click(dialog.getAllByRole("button", { name: "Delete" })[0] as Element);
+    fireEvent.click(dialog.getByRole("button", { name: "Move left, column New Column" }));
+    fireEvent.click(dialog.getByRole("button", { name: "Delete column Date" }));
     expect(dialog.getAllByRole("checkbox", { name: "Preview checkbox" })).toHaveLength(4);
     const headers = dialog.getAllByRole("columnheader");
     expect(headers.map((cell) => cell.textContent)).toEqual([

@@ -70,7 +70,7 @@ describe("AtAGlanceScreen draft", () => {
     ]);
     expect(
       screen
-        .getAllByRole<HTMLInputElement>("checkbox", { name: "Include" })
+        .getAllByRole<HTMLInputElement>("checkbox", { name: /^Include / })
         .every((box) => box.checked),
     ).toBe(true);
     expect(screen.getByRole("textbox", { name: "Areas of Need" }).getAttribute("placeholder")).toBe(
@@ -144,7 +144,7 @@ describe("AtAGlanceScreen editing", () => {
   it("keeps an excluded section's text in the draft, out of the preview and the step", async () => {
     const { saveAtAGlance } = open();
     type("Areas of Need", "Fluency");
-    fireEvent.click(card("Areas of Need").getByRole("checkbox", { name: "Include" }));
+    fireEvent.click(card("Areas of Need").getByRole("checkbox", { name: "Include Areas of Need" }));
     expect(screen.getByRole("textbox", { name: "Areas of Need" }).hasAttribute("disabled")).toBe(
       true,
     );
@@ -168,7 +168,9 @@ describe("AtAGlanceScreen editing", () => {
     open();
     type("Communication Tips", "Use short phrases");
     expect(continueButton().hasAttribute("disabled")).toBe(false);
-    fireEvent.click(card("Communication Tips").getByRole("button", { name: "Reset Section" }));
+    fireEvent.click(
+      card("Communication Tips").getByRole("button", { name: "Reset Section Communication Tips" }),
+    );
     expect(
       screen.getByRole<HTMLTextAreaElement>("textbox", { name: "Communication Tips" }).value,
     ).toBe("");
@@ -179,18 +181,18 @@ describe("AtAGlanceScreen editing", () => {
     [
       "Down on the first",
       "Student Strengths",
-      "Down",
+      "down",
       ["Interests & Motivators", "Student Strengths"],
     ],
     [
       "Up on the second",
       "Interests & Motivators",
-      "Up",
+      "up",
       ["Interests & Motivators", "Student Strengths"],
     ],
-  ])("moves a section with %s and renumbers every position", async (_case, title, button, top) => {
+  ])("moves a section with %s and renumbers every position", async (_case, title, way, top) => {
     const { saveAtAGlance } = open();
-    fireEvent.click(card(title).getByRole("button", { name: button }));
+    fireEvent.click(card(title).getByRole("button", { name: `Move ${title} ${way}` }));
     await advance(DELAY_MS);
     const sent = sentSections(saveAtAGlance);
     expect(sent.slice(0, 2).map((row) => row.title)).toEqual(top);
@@ -200,11 +202,29 @@ describe("AtAGlanceScreen editing", () => {
   it("disables Up on the first section and Down on the last", () => {
     open();
     expect(
-      card("Student Strengths").getByRole("button", { name: "Up" }).hasAttribute("disabled"),
+      card("Student Strengths")
+        .getByRole("button", { name: "Move Student Strengths up" })
+        .hasAttribute("disabled"),
     ).toBe(true);
     expect(
-      card("Staff Reminders").getByRole("button", { name: "Down" }).hasAttribute("disabled"),
+      card("Staff Reminders")
+        .getByRole("button", { name: "Move Staff Reminders down" })
+        .hasAttribute("disabled"),
     ).toBe(true);
+  });
+
+  // The eight cards carry the same four controls: each is named after its section and still
+  // shows its own word.
+  it.each([
+    ["checkbox", "Include", "Include Student Strengths"],
+    ["button", "Up", "Move Student Strengths up"],
+    ["button", "Down", "Move Student Strengths down"],
+    ["button", "Reset Section", "Reset Section Student Strengths"],
+  ] as const)("names the %s %s after its section", (role, shown, name) => {
+    open();
+    const control = card("Student Strengths").getByRole(role, { name });
+    expect((control.closest("label") ?? control).textContent).toBe(shown);
+    expect(screen.getAllByRole(role, { name })).toHaveLength(1);
   });
 
   it("shows the student and school year in the preview heading", () => {

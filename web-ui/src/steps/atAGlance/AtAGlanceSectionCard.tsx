@@ -22,12 +22,14 @@ export function AtAGlanceSectionCard({
   return (
     <SectionCard
       title={section.title}
+      // Every section has these controls, so each one's name says whose it is.
       actions={
         <>
           <label className="inline-flex items-center gap-2 pr-1 text-sm font-semibold text-[var(--theme-text)]">
             <input
               type="checkbox"
               className="size-4 accent-[var(--theme-primary)]"
+              aria-label={`Include ${section.title}`}
               checked={section.enabled}
               onChange={(event) => {
                 onChange({ ...section, enabled: event.target.checked });
@@ -37,6 +39,7 @@ export function AtAGlanceSectionCard({
           </label>
           <Button
             variant="outline"
+            aria-label={`Move ${section.title} up`}
             disabled={isFirst}
             onClick={() => {
               onMove(-1);
@@ -46,6 +49,7 @@ export function AtAGlanceSectionCard({
           </Button>
           <Button
             variant="outline"
+            aria-label={`Move ${section.title} down`}
             disabled={isLast}
             onClick={() => {
               onMove(1);
@@ -55,6 +59,7 @@ export function AtAGlanceSectionCard({
           </Button>
           <Button
             variant="text"
+            aria-label={`Reset Section ${section.title}`}
             onClick={() => {
               onChange({ ...section, content: "" });
             }}

@@ -15,6 +15,9 @@ import {
 } from "./dataSheetDrafts";
 
 const MAX_BLANK_INSTANCES = 100;
+const ID_PREFIX = "data-sheet";
+/** The editor's first field, where the focus goes when a sheet is added. */
+export const TEMPLATE_FIELD_ID = `${ID_PREFIX}-template`;
 const NO_TEMPLATE = "";
 
 export interface DataSheetEditorProps {
@@ -27,7 +30,6 @@ export interface DataSheetEditorProps {
 // The sheet's table settings beside the goal it is attached to and a preview of what prints. The
 // title follows the chosen goal and the type comes from the template, so neither has a field here.
 export function DataSheetEditor({ sheet, goals, templates, onChange }: DataSheetEditorProps) {
-  const idPrefix = "data-sheet";
   const attached = attachedGoals(sheet, goals);
   const shownTemplate = templates.findIndex(
     (template) => templateLabel(template) === sheet.template_name,
@@ -39,11 +41,11 @@ export function DataSheetEditor({ sheet, goals, templates, onChange }: DataSheet
         <div className="grid gap-4 sm:grid-cols-2">
           <FormField
             label="Choose Template"
-            htmlFor={`${idPrefix}-template`}
+            htmlFor={TEMPLATE_FIELD_ID}
             hint="Copies reusable table settings into this sheet."
           >
             <select
-              id={`${idPrefix}-template`}
+              id={TEMPLATE_FIELD_ID}
               className={inputClassName(undefined)}
               value={shownTemplate < 0 ? NO_TEMPLATE : String(shownTemplate)}
               onChange={(event) => {
@@ -62,12 +64,12 @@ export function DataSheetEditor({ sheet, goals, templates, onChange }: DataSheet
           </FormField>
           <FormField
             label="# of Tables in Packet"
-            htmlFor={`${idPrefix}-blank-instances`}
+            htmlFor={`${ID_PREFIX}-blank-instances`}
             hint="This repeats the blank table in the final packet without duplicating the data sheet object."
             required
           >
             <TextInput
-              id={`${idPrefix}-blank-instances`}
+              id={`${ID_PREFIX}-blank-instances`}
               type="number"
               min={1}
               max={MAX_BLANK_INSTANCES}
@@ -82,15 +84,15 @@ export function DataSheetEditor({ sheet, goals, templates, onChange }: DataSheet
           </FormField>
         </div>
         <TableColumnsCard
-          idPrefix={idPrefix}
+          idPrefix={ID_PREFIX}
           columns={sheet.columns}
           onChange={(columns) => {
             onChange({ ...sheet, columns });
           }}
         />
-        <FormField label="Notes for staff" htmlFor={`${idPrefix}-notes`}>
+        <FormField label="Notes for staff" htmlFor={`${ID_PREFIX}-notes`}>
           <PlainTextArea
-            id={`${idPrefix}-notes`}
+            id={`${ID_PREFIX}-notes`}
             placeholder="Optional directions for collecting consistent data."
             value={sheet.notes}
             onChange={(event) => {
@@ -101,7 +103,7 @@ export function DataSheetEditor({ sheet, goals, templates, onChange }: DataSheet
       </div>
       <div className="flex min-w-0 flex-col gap-5">
         <GoalAttachmentCard
-          idPrefix={idPrefix}
+          idPrefix={ID_PREFIX}
           goals={goals}
           attached={attached}
           firstGoalId={sheet.goal_ids[0]}

@@ -4,6 +4,7 @@ import {
   ApiClient,
   ApiError,
   type AppSettings,
+  type DataSheetColumnDraft,
   type DataSheetDraft,
   type DataSheetResponse,
   type ProjectDetail,
@@ -80,6 +81,16 @@ function card(title: string) {
   return within(heading.closest("section") as HTMLElement);
 }
 
+// The first button in a place that shows the word; its name also says which sheet or column it
+// acts on.
+function clickShown(place: HTMLElement, shown: string) {
+  fireEvent.click(within(place).getAllByText(shown, { selector: "button" })[0] as HTMLElement);
+}
+
+function editor() {
+  return screen.getAllByRole("heading", { level: 2 })[1]?.closest("section") as HTMLElement;
+}
+
 function listEntries() {
   return card("Data sheet list")
     .queryAllByRole("button", { pressed: undefined })
@@ -129,6 +140,16 @@ describe("DataSheetsScreen draft", () => {
     click("Save Draft");
     await advance(0);
     expect(sentSheets(saveDataSheets)).toEqual([form]);
+  });
+
+  it.each([
+    ["the header's Add Data Sheet", "Add Data Sheet", 0],
+    ["the empty editor's Add Data Sheet", "Add Data Sheet", 1],
+    ["Add the first data sheet", "Add the first data sheet", 0],
+  ])("puts the focus into the new sheet's first field after %s", (_case, name, which) => {
+    open(withGoals());
+    fireEvent.click(screen.getAllByRole("button", { name })[which] as HTMLElement);
+    expect(document.activeElement).toBe(field("Choose Template"));
   });
 
   it("builds a new sheet from the first template and the first goal", async () => {
@@ -283,11 +304,13 @@ describe("DataSheetsScreen editing", () => {
         ],
       }),
     );
-    expect(shownOption("Width")).toBe("Custom");
-    choose("Width", "Narrow");
-    expect(shownOption("Width")).toBe("Narrow");
+    expect(shownOption("Width of column Score")).toBe("Custom");
+    choose("Width of column Score", "Narrow");
+    expect(shownOption("Width of column Score")).toBe("Narrow");
     expect(
-      within(field("Width") as unknown as HTMLElement).queryByRole("option", { name: "Custom" }),
+      within(field("Width of column Score") as unknown as HTMLElement).queryByRole("option", {
+        name: "Custom",
+      }),
     ).toBeNull();
     await advance(DELAY_MS);
     expect(sentSheets(saveDataSheets)[0]?.columns[0]?.width_percent).toBe(12);
@@ -299,8 +322,7 @@ describe("DataSheetsScreen editing", () => {
     ["Delete of the second", 1, "Delete", ["Date", "Result", "Notes"]],
   ])("%s column renumbers the columns", async (_case, index, action, titles) => {
     const { saveDataSheets } = open(oneSheet());
-    const panel = card("Table columns").getAllByRole("listitem")[index] as HTMLElement;
-    fireEvent.click(within(panel).getByRole("button", { name: action }));
+    clickShown(card("Table columns").getAllByRole("listitem")[index] as HTMLElement, action);
     await advance(DELAY_MS);
     const columns = sentSheets(saveDataSheets)[0]?.columns ?? [];
     expect(columns.map((column) => column.title)).toEqual(titles);
@@ -321,13 +343,44 @@ describe("DataSheetsScreen editing", () => {
       width_percent: null,
     });
     for (let left = 5; left > 0; left -= 1) {
-      const panel = card("Table columns").getAllByRole("listitem")[0] as HTMLElement;
-      fireEvent.click(within(panel).getByRole("button", { name: "Delete" }));
+      clickShown(card("Table columns").getAllByRole("listitem")[0] as HTMLElement, "Delete");
     }
     expect(screen.getByText("Add at least one table column.")).toBeDefined();
     const table = card("Packet table preview").getAllByRole("table")[0] as HTMLElement;
     expect(within(table).queryAllByRole("cell")).toHaveLength(0);
     expect(within(table).queryAllByRole("columnheader")).toHaveLength(0);
+  });
+  // Every column and the sheet carry the same controls: each name says which one it acts on,
+  // while the control still shows its own word.
+  it.each([
+    ["combobox", "Type", "Type of column Trial"],
+    ["combobox", "Width", "Width of column Trial"],
+    ["button", "Move left", "Move left, column Trial"],
+    ["button", "Move right", "Move right, column Trial"],
+    ["button", "Delete", "Delete column Trial"],
+    ["combobox", "Width", "Width of column 5"],
+    ["button", "Up", "Move data sheet Fractions up"],
+    ["button", "Down", "Move data sheet Fractions down"],
+    ["button", "Duplicate", "Duplicate data sheet Fractions"],
+    ["button", "Delete", "Delete data sheet Fractions"],
+  ] as const)("shows the %s %s named %s", (role, shown, name) => {
+    const untitled: DataSheetColumnDraft = {
+      id: "c5",
+      title: " ",
+      column_type: "text",
+      position: 4,
+      width_percent: null,
+    };
+    open(oneSheet({ columns: [...DEFAULT_DATA_SHEET_COLUMNS, untitled] }));
+    const control = screen.getByRole(role, { name });
+    const label = control instanceof HTMLSelectElement ? control.labels[0] : control;
+    expect(label?.textContent).toBe(shown);
+  });
+
+  it("puts the focus into a new column's title", () => {
+    open(oneSheet());
+    fireEvent.click(card("Table columns").getByRole("button", { name: "Add Column" }));
+    expect(document.activeElement).toBe(screen.getByLabelText(/^Column 5 title/));
   });
 });
 
@@ -358,7 +411,7 @@ describe("DataSheetsScreen list moves and saving", () => {
     async (_case, index, action, ids, shown) => {
       const { saveDataSheets } = open(twoSheets());
       fireEvent.click(card("Data sheet list").getByText(`Sheet ${index + 1}`));
-      click(action);
+      clickShown(editor(), action);
       expect(screen.getByRole("heading", { level: 2, name: shown })).toBeDefined();
       await advance(DELAY_MS);
       const sent = sentSheets(saveDataSheets, 0);
@@ -370,7 +423,7 @@ describe("DataSheetsScreen list moves and saving", () => {
   it("duplicates a sheet with its goals and column ids, its title marked as a copy", async () => {
     const { saveDataSheets } = open(twoSheets());
     fireEvent.click(card("Data sheet list").getByText("Sheet 2"));
-    click("Duplicate");
+    clickShown(editor(), "Duplicate");
     await advance(DELAY_MS);
     const [, original, copy] = sentSheets(saveDataSheets, 0);
     expect(copy).toEqual({ ...original, id: null, title: "Second (Copy)", position: 2 });

@@ -3,6 +3,7 @@ import { ApiClient } from "../../api";
 import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
+import { useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { NoticeBox } from "../../components/NoticeBox";
 import { SectionCard } from "../../forms/SectionCard";
 import { withSavedIds } from "../../lists/listEdits";
@@ -15,13 +16,14 @@ import { ValidationPanel } from "../../status/ValidationPanel";
 import { validateDataSheets } from "../../validation/clientValidators";
 import { StepFooter } from "../../components/StepFooter";
 import { stepTitle } from "../stepTitle";
-import { DataSheetEditor } from "./DataSheetEditor";
+import { DataSheetEditor, TEMPLATE_FIELD_ID } from "./DataSheetEditor";
 import { DataSheetList } from "./DataSheetList";
 import {
   dataSheetDraftsOf,
   duplicateSheet,
   newDataSheet,
   observationFormsOf,
+  sheetTitle,
 } from "./dataSheetDrafts";
 
 const SAVE_FAILED = "Data sheets could not be saved.";
@@ -57,9 +59,11 @@ export function DataSheetsScreen({
   });
 
   const sheet = selected === null ? undefined : sheets[selected];
+  const focusAfterRender = useFocusAfterRender();
 
   function addSheet() {
     list.append(newDataSheet(templates, project.goals, sheets.length));
+    focusAfterRender(TEMPLATE_FIELD_ID);
   }
 
   const issuesPanel = useRef<HTMLDivElement>(null);
@@ -96,6 +100,7 @@ export function DataSheetsScreen({
               <SelectedRowButtons
                 list={list}
                 index={selected}
+                rowName={`data sheet ${sheetTitle(sheet, project.goals).trim() || selected + 1}`}
                 onDuplicate={() => {
                   list.append(duplicateSheet(sheet, sheets.length));
                 }}

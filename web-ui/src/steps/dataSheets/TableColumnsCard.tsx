@@ -6,10 +6,11 @@ import {
   columnWidthChoice,
 } from "../../catalogue";
 import { Button } from "../../components/Button";
+import { useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { FormField } from "../../forms/FormField";
 import { inputClassName } from "../../forms/inputClasses";
 import { SectionCard } from "../../forms/SectionCard";
-import { ColumnRowButtons } from "../../forms/ColumnRowButtons";
+import { ColumnRowButtons, columnNameOf } from "../../forms/ColumnRowButtons";
 import { TextInput } from "../../forms/TextInput";
 import { replacedAt } from "../../lists/listEdits";
 import { newColumn } from "./dataSheetDrafts";
@@ -22,6 +23,9 @@ export interface TableColumnsCardProps {
 }
 
 export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCardProps) {
+  const focusAfterRender = useFocusAfterRender();
+  const titleFieldId = (index: number) => `${idPrefix}-column-${index}-title`;
+
   function changeColumn(index: number, changed: DataSheetColumnDraft) {
     onChange(replacedAt(columns, index, changed));
   }
@@ -35,6 +39,7 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
           variant="outline"
           onClick={() => {
             onChange([...columns, newColumn(columns.length)]);
+            focusAfterRender(titleFieldId(columns.length));
           }}
         >
           Add Column
@@ -45,6 +50,8 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
         {columns.map((column, index) => {
           const fieldId = `${idPrefix}-column-${index}`;
           const widthChoice = columnWidthChoice(column.width_percent);
+          // Every column has a "Type" and a "Width": their names say whose they are.
+          const columnName = columnNameOf(column, index);
           return (
             <li
               key={column.id}
@@ -54,11 +61,11 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
                 <div className="col-span-2">
                   <FormField
                     label={`Column ${index + 1} title`}
-                    htmlFor={`${fieldId}-title`}
+                    htmlFor={titleFieldId(index)}
                     required
                   >
                     <TextInput
-                      id={`${fieldId}-title`}
+                      id={titleFieldId(index)}
                       placeholder="Column title"
                       value={column.title}
                       onChange={(event) => {
@@ -70,6 +77,7 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
                 <FormField label="Type" htmlFor={`${fieldId}-type`}>
                   <select
                     id={`${fieldId}-type`}
+                    aria-label={`Type of ${columnName}`}
                     className={inputClassName(undefined)}
                     value={column.column_type}
                     onChange={(event) => {
@@ -89,6 +97,7 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
                 <FormField label="Width" htmlFor={`${fieldId}-width`}>
                   <select
                     id={`${fieldId}-width`}
+                    aria-label={`Width of ${columnName}`}
                     className={inputClassName(undefined)}
                     value={widthChoice}
                     onChange={(event) => {

@@ -114,9 +114,14 @@ export function attachedGoals(
   return sheet.goal_ids.flatMap((id) => goals.filter((goal) => goal.id === id).slice(0, 1));
 }
 
-export function sheetLabel(sheet: DataSheetDraft, goals: readonly GoalResponse[]): string {
+/** The first attached goal's title, else the sheet's own; empty when neither has one. */
+export function sheetTitle(sheet: DataSheetDraft, goals: readonly GoalResponse[]): string {
   const titled = attachedGoals(sheet, goals).find((goal) => goal.title);
-  return titled?.title ?? (sheet.title || "Untitled data sheet");
+  return titled?.title ?? sheet.title;
+}
+
+export function sheetLabel(sheet: DataSheetDraft, goals: readonly GoalResponse[]): string {
+  return sheetTitle(sheet, goals) || "Untitled data sheet";
 }
 
 export function goalCountText(count: number): string {

@@ -66,6 +66,15 @@ function editorTitle() {
   return screen.getAllByRole("heading", { level: 2 })[1]?.textContent;
 }
 
+function editor() {
+  return screen.getAllByRole("heading", { level: 2 })[1]?.closest("section") as HTMLElement;
+}
+
+// The editor's buttons by the word they show; their names also say which goal they act on.
+function clickEditorButton(shown: string) {
+  fireEvent.click(within(editor()).getByText(shown, { selector: "button" }));
+}
+
 const threeGoals = () =>
   projectDetail({
     service_areas: [READING, MATH],
@@ -130,6 +139,16 @@ describe("GoalBuilderScreen list", () => {
     ]);
   });
 
+  it.each([
+    ["the header's Add Goal", "Add Goal", 0],
+    ["the empty editor's Add Goal", "Add Goal", 1],
+    ["Add the first goal", "Add the first goal", 0],
+  ])("puts the focus into the new goal's title after %s", (_case, name, which) => {
+    open(projectDetail({ service_areas: [READING] }));
+    fireEvent.click(screen.getAllByRole("button", { name })[which] as HTMLElement);
+    expect(document.activeElement).toBe(field("Goal title"));
+  });
+
   it("shows a new goal of a project without areas under Unassigned with the area issue", () => {
     open(projectDetail());
     click("Add Goal");
@@ -153,7 +172,7 @@ describe("GoalBuilderScreen reordering", () => {
     async (_case, index, action, titles, shown) => {
       const { saveGoals } = open(threeGoals());
       fireEvent.click(within(goalList()).getByText(`Goal ${index + 1}`));
-      click(action);
+      clickEditorButton(action);
       expect(editorTitle()).toBe(shown);
       await advance(DELAY_MS);
       const sent = sentGoals(saveGoals, 0);
@@ -168,17 +187,32 @@ describe("GoalBuilderScreen reordering", () => {
       goals: [storedGoal("g1", { statement: "Reads", service_area_id: READING.id })],
     });
     const { saveGoals } = open(project);
-    click("Duplicate");
+    clickEditorButton("Duplicate");
     await advance(DELAY_MS);
     expect(sentGoals(saveGoals, 0)[1]).toMatchObject({ id: null, title: "", statement: "Reads" });
   });
 
   it("disables Up on the first goal and Down on the last, and leaves none selected after deleting the only goal", () => {
     open(projectDetail({ service_areas: [READING], goals: [storedGoal("g1")] }));
-    expect(screen.getByRole("button", { name: "Up" }).hasAttribute("disabled")).toBe(true);
-    expect(screen.getByRole("button", { name: "Down" }).hasAttribute("disabled")).toBe(true);
-    click("Delete");
+    expect(screen.getByRole("button", { name: "Move goal 1 up" }).hasAttribute("disabled")).toBe(
+      true,
+    );
+    expect(screen.getByRole("button", { name: "Move goal 1 down" }).hasAttribute("disabled")).toBe(
+      true,
+    );
+    clickEditorButton("Delete");
     expect(editorTitle()).toBe("Goal editor");
+  });
+
+  it.each([
+    ["Up", "Move goal Reading fluency up", "Reading fluency"],
+    ["Down", "Move goal Reading fluency down", "Reading fluency"],
+    ["Duplicate", "Duplicate goal Reading fluency", "Reading fluency"],
+    ["Delete", "Delete goal Reading fluency", "Reading fluency"],
+    ["Up", "Move goal 1 up", " "],
+  ])("shows %s named %s, after the goal's title or else its number", (shown, name, title) => {
+    open(projectDetail({ goals: [storedGoal("g1", { title }), storedGoal("g2")] }));
+    expect(within(editor()).getByRole("button", { name }).textContent).toBe(shown);
   });
 });
 
@@ -290,7 +324,7 @@ describe("GoalBuilderScreen fields and saving", () => {
     );
     click("Save Draft");
     click("Add Goal");
-    click("Up");
+    clickEditorButton("Up");
     await act(async () => {
       answer();
       await Promise.resolve();

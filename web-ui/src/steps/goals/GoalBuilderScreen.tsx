@@ -3,6 +3,7 @@ import { ApiClient } from "../../api";
 import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { Button } from "../../components/Button";
+import { useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { NoticeBox } from "../../components/NoticeBox";
 import { SectionCard } from "../../forms/SectionCard";
 import { withSavedIds } from "../../lists/listEdits";
@@ -14,7 +15,7 @@ import { ValidationPanel } from "../../status/ValidationPanel";
 import { validateGoals } from "../../validation/clientValidators";
 import { StepFooter } from "../../components/StepFooter";
 import { stepTitle } from "../stepTitle";
-import { GoalEditor } from "./GoalEditor";
+import { GOAL_TITLE_FIELD_ID, GoalEditor } from "./GoalEditor";
 import { GoalList } from "./GoalList";
 import { duplicateGoal, goalDraftsOf, newGoal } from "./goalDrafts";
 
@@ -44,9 +45,11 @@ export function GoalBuilderScreen({
   });
 
   const goal = selected === null ? undefined : goals[selected];
+  const focusAfterRender = useFocusAfterRender();
 
   function addGoal() {
     list.append(newGoal(project, goals.length));
+    focusAfterRender(GOAL_TITLE_FIELD_ID);
   }
 
   const issuesPanel = useRef<HTMLDivElement>(null);
@@ -83,6 +86,7 @@ export function GoalBuilderScreen({
               <SelectedRowButtons
                 list={list}
                 index={selected}
+                rowName={`goal ${goal.title.trim() || selected + 1}`}
                 onDuplicate={() => {
                   list.append(duplicateGoal(goal, goals.length));
                 }}

@@ -5,6 +5,9 @@ import { PlainTextArea } from "../../forms/PlainTextArea";
 import { TextInput } from "../../forms/TextInput";
 import { shownSchedule, UNTITLED_AREA, withSchedule } from "./goalDrafts";
 
+/** The editor's first field, where the focus goes when a goal is added. */
+export const GOAL_TITLE_FIELD_ID = "goal-title";
+
 const SUMMARY_EXAMPLE = "3 consecutive passages at 80 WPM with 90% accuracy.";
 
 export interface GoalEditorProps {
@@ -18,9 +21,9 @@ export function GoalEditor({ goal, serviceAreas, onChange }: GoalEditorProps) {
   return (
     <div className="flex flex-col gap-4">
       <div className="grid gap-4 xl:grid-cols-2">
-        <FormField label="Goal title" htmlFor="goal-title" required>
+        <FormField label="Goal title" htmlFor={GOAL_TITLE_FIELD_ID} required>
           <TextInput
-            id="goal-title"
+            id={GOAL_TITLE_FIELD_ID}
             value={goal.title}
             onChange={(event) => {
               onChange({ ...goal, title: event.target.value });

@@ -91,7 +91,8 @@ const OUTSIDE = "outside";
 const VERSION_LIST = "version list";
 
 // Without accommodations or a behavior plan, pages 2 to 4 are hidden between At-a-Glance and Goal Summary.
-const reorderings: [string, Step[], string[] | null][] = [
+// Each case ends with what the polite status says: Up and Down name the page's new place.
+const reorderings: [string, Step[], string[] | null, string][] = [
   [
     "Down past hidden pages",
     [["Down", "At-a-Glance"]],
@@ -106,6 +107,7 @@ const reorderings: [string, Step[], string[] | null][] = [
       "data_collection",
       "observations",
     ],
+    "At-a-Glance moved to place 3 of 6",
   ],
   [
     "Up past hidden pages",
@@ -121,6 +123,7 @@ const reorderings: [string, Step[], string[] | null][] = [
       "data_collection",
       "observations",
     ],
+    "Goal Summary moved to place 2 of 6",
   ],
   [
     "a drag over another row",
@@ -136,6 +139,7 @@ const reorderings: [string, Step[], string[] | null][] = [
       "data_collection",
       "observations",
     ],
+    "",
   ],
   [
     "a drag over several rows in turn",
@@ -151,12 +155,18 @@ const reorderings: [string, Step[], string[] | null][] = [
       "data_collection",
       "observations",
     ],
+    "",
   ],
-  ["a drag over itself, the version list and outside", [["drag", "Service Areas", []]], null],
+  ["a drag over itself, the version list and outside", [["drag", "Service Areas", []]], null, ""],
 ];
 
+function moveStatus(): HTMLElement {
+  const controls = screen.getByRole("heading", { level: 2, name: "Packet controls" });
+  return within(controls.closest("section") as HTMLElement).getByRole("status");
+}
+
 describe("PacketDesignerScreen", () => {
-  it.each(reorderings)("reorders by %s", async (_case, steps, expected) => {
+  it.each(reorderings)("reorders by %s", async (_case, steps, expected, said) => {
     const save = stubBackend();
     render(screenFor(completeProjectDetail()));
     await settle(0);
@@ -184,6 +194,7 @@ describe("PacketDesignerScreen", () => {
         );
       }
     }
+    expect(moveStatus().textContent).toBe(said);
     await settle();
     if (expected === null) {
       expect(save).not.toHaveBeenCalled();
@@ -192,6 +203,38 @@ describe("PacketDesignerScreen", () => {
       // The other version's plan goes along unchanged.
       expect(sentPages(save, "version-sub")[0]).toBe("cover");
     }
+  });
+
+  it("says each move in a new element, forgets it with the version, and keeps the handles out of Tab", async () => {
+    stubBackend();
+    render(screenFor(completeProjectDetail()));
+    await settle(0);
+    const handle = screen.getByRole("button", { name: "Drag Cover Page" });
+    expect([handle.tabIndex, handle.title, handle.textContent]).toEqual([
+      -1,
+      "Hold and drag to reorder",
+      "⠿Drag",
+    ]);
+    const moves = within(row("Cover Page")).getAllByRole("button", { name: /^Move Cover Page/ });
+    expect(moves.map((button) => button.tabIndex)).toEqual([0, 0]);
+
+    fireEvent.click(
+      within(row("Cover Page")).getByRole("button", { name: "Move Cover Page down" }),
+    );
+    const first = moveStatus().firstElementChild;
+    expect(first?.textContent).toBe("Cover Page moved to place 2 of 6");
+    fireEvent.click(within(row("Cover Page")).getByRole("button", { name: "Move Cover Page up" }));
+    fireEvent.click(
+      within(row("Cover Page")).getByRole("button", { name: "Move Cover Page down" }),
+    );
+    // The same words again, in an element of their own, so that the window reports them.
+    expect(moveStatus().textContent).toBe("Cover Page moved to place 2 of 6");
+    expect(moveStatus().firstElementChild).not.toBe(first);
+
+    fireEvent.change(screen.getByLabelText("Packet version"), {
+      target: { value: "version-sub" },
+    });
+    expect(moveStatus().textContent).toBe("");
   });
 
   it("brings a hidden page back in its old place with its old tick", async () => {

@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { ApiClient, type PacketPageDraft } from "../../api";
-import { copyPacketPlan } from "../../catalogue/packetPages";
+import { copyPacketPlan, packetPageTitle } from "../../catalogue/packetPages";
 import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { NoticeBox } from "../../components/NoticeBox";
@@ -41,6 +41,9 @@ export function PacketDesignerScreen({
   );
   // Without settings the signature page just stays out of the list.
   const { settings } = useAppSettings();
+  // The page that Up or Down moved last; the count makes each move's sentence a new element,
+  // which assistive technology is told of even when the words are the same as before.
+  const [lastMove, setLastMove] = useState<{ pageId: string; count: number } | null>(null);
 
   const autosave = useStepAutosave({
     project,
@@ -67,10 +70,20 @@ export function PacketDesignerScreen({
   }
 
   function moveListed(index: number, direction: -1 | 1) {
+    const pageId = pages[index]?.id;
     changePages((current) =>
       moveToListedNeighbour(current, listedIndexes(current, project, settings), index, direction),
     );
+    if (pageId !== undefined)
+      setLastMove((previous) => ({ pageId, count: (previous?.count ?? 0) + 1 }));
   }
+
+  const movedPage = lastMove ? pages.find((page) => page.id === lastMove.pageId) : undefined;
+  const movedRow = movedPage ? listed.indexOf(pages.indexOf(movedPage)) : -1;
+  const moveSentence =
+    movedPage && movedRow >= 0
+      ? `${packetPageTitle(movedPage)} moved to place ${movedRow + 1} of ${listed.length}`
+      : "";
 
   const drag = usePageDrag((pageId, index) => {
     changePages((current) =>
@@ -111,6 +124,7 @@ export function PacketDesignerScreen({
                 disabled={project.packet_versions.length === 0}
                 onChange={(event) => {
                   setSelectedVersionId(event.target.value);
+                  setLastMove(null);
                 }}
               >
                 {project.packet_versions.map((version) => (
@@ -148,12 +162,16 @@ export function PacketDesignerScreen({
                       moveListed(index, 1);
                     }}
                     onDragStart={(event) => {
+                      setLastMove(null);
                       drag.startDrag(page.id, event);
                     }}
                   />
                 );
               })}
             </ol>
+            <p role="status" className="sr-only">
+              {lastMove && moveSentence && <span key={lastMove.count}>{moveSentence}</span>}
+            </p>
           </div>
         </SectionCard>
         <PacketPreview

@@ -74,8 +74,11 @@ export function PacketPageRow({
       {/* A narrow row puts Up and Down side by side below the title, which then keeps the
           row's whole width beside the handle; a wider one stacks them beside it. */}
       <div className="grid grid-cols-[auto_minmax(0,1fr)] items-center gap-3 @2xs:grid-cols-[auto_minmax(0,1fr)_auto]">
+        {/* The handle works by pointer only; Up and Down are the keyboard's way, so the handle
+            is no Tab stop. */}
         <button
           type="button"
+          tabIndex={-1}
           aria-label={`Drag ${title}`}
           title="Hold and drag to reorder"
           onPointerDown={onDragStart}

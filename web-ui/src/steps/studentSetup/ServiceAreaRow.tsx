@@ -88,6 +88,7 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
           </Button>
           <Button
             variant="danger"
+            aria-label={`Remove service area ${number}`}
             onClick={() => {
               actions.onRemove(index);
             }}
@@ -137,6 +138,7 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
         <FormField label="Setting" htmlFor={`${id}-setting`}>
           <select
             id={`${id}-setting`}
+            aria-label={`Setting for service area ${number}`}
             className={inputClassName(undefined)}
             value={choice}
             onChange={(event) => {
@@ -164,6 +166,7 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
         <FormField label="Minutes per week" htmlFor={`${id}-minutes`}>
           <TextInput
             id={`${id}-minutes`}
+            aria-label={`Minutes per week for service area ${number}`}
             type="number"
             min={0}
             value={row.minutes_per_week ?? ""}
@@ -177,6 +180,7 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
           <FormField label="Notes" htmlFor={`${id}-notes`}>
             <PlainTextArea
               id={`${id}-notes`}
+              aria-label={`Notes for service area ${number}`}
               value={row.notes}
               placeholder="Optional instructional or scheduling notes"
               onChange={(event) => {

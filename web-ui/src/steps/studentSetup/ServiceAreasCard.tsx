@@ -1,8 +1,13 @@
 import type { ServiceAreaDraft } from "../../api";
 import { Button } from "../../components/Button";
+import { useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { SectionCard } from "../../forms/SectionCard";
 import { EmptyListText } from "./RowPanel";
-import { ServiceAreaRow, type ServiceAreaRowActions } from "./ServiceAreaRow";
+import {
+  ServiceAreaRow,
+  serviceAreaNameButtonId,
+  type ServiceAreaRowActions,
+} from "./ServiceAreaRow";
 
 export function ServiceAreasCard({
   rows,
@@ -21,12 +26,20 @@ export function ServiceAreasCard({
   onAdd: () => void;
   actions: ServiceAreaRowActions;
 }) {
+  const focusAfterRender = useFocusAfterRender();
+
+  // The new row's first field takes the focus, so the keyboard goes on where the row is.
+  function add() {
+    onAdd();
+    focusAfterRender(serviceAreaNameButtonId(rows.length));
+  }
+
   return (
     <SectionCard
       title="Service areas"
       description="Each service area is a reusable object that goals will reference."
       actions={
-        <Button variant="outline" onClick={onAdd}>
+        <Button variant="outline" onClick={add}>
           Add service area
         </Button>
       }
@@ -34,7 +47,7 @@ export function ServiceAreasCard({
       {rows.length === 0 ? (
         <div className="flex flex-col items-start gap-3">
           <EmptyListText>No service areas yet.</EmptyListText>
-          <Button onClick={onAdd}>Add the first service area</Button>
+          <Button onClick={add}>Add the first service area</Button>
         </div>
       ) : (
         <div className="flex flex-col gap-4">

@@ -265,7 +265,7 @@ describe("Student Setup", () => {
       const reason = 'Cannot remove service area "Math" while goals reference it.';
       save.mockRejectedValue(new ApiError(reason, 409));
       const first = openInFrame(stored);
-      fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Remove" }));
+      fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Remove service area 1" }));
       await advance(STEP_AUTOSAVE_DELAY_MS);
       expect(screen.getByRole("alert").textContent).toBe(reason);
       first.view.unmount();
@@ -314,6 +314,35 @@ describe("Student Setup", () => {
     });
   });
 
+  // Every row has the same controls: each name says which row, and each still shows its word.
+  it.each([
+    ["button", "Remove", "Remove service area 2"],
+    ["combobox", "Setting", "Setting for service area 2"],
+    ["spinbutton", "Minutes per week", "Minutes per week for service area 2"],
+    ["textbox", "Notes", "Notes for service area 2"],
+  ] as const)("names the row's %s %s after its row", async (role, shown, name) => {
+    stubBackend();
+    await open(
+      projectDetail({ service_areas: [serviceArea("a", "Math", 0), serviceArea("b", "Art", 1)] }),
+    );
+    const control = serviceAreaPanel(2).getByRole(role, { name });
+    const label =
+      control instanceof HTMLButtonElement ? control : (control as HTMLInputElement).labels?.[0];
+    expect(label?.textContent).toBe(shown);
+  });
+
+  it.each([
+    ["Add the first service area", [], 1],
+    ["Add service area", [serviceArea("a", "Math", 0)], 2],
+  ])("puts the focus on the new row's name after %s", async (name, rows, number) => {
+    stubBackend();
+    await open(projectDetail({ service_areas: rows }));
+    fireEvent.click(screen.getByRole("button", { name }));
+    expect(document.activeElement).toBe(
+      serviceAreaPanel(number).getByRole("button", { name: "Select service area" }),
+    );
+  });
+
   it("moves and removes service areas with their positions and 'Other' marks", async () => {
     const { save } = stubBackend();
     await open(
@@ -336,7 +365,7 @@ describe("Student Setup", () => {
       }).disabled,
     ).toBe(true);
     fireEvent.click(screen.getByRole("button", { name: "Move service area 2 up" }));
-    fireEvent.click(serviceAreaPanel(3).getByRole("button", { name: "Remove" }));
+    fireEvent.click(serviceAreaPanel(3).getByRole("button", { name: "Remove service area 3" }));
     await advance(STEP_AUTOSAVE_DELAY_MS);
     expect(
       sentDraft(save).service_areas.map((row) => [row.id, row.name, row.setting, row.position]),
@@ -361,7 +390,7 @@ describe("Student Setup", () => {
   });
 
   it.each([
-    ["removed", "Remove", [[45, null]]],
+    ["removed", "Remove service area 1", [[45, null]]],
     [
       "moved",
       "Move service area 2 up",
@@ -394,8 +423,7 @@ describe("Student Setup", () => {
           }),
       );
       fireEvent.click(screen.getByRole("button", { name: "Save Draft" }));
-      const panel = button === "Remove" ? serviceAreaPanel(1) : screen;
-      fireEvent.click(panel.getAllByRole("button", { name: button })[0] as HTMLElement);
+      fireEvent.click(screen.getByRole("button", { name: button }));
       await act(async () => {
         answer();
         await Promise.resolve();
@@ -523,7 +551,10 @@ describe("Student Setup", () => {
     })[0] as HTMLElement;
     editor.innerHTML = "<ul><li>Extra time</li></ul>";
     fireEvent.input(editor);
-    fireEvent.click(dialog.getAllByRole("button", { name: "Remove" })[1] as HTMLElement);
+    // Each row's "Remove" is named after its heading.
+    const removeBus = dialog.getByRole("button", { name: "Remove Bus" });
+    expect(removeBus.textContent).toBe("Remove");
+    fireEvent.click(removeBus);
     fireEvent.click(dialog.getByRole("button", { name: "Save & Close" }));
     await advance(0);
     expect(screen.queryByRole("dialog")).toBeNull();

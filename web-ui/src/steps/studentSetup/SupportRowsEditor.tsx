@@ -73,6 +73,7 @@ export function SupportRowsEditor<K extends SupportRowsField>({
             actions={
               <Button
                 variant="danger"
+                aria-label={`Remove ${heading(row, index)}`}
                 onClick={() => {
                   changeRows((current) => removedRow(current, index));
                 }}
