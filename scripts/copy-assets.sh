@@ -9,6 +9,8 @@ src=tools/assets/node_modules
 fonts=assets/fonts
 mkdir -p "$fonts"
 find "$src/@expo-google-fonts/open-sans" -name '*.ttf' -exec cp -p {} "$fonts/" \;
+# Noto Serif stands in for Georgia (see the renderer's font configuration).
+find "$src/@expo-google-fonts/noto-serif" -name '*.ttf' -exec cp -p {} "$fonts/" \;
 # Poppins under its family's usual file names, Poppins-Thin.ttf to Poppins-BlackItalic.ttf
 # (the package names them by weight number, e.g. Poppins_100Thin_Italic.ttf).
 rm -f "$fonts"/Poppins_*.ttf
@@ -25,6 +27,7 @@ done
 cp -p "$src/@expo-google-fonts/poppins/LICENSE_FONT" "$fonts/Poppins-OFL.txt"
 cp -p "$src/@expo-google-fonts/open-sans/LICENSE_FONT" "$fonts/OpenSans-OFL.txt" 2>/dev/null ||
   cp -p "$src/@expo-google-fonts/open-sans/LICENSE" "$fonts/OpenSans-OFL.txt"
+cp -p "$src/@expo-google-fonts/noto-serif/LICENSE_FONT" "$fonts/NotoSerif-OFL.txt"
 # The self-test font is a copy of Open Sans Regular under its own file name (same OFL licence).
 cp -p "$fonts/OpenSans_400Regular.ttf" "$fonts/VelloraTest.ttf"
 cp -p "$fonts/OpenSans-OFL.txt" "$fonts/VelloraTest-OFL.txt"

@@ -1,12 +1,13 @@
 #pragma once
-// The font configuration handed to the browser: the system's fonts plus the packet fonts.
+// The font configuration handed to the browser: the system's fonts plus the packet fonts, which
+// also stand in for the stylesheet's families that the system lacks.
 #include <filesystem>
 
 namespace vellora::generators {
 
-// Writes "fonts.conf" into folder: it includes the system configuration, adds fonts_dir and
-// keeps the font cache for that folder inside folder. Answers the file's path; throws
-// std::system_error.
+// Writes "fonts.conf" into folder: it includes the system configuration, adds fonts_dir, lets
+// packet fonts stand in for families the stylesheet names and keeps the font cache for that
+// folder inside folder. Answers the file's path; throws std::system_error.
 std::filesystem::path write_fontconfig_file(const std::filesystem::path& folder,
                                             const std::filesystem::path& fonts_dir);
 

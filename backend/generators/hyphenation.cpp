@@ -3,6 +3,7 @@
 #include <hyphen.h>
 
 #include <spdlog/spdlog.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -156,9 +157,8 @@ std::pair<std::string, bool> token_html(std::string_view token) {
 }
 
 // A date written with numbers: two or three groups of digits joined by "-", "/" or ".", with
-// nothing else but a trailing comma or full stop (2026-09-17, 9/17/2026, 17.09.2026).
+// nothing else (2026-09-17, 9/17/2026, 17.09.2026).
 bool is_date(std::string_view token) {
-  if (!token.empty() && (token.back() == ',' || token.back() == '.')) token.remove_suffix(1);
   int groups = 0;
   std::size_t at = 0;
   while (at < token.size()) {
@@ -172,6 +172,44 @@ bool is_date(std::string_view token) {
     if (at == token.size()) return false;
   }
   return groups >= kFewestDateGroups && groups <= kMostDateGroups;
+}
+
+// Punctuation that may enclose a date in running text: "(2027-02-18)," or "[9/17/2026];".
+constexpr std::string_view kBeforeDate = "([";
+constexpr std::string_view kAfterDate = ",.;:!?)]";
+
+// Whether a token (a run without white space) is a date, with the punctuation around it.
+bool holds_date(std::string_view token) {
+  const std::size_t start = std::min(token.find_first_not_of(kBeforeDate), token.size());
+  std::size_t end = token.size();
+  while (end > start && kAfterDate.find(token[end - 1]) != std::string_view::npos) --end;
+  return is_date(token.substr(start, end - start));
+}
+
+// A date token in its span, which keeps it on one line with the punctuation it carries.
+std::string date_html(std::string_view token) {
+  return "<span class=\"" + std::string(kDateClass) + "\">" + std::string(token) + "</span>";
+}
+
+// Escaped text with each token that is not white space written by `write_token`.
+template <typename WriteToken>
+std::string with_tokens_written(std::string_view escaped, const WriteToken& write_token) {
+  std::string html;
+  html.reserve(escaped.size());
+  std::size_t at = 0;
+  while (at < escaped.size()) {
+    std::size_t end = at;
+    const bool space = is_white_space(escaped[at]);
+    while (end < escaped.size() && is_white_space(escaped[end]) == space) ++end;
+    const std::string_view run = escaped.substr(at, end - at);
+    if (space) {
+      html += run;
+    } else {
+      write_token(html, run);
+    }
+    at = end;
+  }
+  return html;
 }
 
 // Where the line breaks at a break opportunity of a long word, a hyphen is shown: an empty span
@@ -251,32 +289,44 @@ std::string_view line_end_hyphens_script() {
 }
 
 std::string hyphenated_html(std::string_view escaped) {
-  std::string html;
-  html.reserve(escaped.size());
-  std::size_t at = 0;
-  while (at < escaped.size()) {
-    std::size_t end = at;
-    const bool space = is_white_space(escaped[at]);
-    while (end < escaped.size() && is_white_space(escaped[end]) == space) ++end;
-    const std::string_view run = escaped.substr(at, end - at);
-    if (space) {
-      html += run;
-    } else if (is_date(run)) {
-      html += "<span class=\"" + std::string(kDateClass) + "\">" + std::string(run) + "</span>";
-    } else if (auto [token, long_word] = token_html(run); long_word) {
+  return with_tokens_written(escaped, [](std::string& html, std::string_view token) {
+    if (holds_date(token)) {
+      html += date_html(token);
+    } else if (auto [marked, long_word] = token_html(token); long_word) {
       // The whole token, with the punctuation and hyphens it holds, is one piece: a line never
       // starts with the hyphen of a joined name.
-      html += "<span class=\"" + std::string(kLongWordClass) + "\">" + token + "</span>";
+      html += "<span class=\"" + std::string(kLongWordClass) + "\">" + marked + "</span>";
     } else {
-      html += token;
+      html += marked;
     }
-    at = end;
-  }
-  return html;
+  });
 }
 
 std::string html_with_hyphenation(std::string_view text) {
   return hyphenated_html(text::html_escape(text));
+}
+
+std::string html_with_whole_dates(std::string_view text) {
+  return with_tokens_written(text::html_escape(text),
+                             [](std::string& html, std::string_view token) {
+                               if (holds_date(token)) {
+                                 html += date_html(token);
+                               } else {
+                                 html += token;
+                               }
+                             });
+}
+
+std::string html_with_whole_dates_and_line_breaks(std::string_view text) {
+  std::string html;
+  for (const char c : html_with_whole_dates(text)) {
+    if (c == '\n') {
+      html += "<br>";
+    } else {
+      html += c;
+    }
+  }
+  return html;
 }
 
 }  // namespace vellora::generators

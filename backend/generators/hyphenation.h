@@ -27,6 +27,12 @@ std::string html_with_hyphenation(std::string_view text);
 // tokens long on their own (URLs, codes) are marked too.
 std::string hyphenated_html(std::string_view escaped);
 
+// `text` escaped for HTML with each date in a span of class kDateClass and nothing else marked:
+// for running text, where every word has a whole line to itself.
+std::string html_with_whole_dates(std::string_view text);
+// The same, then every line feed a <br> element.
+std::string html_with_whole_dates_and_line_breaks(std::string_view text);
+
 // A script run in the laid-out page before it is printed: where a line breaks inside a long word,
 // at one of its break opportunities, a hyphen is shown at the line's end (generated content of an
 // element of class kLineEndHyphenClass, so the break is marked as a reader expects). The page is

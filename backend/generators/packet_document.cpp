@@ -25,7 +25,6 @@ namespace {
 
 using services::is_blank;
 using text::html_escape;
-using text::html_escape_with_line_breaks;
 
 constexpr std::size_t kCoverServiceLimit = 8;
 constexpr int kDataCollectionBlankRows = 17;
@@ -274,7 +273,7 @@ std::string at_a_glance_page(const PacketContext& context) {
   for (const auto& section : context.detail.at_a_glance.sections) {
     if (!section.enabled || is_blank(section.content)) continue;
     content += "<article class=\"section\"><h3>" + html_escape(section.title) + "</h3><p>" +
-               html_escape_with_line_breaks(section.content) + "</p></article>";
+               html_with_whole_dates_and_line_breaks(section.content) + "</p></article>";
   }
   return interior_page(context, content);
 }
@@ -308,8 +307,9 @@ std::string goal_summary_page(const PacketContext& context) {
     content += "<div class=\"domain-title\">" + mini_dot(context, name) + "<h3>" +
                html_escape(name) + "</h3></div>";
     for (const auto* goal : goals) {
-      content += "<article class=\"goal-card " + domain + "\"><h4>" + html_escape(goal->title) +
-                 "</h4><p>" + html_escape_with_line_breaks(goal->statement) + "</p></article>";
+      content += "<article class=\"goal-card " + domain + "\"><h4>" +
+                 html_with_whole_dates(goal->title) + "</h4><p>" +
+                 html_with_whole_dates_and_line_breaks(goal->statement) + "</p></article>";
     }
   }
   if (!_packet_page_enabled(context.request.packet_config, "services")) {
@@ -394,12 +394,13 @@ std::string data_collection_page(const PacketContext& context, const DataCollect
                         " service-icon-badge\" style=\"" + html_escape(badge_style) +
                         "\">&nbsp;</span><h2>Data Collection</h2></div>";
   content += "<h3>" + html_escape(service_name) + "</h3>";
-  content += "<p><strong>" + html_escape(goal.title) + ":</strong> " +
-             html_escape(goal.data_sheet_summary) + "</p>";
-  content += "<p class=\"muted\">Collection Schedule: " +
-             html_escape(first_non_empty({goal.collection_schedule, "Schedule not entered"})) +
-             " - Table " + std::to_string(item.instance) + " of " +
-             std::to_string(sheet.blank_instance_count) + "</p>";
+  content += "<p><strong>" + html_with_whole_dates(goal.title) + ":</strong> " +
+             html_with_whole_dates(goal.data_sheet_summary) + "</p>";
+  content +=
+      "<p class=\"muted\">Collection Schedule: " +
+      html_with_whole_dates(first_non_empty({goal.collection_schedule, "Schedule not entered"})) +
+      " - Table " + std::to_string(item.instance) + " of " +
+      std::to_string(sheet.blank_instance_count) + "</p>";
   if (staff_notes) {
     content +=
         "<div class=\"soft-card data-sheet-staff-notes\" style=\"margin: 10px 0 12px;\">"
@@ -462,7 +463,7 @@ std::string observation_pages(const PacketContext& context) {
         "</div>";
     if (!form->notes.empty()) {
       content += "<div class=\"soft-card\" style=\"margin-top: 8px;\"><p>" +
-                 html_escape(form->notes) + "</p></div>";
+                 html_with_whole_dates(form->notes) + "</p></div>";
     }
     if (with_checklist) content += observation_checklist_block(context);
     pages += interior_page(context, content,

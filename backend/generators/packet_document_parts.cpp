@@ -20,7 +20,6 @@ namespace {
 
 using services::is_blank;
 using text::html_escape;
-using text::html_escape_with_line_breaks;
 
 constexpr std::string_view kDataCollectionPageId = "data_collection";
 constexpr std::string_view kDataCollectionKeyPrefix = "data_collection_";
@@ -310,7 +309,8 @@ std::string _team_contacts_html(
     html += contact_line("Email:", html_escape(student.case_manager_email));
   }
   if (!student.case_manager_notes.empty()) {
-    html += contact_line("Notes:", html_escape_with_line_breaks(student.case_manager_notes));
+    html +=
+        contact_line("Notes:", html_with_whole_dates_and_line_breaks(student.case_manager_notes));
   }
   html += "</div>";
 
@@ -364,7 +364,7 @@ std::string _page_header_html(std::string_view page_icon_key, std::string_view t
 std::string _accommodations_student_details_html(const schemas::StudentResponse& student) {
   return "<div class=\"accommodations-student-details\"><span><strong>Student:</strong> " +
          html_escape(student.name) + "</span><span><strong>IEP End:</strong> " +
-         html_escape(services::_format_date(student.iep_end_date)) + "</span></div>";
+         html_with_whole_dates(services::_format_date(student.iep_end_date)) + "</span></div>";
 }
 
 bool _has_accommodations(const std::vector<schemas::AccommodationDraft>& accommodations) {
@@ -475,8 +475,8 @@ std::string _accommodations_signature_page_html(const schemas::ProjectDetail& de
              "green") +
          _accommodations_student_details_html(student_or_blank(detail)) +
          "<p class=\"signature-note preserve-format\">" +
-         html_escape(trimmed_or(settings.accommodations_signature_page_note,
-                                services::DEFAULT_ACCOMMODATIONS_SIGNATURE_NOTE)) +
+         html_with_whole_dates(trimmed_or(settings.accommodations_signature_page_note,
+                                          services::DEFAULT_ACCOMMODATIONS_SIGNATURE_NOTE)) +
          "</p><div class=\"signature-lines\">" + lines + "</div></section>";
 }
 

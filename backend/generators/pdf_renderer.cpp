@@ -25,6 +25,7 @@
 #include "generators/pdf_renderer_testing.h"
 #include "generators/private_temp_dir.h"
 #include "generators/resource_policy.h"
+#include "generators/table_whole_words.h"
 #include "generators/tall_block_breaks.h"
 #include "native_runtime.h"
 
@@ -463,8 +464,10 @@ class Renderer {
           "Runtime.evaluate",
           {{"expression", kWaitForFontsAndImages}, {"awaitPromise", true}, {"returnByValue", true}},
           deadline, on_event);
-      // Hyphens first: they may move a line's break, the heights measured next do not.
-      for (const std::string_view script : {line_end_hyphens_script(), tall_block_breaks_script()})
+      // Table columns first, then hyphens: each may move a line's break, the heights measured
+      // last do not.
+      for (const std::string_view script :
+           {table_whole_words_script(), line_end_hyphens_script(), tall_block_breaks_script()})
         session.call("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}},
                      deadline, on_event);
       if (const std::function<void()> hook = before_print_hook()) hook();

@@ -652,7 +652,7 @@ std::string _rich_text_html(std::string_view html, std::string_view plain_fallba
 }
 
 std::string _preserved_text_html(std::string_view text) {
-  return "<p class=\"preserve-format\">" + text::html_escape(text) + "</p>";
+  return "<p class=\"preserve-format\">" + html_with_whole_dates(text) + "</p>";
 }
 
 std::string _accommodation_area_label(const schemas::AccommodationDraft& accommodation) {

@@ -42,6 +42,9 @@ TEST(Hyphenation, MarksLongWordsWithBreakOpportunitiesThatLeaveTheTextAsTyped) {
       // A date is never broken between its parts.
       {"Due 2026-09-17, then 5/10.", "Due 2026-09-17, then 5/10.",
        "<span class=\"date-text\">2026-09-17,</span> then <span class=\"date-text\">5/10.</span>"},
+      // So is a date in brackets.
+      {"(next check 2027-03-04),", "(next check 2027-03-04),",
+       "check <span class=\"date-text\">2027-03-04),</span>"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.text);
@@ -51,6 +54,17 @@ TEST(Hyphenation, MarksLongWordsWithBreakOpportunitiesThatLeaveTheTextAsTyped) {
     EXPECT_EQ(hyphenated_html(each.escaped), html);
     EXPECT_EQ(html.find("&shy;"), std::string::npos);
   }
+}
+
+// Running text has whole lines for its words: only its dates are marked, each kept on one line.
+TEST(Hyphenation, RunningTextKeepsItsDatesWholeAndNothingElseMarked) {
+  EXPECT_EQ(html_with_whole_dates("Comprehension & review (2027-02-18), 3/4/2027."),
+            "Comprehension &amp; review <span class=\"date-text\">(2027-02-18),</span> "
+            "<span class=\"date-text\">3/4/2027.</span>");
+  EXPECT_EQ(html_with_whole_dates_and_line_breaks("Due\n2027-02-18\n"),
+            "Due<br><span class=\"date-text\">2027-02-18</span><br>");
+  EXPECT_EQ(html_with_whole_dates("Grade 4, room 12-B, 2027-02-18-ish"),
+            "Grade 4, room 12-B, 2027-02-18-ish");
 }
 
 }  // namespace

@@ -552,7 +552,8 @@ TEST_F(PacketDocumentTest, SignaturePageFollowsTheSettingAndTheAccommodationsPag
   EXPECT_EQ(count(signature, "<div class=\"signature-row"), 16u);
   EXPECT_EQ(count(signature, "<div class=\"signature-label\">"), 3u);
   EXPECT_EQ(count(signature, "<div class=\"signature-field date\">"), 16u);
-  EXPECT_NE(signature.find("<strong>IEP End:</strong> 2027-02-18"), std::string::npos);
+  EXPECT_NE(signature.find("<strong>IEP End:</strong> <span class=\"date-text\">2027-02-18</span>"),
+            std::string::npos);
 
   change_settings([](schemas::AppSettings& s) {
     s.accommodations_signature_line_layout = "teacher_coach_date";

@@ -5,8 +5,9 @@
 // broken words carry soft hyphens. The edge-content project shows the rest: a data page whose
 // notes take it onto a second sheet keeps its table clear of the notes heading, every script and
 // the emoji print in embedded fonts, right-to-left notes run right to left, long words break with
-// a hyphen, and a very wide logo keeps a readable height. The packets are rendered once for all
-// the checks.
+// a hyphen, and a very wide logo keeps a readable height. In the stress packet no schedule word
+// and no date is broken, and a Vietnamese name prints in the packet's fonts and copies as typed.
+// The packets are rendered once for all the checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -765,6 +766,109 @@ TEST_F(PacketPrintLayoutTest, ContentNoBoxIsWideEnoughForBreaksInsideItsBox) {
     check_text_as_typed(render);
     check_logo_aspect(render);
     check_long_notes_start_on_first_sheet(pages);
+  }
+}
+
+// No word of the weekly schedule is broken: on the schedule's sheet no word is the start of one
+// (a day name fits its column), with or without a hyphen at the break.
+void check_schedule_words_whole(const std::vector<test_support::PageWords>& pages) {
+  std::vector<std::string> words = {"paraprofessional", "occupational", "counselling",
+                                    "independent"};
+  for (const std::string_view day : test_samples::kScheduleDays) words.emplace_back(day);
+  for (std::string& word : words) word = lower(word);
+  // Shorter pieces are ordinary words of the page ("in").
+  constexpr std::size_t kShortestPiece = 3;
+  const std::string title = lower(std::string(test_samples::kSchedulePageTitle));
+  int sheets = 0;
+  for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
+    if (lower(page_text(pages[sheet])).find(title) == std::string::npos) continue;
+    ++sheets;
+    for (const auto& box : pages[sheet].words) {
+      std::string piece = lower(box.text);
+      while (!piece.empty() && std::ispunct(static_cast<unsigned char>(piece.back())) != 0)
+        piece.pop_back();
+      if (piece.size() < kShortestPiece) continue;
+      for (const std::string& word : words) {
+        EXPECT_FALSE(piece.size() < word.size() && word.starts_with(piece))
+            << "sheet " << sheet + 1 << ": \"" << word << "\" broken after \"" << box.text << "\"";
+      }
+    }
+  }
+  EXPECT_GT(sheets, 0) << "no schedule sheet";
+}
+
+// No date is split across lines: no word of a sheet is the start of a date ended by its
+// separator ("2027-", "2027-02-", "3/", "3/18/", "18.03."; a lone "12." is a list's number), and
+// the dates of the running text print whole.
+void check_dates_whole(const std::vector<test_support::PageWords>& pages) {
+  static const std::regex date_start(
+      R"(^[(\[]?(\d{4}-(\d{1,2}-)?|\d{1,2}/(\d{1,2}/)?|\d{1,2}\.\d{1,2}\.)$)");
+  std::size_t whole = 0;
+  for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
+    for (const auto& word : pages[sheet].words) {
+      EXPECT_FALSE(std::regex_match(word.text, date_start))
+          << "sheet " << sheet + 1 << ": a date broken after \"" << word.text << "\"";
+      if (word.text.find("2027-02-18") != std::string::npos) ++whole;
+    }
+  }
+  // The fixture's running text holds the date in every kind of text, many times over.
+  constexpr std::size_t kFewestWholeDates = 40;
+  EXPECT_GE(whole, kFewestWholeDates);
+}
+
+// Text with every run of white space as one space.
+std::string single_spaced(const std::string& text) {
+  std::string spaced;
+  for (const char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+      if (!spaced.empty() && spaced.back() != ' ') spaced += ' ';
+    } else {
+      spaced += c;
+    }
+  }
+  return spaced;
+}
+
+// ASCII text in capitals, as a heading's capitals print it.
+std::string upper_ascii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+// The Vietnamese name copies as typed, composed and decomposed, also where the heading prints it
+// in capitals; and it prints in the packet's own fonts: the template's, or for the letters that
+// Poppins lacks its matching sans, never a system fallback font.
+void check_vietnamese_name(const Render& render) {
+  const std::string text = single_spaced(test_support::run_pdf_tool("pdftotext", render.pdf));
+  const std::string name(test_samples::kVietnameseName);
+  EXPECT_NE(text.find(name), std::string::npos) << "the name is not copied as typed";
+  EXPECT_NE(text.find(std::string(test_samples::kVietnameseNameDecomposed)), std::string::npos)
+      << "the decomposed name is not copied as typed";
+  const std::string capitals(test_samples::kVietnameseNameCapitals);
+  for (const std::string_view before : test_samples::kHeadingsBeforeVietnameseName) {
+    const std::string heading(before);
+    EXPECT_TRUE(text.find(heading + name) != std::string::npos ||
+                text.find(upper_ascii(heading) + capitals) != std::string::npos)
+        << "the name is not copied whole after \"" << heading << "\"";
+  }
+  std::istringstream lines(test_support::run_pdf_tool("pdffonts", render.pdf));
+  static const std::regex packet_font(
+      R"(^[A-Z]{6}\+(Poppins|OpenSans|NotoSerif)-\S+\s+CID TrueType)");
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("name ") || line.starts_with("-----") || line.empty()) continue;
+    EXPECT_TRUE(std::regex_search(line, packet_font)) << "not a packet font: " << line;
+  }
+}
+
+TEST_F(PacketPrintLayoutTest, ScheduleDatesAndVietnameseNamePrintWhole) {
+  for (const Render& render : *renders_) {
+    SCOPED_TRACE(render.template_id);
+    const auto pages = test_support::word_boxes(render.pdf);
+    check_schedule_words_whole(pages);
+    check_dates_whole(pages);
+    check_vietnamese_name(render);
   }
 }
 

@@ -5,8 +5,9 @@
 // with logo and watermark. With its long words it holds too what no box is wide enough for: a
 // family name of 60 letters, a service area named by one word of 68 letters, a custom page whose
 // rich-text table holds a 60-letter word and a 120-character URL, a data sheet whose staff notes
-// run a sheet and a half, and a cover logo ten times as tall as it is wide. Packet print-layout
-// tests and the packet preview render it.
+// run a sheet and a half, and a cover logo ten times as tall as it is wide. A weekly schedule
+// table, dates in every kind of running text and a Vietnamese name (composed and decomposed)
+// must print whole. Packet print-layout tests and the packet preview render it.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -155,6 +156,77 @@ inline constexpr std::size_t kStressStaffNoteLengths[] = {700, 1000, 1400, 0, 18
 
 // Whether the stress project holds the content that no box is wide enough for.
 enum class LongContent { with, without };
+
+// Running text and table words that must print whole: a custom page whose rich-text table is a
+// weekly schedule (its day names are ordinary words that fit their column), dates in every kind
+// of running text, and a Vietnamese name as typed and decomposed (NFD).
+inline constexpr std::string_view kScheduleDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+                                                     "Friday"};
+inline constexpr std::string_view kSchedulePageTitle = "Weekly Support Schedule";
+// The headings that end in the Vietnamese name: an At-a-Glance section's and the schedule page's.
+inline constexpr std::string_view kHeadingsBeforeVietnameseName[] = {
+    "Family contact: ", "Weekly Support Schedule with "};
+static_assert(kHeadingsBeforeVietnameseName[1].starts_with(kSchedulePageTitle));
+inline constexpr std::string_view kVietnameseName = "Nguy\u1EC5n Th\u1ECB Ng\u1ECDc \u00C1nh";
+inline constexpr std::string_view kVietnameseNameCapitals =
+    "NGUY\u1EC4N TH\u1ECA NG\u1ECCC \u00C1NH";
+inline constexpr std::string_view kVietnameseNameDecomposed =
+    "Nguye\u0302\u0303n Thi\u0323 Ngo\u0323c A\u0301nh";
+inline constexpr std::string_view kDatedSentence =
+    "Reviewed 2027-02-18 with the team (next check 2027-03-04), and again on 3/18/2027.";
+
+inline void add_schedule_dates_and_vietnamese_name(schemas::ProjectDetail& detail) {
+  const std::string dated = text_of_length(kDatedSentence, 400);
+
+  schemas::AtAGlanceSectionDraft section;
+  section.id = "section_family_contact";
+  section.title = std::string(kHeadingsBeforeVietnameseName[0]) + std::string(kVietnameseName);
+  section.content = "Call " + std::string(kVietnameseNameDecomposed) + " first. " + dated;
+  section.position = static_cast<std::int64_t>(detail.at_a_glance.sections.size());
+  detail.at_a_glance.sections.push_back(std::move(section));
+
+  for (auto& goal : detail.goals) goal.statement += " " + dated;
+  for (auto& accommodation : detail.accommodations) {
+    if (accommodation.text_html.empty()) {
+      accommodation.text += " " + dated;
+    } else {
+      accommodation.text_html += "<p>" + dated + "</p>";
+    }
+  }
+  schemas::BehaviorPlanSectionDraft behaviour;
+  behaviour.title = "Review dates";
+  behaviour.text = dated;
+  behaviour.text_html = "<p>" + dated + "</p>";
+  behaviour.position = static_cast<std::int64_t>(detail.behavior_plan_sections.size());
+  detail.behavior_plan_sections.push_back(std::move(behaviour));
+  for (auto& sheet : detail.data_sheets) sheet.notes += " " + dated;
+  detail.student->case_manager_notes += " " + dated;
+
+  constexpr std::string_view kSupports[] = {
+      "Paraprofessional check-in before the first lesson and a visual schedule review",
+      "Occupational therapy push-in during writing; reviewed 2027-02-18",
+      "Speech-language pull-out group in the resource room",
+      "Counselling lunch group with two peers, starting 2/18/2027",
+      "Independent work with a checklist and a break card"};
+  const std::string staff[] = {"Ms. Okafor", std::string(kVietnameseName), "Mr. Lindqvist",
+                               std::string(kVietnameseNameDecomposed), "Ms. Okafor"};
+  std::string rows;
+  for (std::size_t day = 0; day < std::size(kScheduleDays); ++day) {
+    rows += "<tr><td>" + std::string(kScheduleDays[day]) + "</td><td>" +
+            std::string(kSupports[day]) + "</td><td>" + staff[day] + "</td></tr>";
+  }
+  auto& pages = detail.packet_builder.front().pages;
+  schemas::PacketPageDraft page;
+  page.id = "custom_weekly_schedule";
+  page.title = std::string(kHeadingsBeforeVietnameseName[1]) + std::string(kVietnameseName);
+  page.page_type = "custom_text";
+  page.position = static_cast<std::int64_t>(pages.size());
+  page.body_html = "<p>Where to find the student each day. " + dated +
+                   "</p><table><thead><tr><th>Day</th><th>Support</th><th>Staff</th></tr>"
+                   "</thead><tbody>" +
+                   rows + "</tbody></table>";
+  pages.push_back(std::move(page));
+}
 
 inline schemas::ProjectDetail packet_stress_project(const std::string& template_id,
                                                     const std::string& theme_id,
@@ -329,6 +401,7 @@ inline schemas::ProjectDetail packet_stress_project(const std::string& template_
       "</td></tr><tr><td>Review date</td><td>2026-09-17</td></tr>"
       "</tbody></table>";
   pages.push_back(std::move(page));
+  add_schedule_dates_and_vietnamese_name(detail);
   return detail;
 }
 
