@@ -884,7 +884,8 @@ void check_sweep_pages(const Render& render, const std::vector<test_support::Pag
         EXPECT_LE(foot - content_foot_points(page, rules), kMostSpareAtFootPoints)
             << "sheet " << sheet + 1 << " ends short of its foot";
       }
-      const auto head = find_words(page, {"INITIALS"});
+      // (The ledger's letter spacing splits its last heading, "INITIALS", in two.)
+      const auto head = find_words(page, {"TRIAL", "/", "TASK"});
       if (head == page.words.end()) continue;
       const auto below = std::count_if(rules.begin(), rules.end(),
                                        [&](double rule) { return rule > head->y_max; });
