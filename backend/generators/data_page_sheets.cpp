@@ -30,7 +30,8 @@ std::string_view data_page_sheets_script() {
     const heading = table && table.parentElement.nextElementSibling;
     const box = page.lastElementChild;
     const rows = table && table.tBodies.length ? table.tBodies[0].rows : [];
-    if (!table || !table.tHead || !heading || rows.length < 2) return;
+    if (!table || !table.tHead || !heading || !box.classList.contains("notes-lines")) return;
+    if (rows.length < 2) return;
     const pageStyle = getComputedStyle(page);
     const clone = pageStyle.boxDecorationBreak === "clone";
     const top = px(pageStyle.borderTopWidth) + px(pageStyle.paddingTop);
