@@ -30,11 +30,11 @@ constexpr std::size_t kCoverServiceLimit = 8;
 constexpr int kDataCollectionBlankRows = 17;
 constexpr int kDataCollectionBlankRowsWithStaffNotes = 16;
 constexpr int kObservationBlankRows = 17;
-// How many printed lines of notes and goal summary a data-collection or observation page takes on
-// one sheet before its blank rows reach their smallest height; beyond that the page is given two
-// whole sheets. An estimate at a generous line width, so that it holds under every template.
+// How many printed lines of notes an observation page takes on one sheet before its blank rows
+// reach their smallest height; beyond that the page is given two whole sheets. An estimate at a
+// generous line width, so that it holds under every template. (A data-collection page longer than
+// a sheet is measured in the laid-out page instead: see data_page_sheets.h.)
 constexpr std::size_t kNoteCharactersPerLine = 130;
-constexpr std::size_t kDataCollectionLinesPerSheet = 15;
 constexpr std::size_t kObservationLinesPerSheet = 22;
 constexpr std::size_t kChecklistBlockLines = 10;
 constexpr std::string_view kTwoSheetPage = "two-sheet-page";
@@ -352,24 +352,11 @@ std::vector<std::optional<std::int64_t>> column_widths(const schemas::DataSheetR
   return widths;
 }
 
-// Printed lines of `text` at the estimated line width; with `keeps_line_breaks`, every line of it
-// starts a new printed line.
-std::size_t estimated_lines(std::string_view text, bool keeps_line_breaks) {
-  const auto lines_of = [](std::size_t characters) {
-    return std::max<std::size_t>(
-        1, (characters + kNoteCharactersPerLine - 1) / kNoteCharactersPerLine);
-  };
-  if (!keeps_line_breaks) return lines_of(text::count_code_points(text).value_or(text.size()));
-  std::size_t lines = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    lines +=
-        lines_of(text::count_code_points(text.substr(start, end - start)).value_or(end - start));
-    start = end + 1;
-  }
-  return lines;
+// Printed lines of `text` at the estimated line width.
+std::size_t estimated_lines(std::string_view text) {
+  const std::size_t characters = text::count_code_points(text).value_or(text.size());
+  return std::max<std::size_t>(1,
+                               (characters + kNoteCharactersPerLine - 1) / kNoteCharactersPerLine);
 }
 
 std::string data_collection_page(const PacketContext& context, const DataCollectionItem& item) {
@@ -378,12 +365,8 @@ std::string data_collection_page(const PacketContext& context, const DataCollect
   const std::string service_name = _service_area_name(context.detail, goal.service_area_id);
   const std::string domain = html_escape(_domain_class(service_name));
   const bool staff_notes = !is_blank(sheet.notes);
-  const std::size_t lines = estimated_lines(goal.title + ": " + goal.data_sheet_summary, false) +
-                            (staff_notes ? estimated_lines(sheet.notes, true) : 0);
-  const bool two_sheets = lines > kDataCollectionLinesPerSheet;
   const int blank_rows =
-      (staff_notes ? kDataCollectionBlankRowsWithStaffNotes : kDataCollectionBlankRows) *
-      (two_sheets ? kTwoSheetRowFactor : 1);
+      staff_notes ? kDataCollectionBlankRowsWithStaffNotes : kDataCollectionBlankRows;
 
   std::string badge_style = _service_area_icon_style(service_name, context.request.customization,
                                                      context.request.theme_id);
@@ -413,7 +396,7 @@ std::string data_collection_page(const PacketContext& context, const DataCollect
       _table(column_titles(sheet), {}, blank_rows, column_widths(sheet)) + "</div>";
   content +=
       "<h3 style=\"margin-top: 12px;\">Notes / Observations</h3><div class=\"notes-lines\"></div>";
-  return interior_page(context, content, two_sheets ? kTwoSheetPage : "");
+  return interior_page(context, content);
 }
 
 std::string observation_checklist_block(const PacketContext& context) {
@@ -449,7 +432,7 @@ std::string observation_pages(const PacketContext& context) {
   std::string pages;
   for (const auto* form : forms) {
     const bool with_checklist = form == forms.back();
-    const std::size_t lines = (form->notes.empty() ? 0 : estimated_lines(form->notes, false)) +
+    const std::size_t lines = (form->notes.empty() ? 0 : estimated_lines(form->notes)) +
                               (with_checklist ? kChecklistBlockLines : 0);
     const bool two_sheets = lines > kObservationLinesPerSheet;
     std::string content =

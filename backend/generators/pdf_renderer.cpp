@@ -18,6 +18,7 @@
 
 #include "generators/base64.h"
 #include "generators/browser_process.h"
+#include "generators/data_page_sheets.h"
 #include "generators/devtools_pipe.h"
 #include "generators/file_url.h"
 #include "generators/headless_browser.h"
@@ -465,9 +466,9 @@ class Renderer {
           {{"expression", kWaitForFontsAndImages}, {"awaitPromise", true}, {"returnByValue", true}},
           deadline, on_event);
       // Table columns first, then hyphens: each may move a line's break, the heights measured
-      // last do not.
-      for (const std::string_view script :
-           {table_whole_words_script(), line_end_hyphens_script(), tall_block_breaks_script()})
+      // next do not. The data pages last: they count on the blocks released before them.
+      for (const std::string_view script : {table_whole_words_script(), line_end_hyphens_script(),
+                                            tall_block_breaks_script(), data_page_sheets_script()})
         session.call("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}},
                      deadline, on_event);
       if (const std::function<void()> hook = before_print_hook()) hook();

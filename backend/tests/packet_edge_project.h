@@ -1,6 +1,6 @@
 #pragma once
 // The template-preview sample project with the shortest content that shows each known packet
-// fault: staff notes of 15 short lines (a data page that takes two sheets), a note in Chinese,
+// fault: staff notes of 30 short lines (a data page that takes two sheets), a note in Chinese,
 // Japanese and Korean, one in Arabic, lines in the other scripts families write in and an emoji,
 // "Communication" as a service area, "Ann Featherstonehaugh" as the case manager and a logo of
 // 4000 x 300 pixels.
@@ -50,7 +50,7 @@ inline schemas::ProjectDetail packet_edge_project(const std::string& template_id
     if (area.id == "written_expression") area.name = "Communication";
   }
   for (auto& sheet : detail.data_sheets) {
-    if (sheet.id == "reading_sheet") sheet.notes = short_lines(15);
+    if (sheet.id == "reading_sheet") sheet.notes = short_lines(30);
     if (sheet.id == "math_sheet") sheet.notes = std::string(kCjkNote);
     if (sheet.is_observation_form) sheet.notes = std::string(kArabicNote);
   }

@@ -28,6 +28,7 @@
 #include "generators/pdf_renderer.h"
 #include "packet_edge_project.h"
 #include "packet_stress_project.h"
+#include "packet_sweep_project.h"
 #include "pdf_tools.h"
 #include "services/app_settings.h"
 #include "services/library_files.h"
@@ -59,7 +60,7 @@ struct Render {
   std::string template_id;
   std::string html;
   fs::path pdf;
-  fs::path blank_pdf;  // the same document holding one empty interior page
+  fs::path blank_pdf;  // the same document holding one empty interior page; empty: not rendered
   // The same document with the data tables' rules in a marker colour; empty: not rendered.
   fs::path marked_pdf{};
   // The same project without the content no box is wide enough for; empty: not rendered.
@@ -164,6 +165,7 @@ class PacketPrintLayoutTest : public ::testing::Test {
     const services::LibraryFiles files(root_->path() / "settings", root_->path() / "templates");
     renders_ = new std::vector<Render>;
     edge_renders_ = new std::vector<Render>;
+    sweep_renders_ = new std::vector<Render>;
     const auto packet = [&](const std::string& id, const schemas::ProjectDetail& detail,
                             const std::string& stem) {
       return Render{id,
@@ -190,9 +192,15 @@ class PacketPrintLayoutTest : public ::testing::Test {
       edge_renders_->push_back(
           packet(id, test_samples::packet_edge_project(id, std::string(kTheme)), id + "-edge"));
       edge_renders_->back().marked_pdf = root_->path() / (id + "-edge-marked.pdf");
+      // The sweep is printed once, with its tables' rules marked.
+      Render sweep =
+          packet(id, test_samples::packet_sweep_project(id, std::string(kTheme)), id + "-sweep");
+      sweep.html = marked_tables_document(sweep.html);
+      sweep.blank_pdf.clear();
+      sweep_renders_->push_back(std::move(sweep));
     }
     std::vector<const Render*> all;
-    for (const auto* list : {renders_, edge_renders_})
+    for (const auto* list : {renders_, edge_renders_, sweep_renders_})
       for (const Render& render : *list) all.push_back(&render);
     std::mutex lock;
     std::size_t next = 0;
@@ -214,7 +222,8 @@ class PacketPrintLayoutTest : public ::testing::Test {
           const Render& render = *all[index];
           try {
             render_to(render.html, render.pdf);
-            render_to(blank_page_document(render.html), render.blank_pdf);
+            if (!render.blank_pdf.empty())
+              render_to(blank_page_document(render.html), render.blank_pdf);
             if (!render.marked_pdf.empty())
               render_to(marked_tables_document(render.html), render.marked_pdf);
             if (!render.reference_pdf.empty())
@@ -231,6 +240,7 @@ class PacketPrintLayoutTest : public ::testing::Test {
   }
 
   static void TearDownTestSuite() {
+    delete sweep_renders_;
     delete edge_renders_;
     delete renders_;
     delete root_;
@@ -244,6 +254,8 @@ class PacketPrintLayoutTest : public ::testing::Test {
   static inline vellora::testing::TempDir* root_ = nullptr;
   static inline std::vector<Render>* renders_ = nullptr;
   static inline std::vector<Render>* edge_renders_ = nullptr;
+  // The data pages at every length of staff notes, their tables' rules in the marker colour.
+  static inline std::vector<Render>* sweep_renders_ = nullptr;
   static inline std::vector<std::string> failures_;
 };
 
@@ -263,23 +275,20 @@ std::uint32_t sheet_colour(const Render& render) {
 }
 
 // Each data-collection page starts on the sheet that shows its collection schedule and takes one
-// sheet, or at least two when the builder gave it two (notes longer than a sheet take more); the
-// observation page likewise; and no sheet after
-// the cover but the packet's last holds content reaching less than a quarter of its height.
+// sheet or more (the renderer runs a page over several sheets when it needs them; the fixture has
+// both kinds); the observation page takes one sheet, or at least two when the builder gave it two;
+// and no sheet after the cover but the packet's last holds content reaching less than a quarter
+// of its height.
 void check_no_sliver_sheets(const Render& render, const std::vector<test_support::PageWords>& pages,
                             const std::vector<test_support::PageImage>& images) {
   ASSERT_FALSE(pages.empty());
   ASSERT_EQ(images.size(), pages.size());
 
-  // Sheets of each data-collection page, then of the observation page, which ends the packet.
-  std::vector<std::string> classes = classes_of_sections_with(render.html, "Collection Schedule:");
-  classes.push_back(classes_of_sections_with(render.html, "observation-page").at(0));
-  std::vector<std::size_t> expected;
-  for (const std::string& each : classes)
-    expected.push_back(has_class(each, "two-sheet-page") ? 2 : 1);
-  EXPECT_NE(std::count(expected.begin(), expected.end(), 1), 0) << "the fixture needs both";
-  EXPECT_NE(std::count(expected.begin(), expected.end(), 2), 0) << "the fixture needs both";
+  const std::size_t data_pages =
+      classes_of_sections_with(render.html, "Collection Schedule:").size();
+  const std::string observation = classes_of_sections_with(render.html, "observation-page").at(0);
 
+  // Sheets of each data-collection page, then of the observation page, which ends the packet.
   std::vector<std::size_t> starts;
   for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
     const std::string text = page_text(pages[sheet]);
@@ -291,7 +300,11 @@ void check_no_sliver_sheets(const Render& render, const std::vector<test_support
   std::vector<std::size_t> printed;
   for (std::size_t index = 0; index + 1 < starts.size(); ++index)
     printed.push_back(std::min<std::size_t>(starts[index + 1] - starts[index], 2));
-  EXPECT_EQ(printed, expected);
+  ASSERT_EQ(printed.size(), data_pages + 1);
+  EXPECT_EQ(printed.back(), has_class(observation, "two-sheet-page") ? 2u : 1u);
+  printed.pop_back();
+  EXPECT_NE(std::count(printed.begin(), printed.end(), 1), 0) << "the fixture needs both";
+  EXPECT_NE(std::count(printed.begin(), printed.end(), 2), 0) << "the fixture needs both";
 
   const auto blank_sheets = test_support::page_images(render.blank_pdf, kImageDpi);
   ASSERT_FALSE(blank_sheets.empty());
@@ -869,6 +882,153 @@ TEST_F(PacketPrintLayoutTest, ScheduleDatesAndVietnameseNamePrintWhole) {
     check_schedule_words_whole(pages);
     check_dates_whole(pages);
     check_vietnamese_name(render);
+  }
+}
+
+// ---- Data pages at every length of staff notes
+
+// The sweep's sheets are looked at in one narrow strip down the first table column.
+constexpr int kStripDpi = 72;
+constexpr double kStripLeftInches = 1.0;
+constexpr int kStripWidth = 6;
+// The poster's band: the foot of the page area (11in less two 0.45in margins), 8% of it high.
+constexpr double kPageAreaPoints = (11 - 2 * 0.45) * kPointsPerInch;
+constexpr double kPosterBandPoints = 0.08 * kPageAreaPoints;
+// A table's head keeps this many rows below it at a sheet's foot.
+constexpr int kFewestRowsUnderHead = 2;
+// A sheet a page runs on from ends no further above its foot than the tallest block that moves
+// whole, the table's head with its first two rows, and the notes card's padding and margin above
+// it (the notes heading with its box never moves alone: checked on its own).
+constexpr double kMostSpareAtFootPoints = 1.4 * kPointsPerInch;
+
+// Where the words `sequence` stand one after the other on `page`; the words' end when nowhere.
+std::vector<test_support::WordBox>::const_iterator find_words(
+    const test_support::PageWords& page, std::initializer_list<std::string_view> sequence) {
+  const auto& words = page.words;
+  for (auto at = words.begin(); at + static_cast<std::ptrdiff_t>(sequence.size()) <= words.end();
+       ++at) {
+    if (std::equal(sequence.begin(), sequence.end(), at,
+                   [](std::string_view want, const auto& word) { return word.text == want; }))
+      return at;
+  }
+  return words.end();
+}
+
+bool has_words(const test_support::PageWords& page,
+               std::initializer_list<std::string_view> sequence) {
+  return find_words(page, sequence) != page.words.end();
+}
+
+// The lowest point of the content a sheet prints: its words and the template's table rules.
+double content_foot_points(const test_support::PageWords& page, const std::vector<double>& rules) {
+  double foot = 0;
+  for (const auto& word : page.words)
+    if (!is_page_number_word(word, page.height)) foot = std::max(foot, word.y_max);
+  for (const double rule : rules) foot = std::max(foot, rule);
+  return foot;
+}
+
+// The marked table rules crossing `strip`, top to bottom, in points.
+std::vector<double> marked_rules(const test_support::PageImage& strip) {
+  std::vector<double> rules;
+  bool in_rule = false;
+  for (int y = 0; y < strip.height; ++y) {
+    bool marked = false;
+    for (int x = 0; x < strip.width && !marked; ++x)
+      marked = colour_distance(strip.pixel(x, y), kMarkerColour) < kMarkerTolerance;
+    if (marked && !in_rule) rules.push_back(y * kPointsPerInch / kStripDpi);
+    in_rule = marked;
+  }
+  return rules;
+}
+
+// Every data page of the sweep: its notes start on its first sheet; the notes heading prints
+// once, on the page's last sheet, and every sheet but that one runs down to its foot; no sheet
+// the page runs on to holds the notes heading and box alone; a table head on a sheet has at
+// least two rows below it, or the table ends there.
+void check_sweep_pages(const Render& render, const std::vector<test_support::PageWords>& pages,
+                       double foot) {
+  const test_support::SheetCrop crop{static_cast<int>(kStripLeftInches * kStripDpi), 0, kStripWidth,
+                                     static_cast<int>(11 * kStripDpi)};
+  const auto strips = test_support::page_images(render.pdf, kStripDpi, &crop);
+  ASSERT_EQ(strips.size(), pages.size());
+  std::vector<std::size_t> starts;
+  for (std::size_t sheet = 0; sheet < pages.size(); ++sheet)
+    if (has_words(pages[sheet], {"Collection", "Schedule:"})) starts.push_back(sheet);
+  ASSERT_EQ(starts.size(),
+            (test_samples::kSweepMostNoteLines - test_samples::kSweepFewestNoteLines) /
+                    test_samples::kSweepNoteLineStep +
+                1);
+  ASSERT_EQ(starts.front(), 0u);
+  starts.push_back(pages.size());
+  for (std::size_t index = 0; index + 1 < starts.size(); ++index) {
+    const std::size_t lines =
+        test_samples::kSweepFewestNoteLines + index * test_samples::kSweepNoteLineStep;
+    const std::string count = std::to_string(lines);
+    const std::size_t first = starts[index], last = starts[index + 1] - 1;
+    SCOPED_TRACE(count + " lines of notes, sheets " + std::to_string(first + 1) + " to " +
+                 std::to_string(last + 1));
+    EXPECT_TRUE(has_words(pages[first], {"Line", "1", "of", count + ":"}))
+        << "the notes do not start on the page's first sheet";
+    for (std::size_t sheet = first; sheet <= last; ++sheet) {
+      const auto& page = pages[sheet];
+      const auto heading = find_words(page, {"NOTES", "/", "OBSERVATIONS"});
+      const bool closes = heading != page.words.end();
+      EXPECT_EQ(closes, sheet == last) << "sheet " << sheet + 1 << ": the notes heading";
+      std::vector<double> rules = marked_rules(strips[sheet]);
+      if (closes) {
+        // Only what stands above the heading belongs to the rest of the page.
+        std::erase_if(rules, [&](double rule) { return rule >= heading->y_min; });
+        const bool more = std::any_of(page.words.begin(), heading, [&](const auto& word) {
+          return !is_page_number_word(word, page.height);
+        });
+        EXPECT_TRUE(more || !rules.empty())
+            << "sheet " << sheet + 1 << " holds the notes heading and box alone";
+      } else {
+        EXPECT_LE(foot - content_foot_points(page, rules), kMostSpareAtFootPoints)
+            << "sheet " << sheet + 1 << " ends short of its foot";
+      }
+      // (The ledger's letter spacing splits its last heading, "INITIALS", in two.)
+      const auto head = find_words(page, {"TRIAL", "/", "TASK"});
+      if (head == page.words.end()) continue;
+      const auto below = std::count_if(rules.begin(), rules.end(),
+                                       [&](double rule) { return rule > head->y_max; });
+      // The head's own lower rule, then one a row.
+      EXPECT_GE(below, kFewestRowsUnderHead + 1)
+          << "sheet " << sheet + 1 << ": the table head with " << std::max<long>(below - 1, 0)
+          << " rows below it";
+    }
+  }
+}
+
+// Every word of the poster's interior sheets stands above the band at the page area's foot.
+void check_above_poster_band(const std::vector<test_support::PageWords>& pages,
+                             std::size_t first_interior_sheet) {
+  for (std::size_t sheet = first_interior_sheet; sheet < pages.size(); ++sheet) {
+    const double band_top = pages[sheet].height - kPageMarginPoints - kPosterBandPoints;
+    for (const auto& word : pages[sheet].words) {
+      if (is_page_number_word(word, pages[sheet].height)) continue;
+      EXPECT_LE(word.y_max, band_top) << "sheet " << sheet + 1 << ": \"" << word.text << "\" at "
+                                      << word.y_max << " runs into the band";
+    }
+  }
+}
+
+TEST_F(PacketPrintLayoutTest, DataPagesBreakCleanlyAtEveryLengthOfNotes) {
+  for (const Render& render : *sweep_renders_) {
+    SCOPED_TRACE(render.template_id);
+    const auto pages = test_support::word_boxes(render.pdf);
+    ASSERT_FALSE(pages.empty());
+    const bool poster = render.template_id == "typographic_poster";
+    const double foot = pages.front().height - kPageMarginPoints - (poster ? kPosterBandPoints : 0);
+    check_words_in_printable_box(pages);
+    check_sweep_pages(render, pages, foot);
+    if (poster) check_above_poster_band(pages, 0);
+  }
+  // The stress packet's poster too, from the sheet after its cover.
+  for (const Render& render : *renders_) {
+    if (render.template_id != "typographic_poster") continue;
+    check_above_poster_band(test_support::word_boxes(render.pdf), 1);
   }
 }
 

@@ -98,12 +98,23 @@ inline PageImage read_ppm(const std::filesystem::path& file) {
   return image;
 }
 
+// A part of every sheet, in pixels at the pictures' resolution from the sheet's top-left corner.
+struct SheetCrop {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
 // Every sheet of a PDF at `dpi`, in order, from one pdftoppm run whose pictures are written
-// beside the PDF.
-inline std::vector<PageImage> page_images(const std::filesystem::path& pdf, int dpi) {
+// beside the PDF; with a crop, only that part of each sheet.
+inline std::vector<PageImage> page_images(const std::filesystem::path& pdf, int dpi,
+                                          const SheetCrop* crop = nullptr) {
   const std::filesystem::path prefix = pdf.parent_path() / (pdf.stem().string() + "-sheet");
-  const std::string command = "pdftoppm -r " + std::to_string(dpi) + " '" + pdf.string() + "' '" +
-                              prefix.string() + "' 2>&1";
+  const std::string cropping =
+      crop == nullptr
+          ? ""
+          : " -x " + std::to_string(crop->x) + " -y " + std::to_string(crop->y) + " -W " +
+                std::to_string(crop->width) + " -H " + std::to_string(crop->height);
+  const std::string command = "pdftoppm -r " + std::to_string(dpi) + cropping + " '" +
+                              pdf.string() + "' '" + prefix.string() + "' 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
   pipe.reset();  // waits for pdftoppm to end
   std::vector<std::filesystem::path> files;

@@ -2,7 +2,7 @@
 // each built-in template in a few variants (plain, brand kit with logo and watermark, three-hole
 // punch one-sided and two-sided, the long-content stress project of the tests with the words no
 // box is wide enough for and a tall logo, and the tests' edge-content project: every script, long
-// words, a very wide logo) into
+// words, a very wide logo, and the stress project's data pages at every length of staff notes) into
 // <out>/<template>/<variant>.{html,pdf} and page images <variant>-N.png. Everything runs in a fresh
 // temporary data folder; no user data is read.
 //
@@ -31,6 +31,7 @@
 #include "generators/private_temp_dir.h"
 #include "packet_edge_project.h"
 #include "packet_stress_project.h"
+#include "packet_sweep_project.h"
 #include "services/app_settings.h"
 #include "services/library_files.h"
 #include "services/packet_templates.h"
@@ -51,7 +52,7 @@ constexpr std::string_view kPacketVersionName = "Staff Packet";
 constexpr std::string_view kBrandKitFolder = "brand-kits/sample_brand";
 
 // The project a variant renders.
-enum class Content { sample, stress, edge };
+enum class Content { sample, stress, edge, sweep };
 
 struct Variant {
   std::string_view name;
@@ -68,6 +69,7 @@ constexpr Variant kVariants[] = {
     {"punch-two-sided", false, true, "two_sided"},
     {"stress", true, false, "one_sided", Content::stress},
     {"edge", true, false, "one_sided", Content::edge},
+    {"sweep", true, false, "one_sided", Content::sweep},
 };
 
 struct Options {
@@ -183,6 +185,8 @@ std::optional<std::string> render_job(const services::LibraryFiles& library, con
           ? test_samples::packet_stress_project(job.template_id, theme_id)
       : job.variant->content == Content::edge
           ? test_samples::packet_edge_project(job.template_id, theme_id)
+      : job.variant->content == Content::sweep
+          ? test_samples::packet_sweep_project(job.template_id, theme_id)
           : services::_sample_template_project_detail(preview, theme_id);
   if (job.variant->brand_kit && job.variant->content == Content::sample) {
     detail.brand_kit.logo_relative_path = std::string(kBrandKitFolder) + "/cover-logo.png";

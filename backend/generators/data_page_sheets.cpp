@@ -1,0 +1,101 @@
+#include "generators/data_page_sheets.h"
+
+namespace vellora::generators {
+
+std::string_view data_page_sheets_script() {
+  // Run after the hyphens are placed and the tall blocks released, so the lines measured are the
+  // printed ones. Multi-column layout breaks a page into sheet-sized columns as printing breaks
+  // it into sheets, but repeats no table head: the rows are counted from where the head starts.
+  return R"js(
+(() => {
+  const root = document.documentElement;
+  const style = getComputedStyle(root);
+  const lineWidth = style.getPropertyValue("--printed-line-width").trim();
+  const sheetHeight = style.getPropertyValue("--printed-sheet-height").trim();
+  if (!lineWidth || !sheetHeight) return 0;
+  const width = root.style.width;
+  root.style.width = lineWidth;
+  const probe = document.createElement("div");
+  probe.style.cssText =
+    "position:absolute;visibility:hidden;width:" + lineWidth + ";height:" + sheetHeight;
+  document.body.appendChild(probe);
+  const sheet = probe.getBoundingClientRect();
+  probe.remove();
+  const px = (value) => parseFloat(value) || 0;
+  // Layout rounds each box to a fraction of a pixel, differently in print.
+  const slack = 2;
+
+  const fillLastSheet = (page) => {
+    const table = page.querySelector(":scope > .data-collection-table > table");
+    const heading = table && table.parentElement.nextElementSibling;
+    const box = page.lastElementChild;
+    const rows = table && table.tBodies.length ? table.tBodies[0].rows : [];
+    if (!table || !table.tHead || !heading || !box.classList.contains("notes-lines")) return;
+    if (rows.length < 2) return;
+    const pageStyle = getComputedStyle(page);
+    const clone = pageStyle.boxDecorationBreak === "clone";
+    const top = px(pageStyle.borderTopWidth) + px(pageStyle.paddingTop);
+    const bottom = px(pageStyle.paddingBottom) + px(pageStyle.borderBottomWidth);
+    // Where each sheet's content starts and ends; the last sheet ends at the page's usual foot.
+    const start = (index) => (index === 0 || clone ? top : 0);
+    const end = sheet.height - (clone ? bottom : 0) - slack;
+    const lastEnd = Math.min(sheet.height, px(pageStyle.minHeight)) - bottom - slack;
+    const head = table.tHead.getBoundingClientRect().height;
+    const pitch = rows[1].getBoundingClientRect().top - rows[0].getBoundingClientRect().top;
+    const tail =
+      box.getBoundingClientRect().bottom -
+      heading.getBoundingClientRect().top +
+      px(getComputedStyle(heading).marginTop);
+
+    const columns = document.createElement("div");
+    columns.style.cssText =
+      "column-width:" + sheet.width + "px;column-gap:0;column-fill:auto;width:" + sheet.width +
+      "px;height:" + sheet.height + "px";
+    page.before(columns);
+    columns.append(page);
+    const frame = columns.getBoundingClientRect();
+    const headBox = table.tHead.getBoundingClientRect();
+    columns.replaceWith(page);
+
+    let index = Math.floor((headBox.left - frame.left) / sheet.width);
+    let at = headBox.top - frame.top + head;
+    // A table that ends its page on the sheet it starts on, when its rows are shortened to fill
+    // what is left above the notes heading and box.
+    const room = lastEnd - tail - at;
+    const tableBox = table.parentElement;
+    const smallest = px(getComputedStyle(tableBox).getPropertyValue("--smallest-blank-row"));
+    if (smallest > 0 && room >= rows.length * smallest && room < rows.length * pitch) {
+      tableBox.style.setProperty("--blank-row-height", Math.floor(room / rows.length) + "px");
+      return;
+    }
+    for (let row = 0; row < rows.length; ++row) {
+      if (at + pitch > end) {
+        ++index;
+        at = start(index) + head;
+      }
+      at += pitch;
+    }
+    // The notes heading and box close the sheet the rows end on, or, where they do not fit
+    // there, a sheet of their own that more rows fill first.
+    const extra =
+      at + tail <= lastEnd
+        ? Math.floor((lastEnd - tail - at) / pitch)
+        : Math.floor((end - at) / pitch) +
+          Math.floor((lastEnd - tail - start(index + 1) - head) / pitch);
+    if (!(pitch > 0) || !Number.isFinite(extra)) return;
+    const body = table.tBodies[0];
+    for (let row = 0; row < extra; ++row) body.append(rows[rows.length - 1].cloneNode(true));
+  };
+
+  // A page whose table at its smallest rows still makes it taller than a sheet.
+  const long = [...document.querySelectorAll(".page:has(> .data-collection-table)")].filter(
+    (page) => page.getBoundingClientRect().height > sheet.height,
+  );
+  for (const page of long) page.classList.add("multi-sheet-page");
+  for (const page of long) fillLastSheet(page);
+  root.style.width = width;
+  return long.length;
+})())js";
+}
+
+}  // namespace vellora::generators
