@@ -3,7 +3,8 @@
 # (plain, brand kit with logo and watermark, three-hole punch one- and two-sided) and the
 # long-content stress project of the tests (variant "stress": a 60-letter family name, a 68-letter
 # service area, a 60-letter word and a 120-character URL in a rich-text table, staff notes of a
-# sheet and a half, a logo ten times as tall as wide) into PDFs,
+# sheet and a half, a logo ten times as tall as wide; variant "cover": a 200-character district
+# name and a watermark logo of 300 x 4000 pixels) into PDFs,
 # their HTML and 60 dpi page images: <out-dir>/<template>/<variant>.pdf and <variant>-N.png.
 #
 #   scripts/packet-preview.sh [out-dir] [--template ID]... [--variant NAME]... [--jobs N]
