@@ -129,6 +129,15 @@ std::string shown_image_src(const std::filesystem::path& base_folder, std::strin
   return src;
 }
 
+// The watermark of every sheet, which the stylesheet places. An SVG image fits the logo into its
+// square exactly at any shape: a background image is drawn at whole pixels, which bends a thin
+// logo by a percent or more.
+std::string page_watermark(const PacketContext& context) {
+  if (context.watermark_src.empty()) return "";
+  return "<svg class=\"page-watermark\" aria-hidden=\"true\"><image href=\"" +
+         html_escape(context.watermark_src) + "\" width=\"100%\" height=\"100%\"/></svg>";
+}
+
 std::string body_classes(const PacketContext& context) {
   std::string classes = "template-" + context.request.packet_template_id;
   std::replace(classes.begin(), classes.end(), '_', '-');
@@ -223,6 +232,13 @@ std::string typographic_watermark(const PacketContext& context) {
          "</div>";
 }
 
+// The stylesheet may size the mark by its length, as it does the typographic initials.
+std::string cover_district_mark(std::string_view district_mark) {
+  return "<div class=\"cover-district-mark\" style=\"--mark-length: " +
+         std::to_string(text::count_code_points(district_mark).value_or(district_mark.size())) +
+         ";\">" + html_with_hyphenation(district_mark) + "</div>";
+}
+
 std::string cover_version_footer(const PacketContext& context) {
   const bool shown = is_template(context, kSignalAtlas) || is_template(context, kEditorialLedger) ||
                      is_template(context, kTypographicPoster) ||
@@ -248,9 +264,8 @@ std::string cover_page(const PacketContext& context) {
              "</span><span>" + html_with_hyphenation(name) + "</span></div>";
   }
 
-  return "<section class=\"page cover\"><div class=\"cover-card\">"
-         "<div class=\"cover-district-mark\">" +
-         html_with_hyphenation(district_mark) + "</div>" + typographic_watermark(context) +
+  return "<section class=\"page cover\"><div class=\"cover-card\">" +
+         cover_district_mark(district_mark) + typographic_watermark(context) +
          "<div class=\"cover-content\" data-year-mark=\"" + html_escape(context.year_mark) +
          "\" data-student-initials=\"" + html_escape(context.initials) + "\">" +
          cover_identity(context) + "<p class=\"cover-kicker\">Special Education</p>" +
@@ -517,7 +532,6 @@ std::string _build_packet_html(const schemas::AppSettings& settings,
       .theme_id = request.theme_id,
       .customization =
           request.customization ? request.customization : std::optional(detail.theme_customization),
-      .watermark_src = context.watermark_src,
       .body_font_name = _brand_body_font(brand),
       .heading_font_name = _brand_heading_font(brand),
       .three_hole_punch = request.three_hole_punch,
@@ -525,7 +539,9 @@ std::string _build_packet_html(const schemas::AppSettings& settings,
       .show_page_numbers = request.show_page_numbers,
   });
 
-  std::string body;
+  // The watermark stands first: after the last page it would take that page's place as the
+  // body's last child, and with it the rule that ends the packet without a page break.
+  std::string body = page_watermark(context);
   for (const std::string& fragment :
        _ordered_packet_pages(rendered_pages(context), request.packet_config)) {
     body += fragment;

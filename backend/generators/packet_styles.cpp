@@ -93,13 +93,6 @@ std::string_view or_default(const std::string& token, std::string_view fallback)
   return token.empty() ? std::string_view(fallback) : std::string_view(token);
 }
 
-// The watermark path stands inside url("..."); backslashes of a Windows path become "/".
-std::string watermark_url_text(std::string_view path) {
-  std::string forward(path);
-  std::replace(forward.begin(), forward.end(), '\\', '/');
-  return css_escape(forward);
-}
-
 // Placeholders are written "@@NAME@@" in the template.
 constexpr std::string_view kPlaceholderMark = "@@";
 
@@ -154,7 +147,6 @@ std::vector<std::pair<std::string, std::string>> _packet_style_values(
       {"BORDER", colour(tokens.border)},
       {"SOFT", colour(tokens.soft)},
       {"CARD", colour(or_default(tokens.card, kDefaultCard))},
-      {"WATERMARK_SRC", watermark_url_text(options.watermark_src)},
       {"BODY_FONT", _font_stack(options.body_font_name)},
       {"HEADING_FONT", _font_stack(options.heading_font_name)},
   };
@@ -162,8 +154,7 @@ std::vector<std::pair<std::string, std::string>> _packet_style_values(
 
 std::string _packet_styles(const PacketStyleOptions& options) {
   // One pass over the template: a value put in is never searched for placeholders again, so a
-  // colour or path that happens to spell one cannot pull in another value (a font stack's quotes
-  // would end the watermark's string).
+  // value that happens to spell a placeholder cannot pull in another value.
   const auto values = _packet_style_values(options);
   const std::string_view source = packet_stylesheet_template();
   std::string stylesheet;

@@ -1,6 +1,6 @@
 #pragma once
 // The packet stylesheet: a fixed template whose placeholders are filled with the palette's
-// colours, the colour customization, the brand fonts, the watermark and the export options.
+// colours, the colour customization, the brand fonts and the export options.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +14,6 @@ namespace vellora::generators {
 struct PacketStyleOptions {
   std::string theme_id;
   std::optional<schemas::ThemeCustomization> customization{};
-  std::string watermark_src{};
   std::string body_font_name{};
   std::string heading_font_name{};
   bool three_hole_punch = false;

@@ -671,13 +671,22 @@ TEST_F(PacketDocumentTest, BrandKitLogoAndWatermark) {
   html = build(detail, "typographic_poster");
   EXPECT_NE(html.find("<body class=\"template-typographic-poster has-watermark\">"),
             std::string::npos);
-  // The stylesheet draws the watermark.
-  EXPECT_NE(html.find("url(\"brand-kits/k/watermark-logo.png\")"), std::string::npos);
+  // The watermark is a picture of its own, first in the body, its path escaped.
+  EXPECT_NE(html.find("has-watermark\"><svg class=\"page-watermark\" aria-hidden=\"true\">"
+                      "<image href=\"brand-kits/k/watermark-logo.png\" width=\"100%\" "
+                      "height=\"100%\"/></svg><section class=\"page cover\">"),
+            std::string::npos);
   EXPECT_NE(html.find("<img class=\"brand-logo cover-logo\" src=\"brand-kits/k/cover-logo.png\" "
                       "alt=\"\">"),
             std::string::npos);
   EXPECT_NE(html.find("<img class=\"typographic-watermark logo\" "
                       "src=\"brand-kits/k/cover-logo.png\" alt=\"\">"),
+            std::string::npos);
+
+  vellora::testing::write_file(data_folder() / "brand-kits/k/mark \"v2\"<x>.png", "png");
+  detail.brand_kit.watermark_logo_relative_path = "brand-kits\\k\\mark \"v2\"<x>.png";
+  html = build(detail, "typographic_poster");
+  EXPECT_NE(html.find("<image href=\"brand-kits/k/mark &quot;v2&quot;&lt;x&gt;.png\""),
             std::string::npos);
 }
 

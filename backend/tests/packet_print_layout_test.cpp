@@ -573,37 +573,10 @@ void check_right_to_left(const std::vector<test_support::PageWords>& pages) {
   EXPECT_EQ(notes, 1);
 }
 
-// One row of `pdfimages -list`: an image drawn in the PDF, with its drawn resolution.
-struct DrawnImage {
-  std::string page;
-  std::string width;
-  std::string height;
-  double x_ppi = 0;
-  double y_ppi = 0;
-  std::string line;
-};
-
-std::vector<DrawnImage> drawn_images(const Render& render) {
-  std::istringstream lines(test_support::run_pdf_tool("pdfimages -list", render.pdf));
-  std::vector<DrawnImage> images;
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    DrawnImage image;
-    std::string number, type, colour, components, bits, encoding, interp, object, id;
-    if (!(fields >> image.page >> number >> type >> image.width >> image.height >> colour >>
-          components >> bits >> encoding >> interp >> object >> id >> image.x_ppi >> image.y_ppi))
-      continue;  // the heading lines
-    image.line = line;
-    images.push_back(std::move(image));
-  }
-  return images;
-}
-
 // Each wide logo on the cover prints with its shorter side readable.
 void check_logo_readable(const Render& render) {
   int logos = 0;
-  for (const DrawnImage& image : drawn_images(render)) {
+  for (const test_support::DrawnImage& image : test_support::drawn_images(render.pdf)) {
     if (image.page != "1" || image.width != std::to_string(test_samples::kWideLogoWidth)) continue;
     ++logos;
     EXPECT_GE(test_samples::kWideLogoHeight / image.y_ppi, kReadableLogoInches)
@@ -739,7 +712,7 @@ void check_text_as_typed(const Render& render) {
 // Each tall logo is drawn at its own aspect ratio: as many pixels an inch across as down.
 void check_logo_aspect(const Render& render) {
   int logos = 0;
-  for (const DrawnImage& image : drawn_images(render)) {
+  for (const test_support::DrawnImage& image : test_support::drawn_images(render.pdf)) {
     if (image.width != std::to_string(test_samples::kTallLogoWidth) ||
         image.height != std::to_string(test_samples::kTallLogoHeight))
       continue;

@@ -57,7 +57,6 @@ TEST(PacketStylesTest, EveryPlaceholderIsFilledWhateverTheOptions) {
   option_sets[0].theme_id = "teacher_friendly";
   option_sets[1] = {.theme_id = "studio",
                     .customization = sample_customization(),
-                    .watermark_src = "brand/mark.png",
                     .body_font_name = "Georgia",
                     .heading_font_name = "Poppins",
                     .three_hole_punch = true,
@@ -172,36 +171,19 @@ TEST(PacketStylesTest, FontStacks) {
   EXPECT_EQ(values.at("HEADING_FONT"), _font_stack("Open Sans"));
 }
 
-TEST(PacketStylesTest, ValuesCannotEndTheStyleElementOrTheirString) {
+TEST(PacketStylesTest, ValuesCannotEndTheStyleElement) {
   schemas::ThemeCustomization customization = sample_customization();
   customization.primary_color = "#000</style><script>";
-  const PacketStyleOptions options{
-      .theme_id = "teacher_friendly",
-      .customization = customization,
-      .watermark_src = "C:\\Brand Kits\\logo \"v2\"<x>\nnext\r.png",
-  };
-  const auto values = values_of(options);
+  const PacketStyleOptions options{.theme_id = "teacher_friendly", .customization = customization};
   // Not a colour: left out, the palette's own colour stays.
-  EXPECT_EQ(values.at("PRIMARY"), values_of({.theme_id = "teacher_friendly"}).at("PRIMARY"));
-  EXPECT_EQ(values.at("WATERMARK_SRC"), "C:/Brand Kits/logo \\22 v2\\22 \\3c x>\\a next\\d .png");
-
-  const std::string stylesheet = _packet_styles(options);
-  EXPECT_EQ(stylesheet.find('<'), std::string::npos);
-  EXPECT_NE(stylesheet.find("url(\"C:/Brand Kits/logo \\22 v2"), std::string::npos);
-
-  // A value is written as it is, never read again for placeholders: a font stack's quotes
-  // must not land inside the watermark's string.
-  const std::string chained = _packet_styles({.theme_id = "teacher_friendly",
-                                              .customization = sample_customization(),
-                                              .watermark_src = "mark@@HEADING_FONT@@.png"});
-  EXPECT_NE(chained.find("url(\"mark@@HEADING_FONT@@.png\")"), std::string::npos);
+  EXPECT_EQ(values_of(options).at("PRIMARY"),
+            values_of({.theme_id = "teacher_friendly"}).at("PRIMARY"));
+  EXPECT_EQ(_packet_styles(options).find('<'), std::string::npos);
 
   // Ordinary values pass unchanged.
-  const auto plain = values_of({.theme_id = "teacher_friendly",
-                                .customization = sample_customization(),
-                                .watermark_src = "brand-kits/kit_1/watermark logo.png"});
+  const auto plain =
+      values_of({.theme_id = "teacher_friendly", .customization = sample_customization()});
   EXPECT_EQ(plain.at("PRIMARY"), "#101010");
-  EXPECT_EQ(plain.at("WATERMARK_SRC"), "brand-kits/kit_1/watermark logo.png");
 }
 
 TEST(PacketStylesTest, OnlyColoursOfAStoredCustomizationReachTheStylesheet) {

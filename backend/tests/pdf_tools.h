@@ -43,6 +43,33 @@ inline std::vector<std::string> image_sizes(const std::filesystem::path& pdf) {
   return sizes;
 }
 
+// One row of `pdfimages -list`: an image drawn in the PDF, with its drawn resolution.
+struct DrawnImage {
+  std::string page;
+  std::string width;
+  std::string height;
+  double x_ppi = 0;
+  double y_ppi = 0;
+  std::string line;
+};
+
+inline std::vector<DrawnImage> drawn_images(const std::filesystem::path& pdf) {
+  std::istringstream lines(run_pdf_tool("pdfimages -list", pdf));
+  std::vector<DrawnImage> images;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    DrawnImage image;
+    std::string number, type, colour, components, bits, encoding, interp, object, id;
+    if (!(fields >> image.page >> number >> type >> image.width >> image.height >> colour >>
+          components >> bits >> encoding >> interp >> object >> id >> image.x_ppi >> image.y_ppi))
+      continue;  // the heading lines
+    image.line = line;
+    images.push_back(std::move(image));
+  }
+  return images;
+}
+
 struct WordBox {
   std::string text;
   double x_min, y_min, x_max, y_max;  // points from the sheet's top-left corner
@@ -128,6 +155,21 @@ inline std::vector<PageImage> page_images(const std::filesystem::path& pdf, int 
   std::vector<PageImage> images;
   for (const auto& file : files) images.push_back(read_ppm(file));
   return images;
+}
+
+// A part of one sheet (counted from 1) of a PDF at `dpi`: `width` x `height` pixels from (`x`,
+// `y`) of the sheet's picture, from one pdftoppm run whose picture is written beside the PDF.
+inline PageImage page_region_image(const std::filesystem::path& pdf, int sheet, int dpi, int x,
+                                   int y, int width, int height) {
+  const std::filesystem::path prefix = pdf.parent_path() / (pdf.stem().string() + "-region");
+  const std::string command = "pdftoppm -singlefile -f " + std::to_string(sheet) + " -l " +
+                              std::to_string(sheet) + " -r " + std::to_string(dpi) + " -x " +
+                              std::to_string(x) + " -y " + std::to_string(y) + " -W " +
+                              std::to_string(width) + " -H " + std::to_string(height) + " '" +
+                              pdf.string() + "' '" + prefix.string() + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  pipe.reset();  // waits for pdftoppm to end
+  return read_ppm(prefix.string() + ".ppm");
 }
 
 }  // namespace vellora::test_support

@@ -1,8 +1,9 @@
 // Developer preview of the packet templates: renders the template-preview sample project with
 // each built-in template in a few variants (plain, brand kit with logo and watermark, three-hole
 // punch one-sided and two-sided, the long-content stress project of the tests with the words no
-// box is wide enough for and a tall logo, and the tests' edge-content project: every script, long
-// words, a very wide logo, and the stress project's data pages at every length of staff notes) into
+// box is wide enough for and a tall logo, the tests' edge-content project: every script, long
+// words, a very wide logo, the stress project's data pages at every length of staff notes, and the
+// tests' cover project: a 200-character district name and a 300 x 4000 watermark) into
 // <out>/<template>/<variant>.{html,pdf} and page images <variant>-N.png. Everything runs in a fresh
 // temporary data folder; no user data is read.
 //
@@ -29,6 +30,7 @@
 #include "generators/packet_document.h"
 #include "generators/pdf_renderer.h"
 #include "generators/private_temp_dir.h"
+#include "packet_cover_project.h"
 #include "packet_edge_project.h"
 #include "packet_stress_project.h"
 #include "packet_sweep_project.h"
@@ -52,7 +54,7 @@ constexpr std::string_view kPacketVersionName = "Staff Packet";
 constexpr std::string_view kBrandKitFolder = "brand-kits/sample_brand";
 
 // The project a variant renders.
-enum class Content { sample, stress, edge, sweep };
+enum class Content { sample, stress, edge, sweep, cover };
 
 struct Variant {
   std::string_view name;
@@ -70,6 +72,7 @@ constexpr Variant kVariants[] = {
     {"stress", true, false, "one_sided", Content::stress},
     {"edge", true, false, "one_sided", Content::edge},
     {"sweep", true, false, "one_sided", Content::sweep},
+    {"cover", true, false, "one_sided", Content::cover},
 };
 
 struct Options {
@@ -165,6 +168,7 @@ void configure_temporary_settings(const fs::path& data_root) {
   test_samples::write_badge_logos(paths.app_data_dir, test_samples::kStressBrandFolder);
   test_samples::write_tall_logo(paths.app_data_dir);
   test_samples::write_wide_logo(paths.app_data_dir);
+  test_samples::write_thin_watermark(paths.app_data_dir);
   generators::configure_renderer(
       {.fonts_dir = paths.builtin_assets_dir() / "fonts", .temp_root = paths.temp_dir});
 }
@@ -187,6 +191,9 @@ std::optional<std::string> render_job(const services::LibraryFiles& library, con
           ? test_samples::packet_edge_project(job.template_id, theme_id)
       : job.variant->content == Content::sweep
           ? test_samples::packet_sweep_project(job.template_id, theme_id)
+      : job.variant->content == Content::cover
+          ? test_samples::packet_cover_project(job.template_id, theme_id,
+                                               test_samples::kLongestDistrictNameLength)
           : services::_sample_template_project_detail(preview, theme_id);
   if (job.variant->brand_kit && job.variant->content == Content::sample) {
     detail.brand_kit.logo_relative_path = std::string(kBrandKitFolder) + "/cover-logo.png";
