@@ -1,20 +1,28 @@
-// The export render of one long packet (the packet tests' stress project, about 22 sheets) under
-// every template, side by side in one run: each template's warm median beside the fastest
-// template's, and the ratio of the two.
+// Packet renders side by side in one run. The export render of one long packet (the packet
+// tests' stress project, 27 sheets) under every template: each template's warm median beside the
+// fastest template's, and the ratio of the two. Then a short packet (the template preview's
+// sample project) and the long one, each under the default template and signal_atlas: the export
+// render (render_pdf, the whole call) beside the browser's own print of the same page file by a
+// bare tab of the same headless shell, in alternating rounds, and the ratio of the two.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/environment.h"
+#include "generators/file_url.h"
 #include "generators/packet_document.h"
 #include "generators/pdf_renderer.h"
+#include "generators/private_temp_dir.h"
 #include "packet_stress_project.h"
+#include "raw_print.h"
 #include "services/app_settings.h"
 #include "services/library_files.h"
 #include "services/packet_templates.h"
+#include "services/template_preview_sample.h"
 #include "settings.h"
 #include "support/temp_dir.h"
 
@@ -27,6 +35,9 @@ using namespace vellora;
 constexpr const char* kTheme = "teacher_friendly";
 constexpr int kWarmUps = 1;
 constexpr int kRounds = 5;
+constexpr int kRawRounds = 7;
+constexpr const char* kDefaultTemplate = "modern_professional";
+constexpr const char* kSignalTemplate = "signal_atlas";
 
 struct Packet {
   std::string template_id;
@@ -40,9 +51,39 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-}  // namespace
+double milliseconds_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
-int main() {
+std::size_t sheet_count(const std::string& pdf) {
+  std::size_t sheets = 0;
+  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+       at = pdf.find("/Type /Page", at + 1)) {
+    if (pdf.compare(at, std::string_view("/Type /Pages").size(), "/Type /Pages") != 0) ++sheets;
+  }
+  return sheets;
+}
+
+// The page file as the renderer writes it: a base element first in the head, so that the
+// brand-kit logos resolve in the data folder.
+std::string page_with_base(const std::string& html, const fs::path& base_folder) {
+  const std::string head = "<head>";
+  const std::size_t at = html.find(head);
+  const std::string base = "<base href=\"" + generators::file_url_from_path(base_folder) + "/\">";
+  return at == std::string::npos
+             ? base + html
+             : html.substr(0, at + head.size()) + base + html.substr(at + head.size());
+}
+
+struct ExportBesideRaw {
+  std::string name;
+  std::string html;
+  std::vector<double> exports;
+  std::vector<double> raw_prints;
+  std::size_t sheets = 0;
+};
+
+int measure_templates() {
   testing::TempDir root;
   Settings settings =
       Settings::load(fixed_environment({{"HOME", (root.path() / "home").string()},
@@ -86,7 +127,6 @@ int main() {
           std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
   }
-  generators::shutdown_renderer();
 
   const auto fastest = std::min_element(
       packets.begin(), packets.end(),
@@ -101,5 +141,77 @@ int main() {
                 packet.template_id.c_str(), median(packet.times), *low, *high,
                 median(packet.times) / best, packet.pdf_bytes / 1024);
   }
+
+  // Export render beside the raw print of the same page file, the short and the long packet.
+  std::vector<ExportBesideRaw> pairs;
+  for (const char* template_id : {kDefaultTemplate, kSignalTemplate}) {
+    schemas::TemplatePreviewRequest preview;
+    preview.base_template_id = template_id;
+    const auto sample = services::_sample_template_project_detail(preview, kTheme);
+    const auto stress = test_samples::packet_stress_project(template_id, kTheme);
+    for (const auto& [size, detail] : {std::pair{"short", &sample}, std::pair{"long", &stress}}) {
+      pairs.push_back(
+          {.name = std::string(template_id) + ", " + size + " packet",
+           .html = generators::_build_packet_html(services::get_app_settings(library),
+                                                  {.detail = *detail,
+                                                   .theme_id = kTheme,
+                                                   .packet_template_id = template_id,
+                                                   .packet_version_name = "Staff Packet",
+                                                   .packet_config = detail->packet_builder.front(),
+                                                   .base_folder = settings.paths.app_data_dir}),
+           .exports = {},
+           .raw_prints = {},
+           .sheets = 0});
+    }
+  }
+  bench::RawPrinter raw(settings.paths.builtin_assets_dir() / "fonts", settings.paths.temp_dir);
+  std::vector<std::unique_ptr<generators::PrivateTempFile>> pages;
+  for (ExportBesideRaw& pair : pairs) {
+    pages.push_back(std::make_unique<generators::PrivateTempFile>(
+        raw.pages_dir() / ("raw-" + std::to_string(pages.size()) + ".html"),
+        page_with_base(pair.html, settings.paths.app_data_dir)));
+  }
+  for (int round = 0; round <= kRawRounds; ++round) {
+    for (std::size_t index = 0; index < pairs.size(); ++index) {
+      ExportBesideRaw& pair = pairs[index];
+      const auto start = Clock::now();
+      const std::string pdf =
+          generators::render_pdf({.html = pair.html,
+                                  .base_url = settings.paths.app_data_dir.string(),
+                                  .extra_allowed_paths = {}});
+      const double exported = milliseconds_since(start);
+      const double printed = raw.print(pages[index]->path()).whole_ms;
+      if (round == 0) {  // the warm-up
+        pair.sheets = sheet_count(pdf);
+        continue;
+      }
+      pair.exports.push_back(exported);
+      pair.raw_prints.push_back(printed);
+    }
+  }
+  generators::shutdown_renderer();
+  std::printf(
+      "  export render beside the raw print of the same page file (navigate, load, fonts, print;\n"
+      "  a bare tab of the same headless shell), alternating, median of %d:\n",
+      kRawRounds);
+  for (const ExportBesideRaw& pair : pairs) {
+    std::printf(
+        "    %-36s %3zu sheets  export %7.1f ms  raw print %7.1f ms  %5.2f x the raw print\n",
+        pair.name.c_str(), pair.sheets, median(pair.exports), median(pair.raw_prints),
+        median(pair.exports) / median(pair.raw_prints));
+  }
   return 0;
+}
+
+}  // namespace
+
+int main() {
+  // Caught here so that the browsers are stopped and the temporary folders are removed on the
+  // way out.
+  try {
+    return measure_templates();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "packet_templates_bench: %s\n", error.what());
+    return 1;
+  }
 }

@@ -5,28 +5,24 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <future>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "generators/devtools_pipe.h"
-#include "generators/file_url.h"
-#include "generators/headless_browser.h"
 #include "generators/pdf_renderer.h"
 #include "generators/private_temp_dir.h"
+#include "raw_print.h"
 
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using Json = nlohmann::json;
 using namespace vellora::generators;
 
 constexpr int kPages = 10;
 constexpr int kDefaultRenders = 20;
 constexpr int kConcurrentRenders = 4;
-constexpr auto kCallLimit = std::chrono::seconds(60);
 
 std::string ten_page_document() {
   std::string sections;
@@ -73,54 +69,20 @@ struct RawTimes {
 // The browser's own times for the page on a bare tab, the first run left out as a warm-up.
 RawTimes raw_browser_times(const fs::path& fonts_dir, const fs::path& temp_root,
                            const std::string& html, int renders) {
-  ProcessLauncher launcher;
-  HeadlessBrowser browser(launcher,
-                          {"/usr/lib/chromium/chromium-headless-shell", fonts_dir, temp_root},
-                          Clock::now() + kCallLimit);
-  std::unique_ptr<BrowserTab> tab = browser.acquire_tab(Clock::now() + kCallLimit);
-  DevToolsSession& session = *tab->session;
-  const PrivateTempFile page(browser.pages_dir() / "raw.html", html);
-  bool loaded = false;
-  const DevToolsSession::EventHandler on_event = [&](const Json& event) {
-    const std::string method = event.value("method", std::string());
-    if (method == "Fetch.requestPaused") {
-      session.send("Fetch.continueRequest", {{"requestId", event["params"]["requestId"]}});
-    } else if (method == "Page.loadEventFired") {
-      loaded = true;
-    }
-  };
+  vellora::bench::RawPrinter raw(fonts_dir, temp_root);
+  const PrivateTempFile page(raw.pages_dir() / "raw.html", html);
   RawTimes times;
   for (int i = 0; i <= renders; ++i) {
-    const auto whole_start = Clock::now();
-    const auto deadline = whole_start + kCallLimit;
-    loaded = false;
-    session.call("Page.navigate", {{"url", file_url_from_path(page.path())}}, deadline, on_event);
-    if (!loaded) {
-      session.wait_for_event(deadline, [&](const Json& event) {
-        on_event(event);
-        return loaded;
-      });
-    }
-    session.call("Runtime.evaluate",
-                 {{"expression", "document.fonts.ready.then(() => true)"}, {"awaitPromise", true}},
-                 deadline, on_event);
-    const auto start = Clock::now();
-    session.call(
-        "Page.printToPDF",
-        {{"printBackground", true}, {"preferCSSPageSize", true}, {"displayHeaderFooter", false}},
-        deadline, on_event);
+    const vellora::bench::RawPrinter::Times printed = raw.print(page.path());
     if (i > 0) {
-      times.print.push_back(milliseconds_since(start));
-      times.whole.push_back(milliseconds_since(whole_start));
+      times.print.push_back(printed.print_ms);
+      times.whole.push_back(printed.whole_ms);
     }
   }
-  browser.release_tab(std::move(tab), true);
   return times;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int measure_renderer(int argc, char** argv) {
   const int renders = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRenders;
   const fs::path fonts_dir = fs::path(VELLORA_SOURCE_ROOT) / "assets" / "fonts";
   const PrivateTempDir temp(fs::temp_directory_path(), "vellora-renderer-bench-");
@@ -169,4 +131,17 @@ int main(int argc, char** argv) {
               1000.0 * renders / ours_total, kConcurrentRenders,
               1000.0 * renders * kConcurrentRenders / concurrent_ms);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Caught here so that the browsers are stopped and the temporary folders are removed on the
+  // way out.
+  try {
+    return measure_renderer(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "renderer_bench: %s\n", error.what());
+    return 1;
+  }
 }

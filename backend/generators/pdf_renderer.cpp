@@ -19,6 +19,7 @@
 #include "generators/base64.h"
 #include "generators/browser_process.h"
 #include "generators/data_page_sheets.h"
+#include "generators/decorative_type.h"
 #include "generators/devtools_pipe.h"
 #include "generators/file_url.h"
 #include "generators/headless_browser.h"
@@ -76,13 +77,32 @@ bool out_of_space(const std::exception& failure, const fs::path& temp_root) {
 }
 
 // Run in the page once it has loaded: printing must wait for web fonts and images.
-constexpr const char* kWaitForFontsAndImages = R"js(
+constexpr std::string_view kWaitForFontsAndImages = R"js(
 (async () => {
   await document.fonts.ready;
   await Promise.all(Array.from(document.images,
       (image) => image.complete ? null : image.decode().catch(() => null)));
   return true;
 })())js";
+
+// Everything the page needs before it is printed, in one evaluation: each step measures the
+// layout the step before it left, and a step that fails leaves the others to run. Table columns
+// first, then hyphens: each may move a line's break, the heights measured next do not; the data
+// pages after the blocks released before them; the decorative type last, as its pictures take the
+// place of texts that hold no break.
+std::string before_print_script() {
+  std::string script =
+      "(async () => {\n"
+      "  const step = async (run) => { try { return await run(); } catch (error) { return "
+      "String(error); } };\n"
+      "  return [";
+  for (const std::string_view expression :
+       {kWaitForFontsAndImages, table_whole_words_script(), line_end_hyphens_script(),
+        tall_block_breaks_script(), data_page_sheets_script(), decorative_type_script()})
+    script += "\n    await step(() => " + std::string(expression) + "),";
+  script += "\n  ];\n})()";
+  return script;
+}
 
 // Sets a channel's level, creating the channel on the default logger's outputs when needed.
 void restrict_log_channel(const std::string& name, spdlog::level::level_enum level) {
@@ -196,7 +216,8 @@ std::string read_stream(DevToolsSession& session, const std::string& handle, Dea
     }
     if (chunk.value("eof", true)) break;
   }
-  session.call("IO.close", {{"handle", handle}}, deadline, on_event);
+  // Nothing waits on the close: its answer is dropped by the tab's next command.
+  session.send("IO.close", {{"handle", handle}});
   return pdf;
 }
 
@@ -461,16 +482,10 @@ class Renderer {
           return loaded;
         });
       }
-      session.call(
-          "Runtime.evaluate",
-          {{"expression", kWaitForFontsAndImages}, {"awaitPromise", true}, {"returnByValue", true}},
-          deadline, on_event);
-      // Table columns first, then hyphens: each may move a line's break, the heights measured
-      // next do not. The data pages last: they count on the blocks released before them.
-      for (const std::string_view script : {table_whole_words_script(), line_end_hyphens_script(),
-                                            tall_block_breaks_script(), data_page_sheets_script()})
-        session.call("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}},
-                     deadline, on_event);
+      static const std::string before_print = before_print_script();
+      session.call("Runtime.evaluate",
+                   {{"expression", before_print}, {"awaitPromise", true}, {"returnByValue", true}},
+                   deadline, on_event);
       if (const std::function<void()> hook = before_print_hook()) hook();
       const Json printed = session.call("Page.printToPDF",
                                         {{"printBackground", true},

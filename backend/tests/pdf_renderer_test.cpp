@@ -9,12 +9,16 @@
 #include <unistd.h>
 
 #include <spdlog/spdlog.h>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,6 +219,91 @@ TEST_F(PdfRendererTest, PageScriptsDoNotRun) {
   const std::string text = run_pdf_tool("pdftotext", pdf);
   EXPECT_NE(text.find("static text"), std::string::npos);
   EXPECT_EQ(text.find("ran"), std::string::npos) << text;
+}
+
+// Giant decorative type on three sheets of a signal_atlas packet: the cover's initials (a
+// generated ::before text) and a year mark on each later sheet. `cover` and `mark` name the
+// classes that hold them.
+std::string decorative_type_page(const std::string& cover, const std::string& mark) {
+  const std::string style =
+      "@page { size: 4in 3in; margin: 0.2in; } body { font-family: Poppins; margin: 0; }"
+      "section { position: relative; height: 2.5in; break-after: page; }"
+      "." +
+      mark +
+      " { position: absolute; top: 0.2in; right: 0.3in; font-size: 1in;"
+      " font-weight: 900; line-height: 0.8; color: #000; }"
+      "." +
+      cover +
+      " { position: absolute; top: 0; left: 0.2in; width: 2in; height: 1in;"
+      " overflow: hidden; }"
+      "." +
+      cover +
+      "::before { content: attr(data-initials); position: absolute; top: 0.1in;"
+      " left: 0.1in; font-size: 0.8in; font-weight: 900; letter-spacing: -0.05in;"
+      " line-height: 0.82; color: #000; white-space: nowrap; }";
+  const std::string sheet = "<section><div class=\"" + mark + "\">27</div></section>";
+  return page_with_body("<div class=\"template-signal-atlas\"><section><div class=\"" + cover +
+                            "\" data-initials=\"ABW\"></div>"
+                            "<p style=\"position: absolute; top: 2in\">hello</p></section>" +
+                            sheet + sheet + "</div>",
+                        style);
+}
+
+// The ink's bounding box on a sheet (dark pixels), as left, top, right, bottom.
+std::array<int, 4> ink_box(const test_support::PageImage& sheet) {
+  constexpr std::uint32_t kDark = 0x40;
+  std::array<int, 4> box{sheet.width, sheet.height, -1, -1};
+  for (int y = 0; y < sheet.height; ++y) {
+    for (int x = 0; x < sheet.width; ++x) {
+      if ((sheet.pixel(x, y) & 0xff) >= kDark) continue;
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+  }
+  return box;
+}
+
+// The year mark and the cover's initials print as pictures where their text would print, not as
+// text; the marks of every sheet are one picture in the PDF.
+TEST_F(PdfRendererTest, DecorativeTypePrintsAsPicturesWhereItsTextWouldPrint) {
+  const fs::path pictures =
+      render_to_file({decorative_type_page("cover-content", "signal-page-mark"), {}, {}});
+  const fs::path texts = render_to_file({decorative_type_page("initials", "year-mark"), {}, {}});
+
+  const std::string printed = run_pdf_tool("pdftotext", pictures);
+  EXPECT_NE(printed.find("hello"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("27"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("AB"), std::string::npos) << printed;
+  const std::string reference = run_pdf_tool("pdftotext", texts);
+  ASSERT_NE(reference.find("27"), std::string::npos) << reference;
+  ASSERT_NE(reference.find("AB"), std::string::npos) << reference;
+
+  // One picture for the initials and one for both year marks.
+  std::istringstream listing(run_pdf_tool("pdfimages -list", pictures));
+  std::set<std::string> objects;
+  int drawn = 0;
+  for (std::string line; std::getline(listing, line);) {
+    std::istringstream fields(line);
+    std::vector<std::string> columns{std::istream_iterator<std::string>(fields), {}};
+    constexpr std::size_t kObjectColumn = 10;
+    if (columns.size() <= kObjectColumn || columns[2] != "image") continue;
+    objects.insert(columns[kObjectColumn]);
+    ++drawn;
+  }
+  EXPECT_EQ(drawn, 3);
+  EXPECT_EQ(objects.size(), 2U);
+
+  // At 100 dpi a pixel is 0.01in: the pictures' ink lies where the text's does.
+  constexpr int kDpi = 100;
+  constexpr int kTolerancePixels = 2;
+  const auto picture_sheets = test_support::page_images(pictures, kDpi);
+  const auto text_sheets = test_support::page_images(texts, kDpi);
+  ASSERT_EQ(picture_sheets.size(), 3U);
+  ASSERT_EQ(text_sheets.size(), 3U);
+  for (std::size_t sheet = 0; sheet < picture_sheets.size(); ++sheet) {
+    const auto picture = ink_box(picture_sheets[sheet]), text = ink_box(text_sheets[sheet]);
+    for (std::size_t edge = 0; edge < picture.size(); ++edge)
+      EXPECT_NEAR(picture[edge], text[edge], kTolerancePixels) << "sheet " << sheet + 1;
+  }
 }
 
 TEST_F(PdfRendererTest, RendersConcurrentRequestsOnTheTabPool) {

@@ -1,0 +1,94 @@
+#pragma once
+// The browser's own print of a page, as a reference for render_pdf: a tab of a separate headless
+// browser (the same binary) navigates to the page file, waits for its load and its fonts, prints
+// it and reads the PDF back, with none of the renderer's steps between the written page and the
+// PDF.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "generators/browser_process.h"
+#include "generators/devtools_pipe.h"
+#include "generators/file_url.h"
+#include "generators/headless_browser.h"
+#include "generators/private_temp_dir.h"
+
+namespace vellora::bench {
+
+class RawPrinter {
+ public:
+  struct Times {
+    double print_ms = 0;  // Page.printToPDF alone
+    double whole_ms = 0;  // navigate, load, fonts and print
+  };
+
+  RawPrinter(const std::filesystem::path& fonts_dir, const std::filesystem::path& temp_root)
+      : browser_(launcher_, {kBrowser, fonts_dir, temp_root}, Clock::now() + kCallLimit),
+        tab_(browser_.acquire_tab(Clock::now() + kCallLimit)) {}
+  RawPrinter(const RawPrinter&) = delete;
+  RawPrinter& operator=(const RawPrinter&) = delete;
+  ~RawPrinter() { browser_.release_tab(std::move(tab_), true); }
+
+  // Where page files go: the browser may read them.
+  const std::filesystem::path& pages_dir() const { return browser_.pages_dir(); }
+
+  Times print(const std::filesystem::path& page) {
+    generators::DevToolsSession& session = *tab_->session;
+    bool loaded = false;
+    const generators::DevToolsSession::EventHandler on_event = [&](const nlohmann::json& event) {
+      const std::string method = event.value("method", std::string());
+      if (method == "Fetch.requestPaused") {
+        session.send("Fetch.continueRequest", {{"requestId", event["params"]["requestId"]}});
+      } else if (method == "Page.loadEventFired") {
+        loaded = true;
+      }
+    };
+    const auto whole_start = Clock::now();
+    const auto deadline = whole_start + kCallLimit;
+    session.call("Page.navigate", {{"url", generators::file_url_from_path(page)}}, deadline,
+                 on_event);
+    if (!loaded) {
+      session.wait_for_event(deadline, [&](const nlohmann::json& event) {
+        on_event(event);
+        return loaded;
+      });
+    }
+    session.call("Runtime.evaluate",
+                 {{"expression", "document.fonts.ready.then(() => true)"}, {"awaitPromise", true}},
+                 deadline, on_event);
+    // The PDF comes back as a stream, as the renderer takes it.
+    const auto print_start = Clock::now();
+    const nlohmann::json printed = session.call("Page.printToPDF",
+                                                {{"printBackground", true},
+                                                 {"preferCSSPageSize", true},
+                                                 {"displayHeaderFooter", false},
+                                                 {"transferMode", "ReturnAsStream"}},
+                                                deadline, on_event);
+    const std::string stream = printed.at("stream").get<std::string>();
+    while (
+        !session
+             .call("IO.read", {{"handle", stream}, {"size", kStreamChunkBytes}}, deadline, on_event)
+             .value("eof", true)) {
+    }
+    session.send("IO.close", {{"handle", stream}});
+    return {milliseconds_since(print_start), milliseconds_since(whole_start)};
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr const char* kBrowser = "/usr/lib/chromium/chromium-headless-shell";
+  static constexpr auto kCallLimit = std::chrono::seconds(60);
+  static constexpr int kStreamChunkBytes = 4 << 20;
+
+  static double milliseconds_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  }
+
+  generators::ProcessLauncher launcher_;
+  generators::HeadlessBrowser browser_;
+  std::unique_ptr<generators::BrowserTab> tab_;
+};
+
+}  // namespace vellora::bench
