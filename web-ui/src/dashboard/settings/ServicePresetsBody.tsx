@@ -1,5 +1,6 @@
 import type { ServiceAreaDraft } from "../../api";
 import { Button } from "../../components/Button";
+import { focusIdsAfterRemoval, useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { TextInput } from "../../forms/TextInput";
 import { removedAt, replacedAt, withPositions } from "../../lists/listEdits";
 import type { SettingsBodyProps } from "./settingsBodyProps";
@@ -7,6 +8,8 @@ import type { SettingsBodyProps } from "./settingsBodyProps";
 // The backend's bound on a service area's minutes per week (the minutes of a whole week).
 const MAX_MINUTES_PER_WEEK = 10_080;
 const NEW_PRESET_SETTING = "Special Education";
+const ADD_PRESET_ID = "settings-add-service-preset";
+const deleteButtonId = (index: number) => `settings-service-preset-${index}-delete`;
 
 /** The minutes a field's text stands for: none for an empty text or one that is no number. */
 export function minutesFromText(text: string): number | null {
@@ -23,6 +26,7 @@ export function ServicePresetsBody({ settings, onChange }: SettingsBodyProps) {
   const update = (index: number, preset: ServiceAreaDraft, changes: Partial<ServiceAreaDraft>) => {
     setPresets(replacedAt(presets, index, { ...preset, ...changes }));
   };
+  const focusAfterRender = useFocusAfterRender();
 
   return (
     <>
@@ -62,9 +66,13 @@ export function ServicePresetsBody({ settings, onChange }: SettingsBodyProps) {
               }}
             />
             <Button
+              id={deleteButtonId(index)}
               variant="danger"
               className="sm:justify-self-end"
               onClick={() => {
+                // The rows go by place: the row taking this one's place takes its ids.
+                const remainingIds = presets.slice(1).map((_row, at) => deleteButtonId(at));
+                focusAfterRender(...focusIdsAfterRemoval(remainingIds, index, ADD_PRESET_ID));
                 setPresets(withPositions(removedAt(presets, index)));
               }}
             >
@@ -75,6 +83,7 @@ export function ServicePresetsBody({ settings, onChange }: SettingsBodyProps) {
       </ul>
       <div>
         <Button
+          id={ADD_PRESET_ID}
           variant="outline"
           onClick={() => {
             setPresets([

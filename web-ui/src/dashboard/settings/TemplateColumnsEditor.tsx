@@ -6,11 +6,14 @@ import {
   columnWidthChoice,
 } from "../../catalogue";
 import { Button } from "../../components/Button";
+import { useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { ColumnRowButtons } from "../../forms/ColumnRowButtons";
 import { TextInput } from "../../forms/TextInput";
 import { SettingsSelect } from "./SettingsSelect";
 import { replacedAt } from "../../lists/listEdits";
 
+const ID_PREFIX = "settings-template";
+const ADD_COLUMN_ID = `${ID_PREFIX}-add-column`;
 const CUSTOM_WIDTH_OPTION = { value: CUSTOM_COLUMN_WIDTH, label: "Custom" };
 
 function newColumn(position: number): DataSheetColumnDraft {
@@ -29,6 +32,7 @@ export interface TemplateColumnsEditorProps {
 }
 
 export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEditorProps) {
+  const focusAfterRender = useFocusAfterRender();
   const update = (index: number, column: DataSheetColumnDraft) => {
     onChange(replacedAt(columns, index, column));
   };
@@ -48,6 +52,7 @@ export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEdit
           </p>
         </div>
         <Button
+          id={ADD_COLUMN_ID}
           variant="outline"
           onClick={() => {
             onChange([...columns, newColumn(columns.length)]);
@@ -94,9 +99,12 @@ export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEdit
                 }}
               />
               <ColumnRowButtons
+                idPrefix={ID_PREFIX}
                 columns={columns}
                 index={index}
                 onChange={onChange}
+                addControlId={ADD_COLUMN_ID}
+                focusAfterRender={focusAfterRender}
                 className="flex flex-wrap gap-1 sm:col-span-3 lg:col-span-1"
                 moveVariant="text"
               />
