@@ -36,7 +36,7 @@ export function PacketAudiencesBody({ settings, onChange }: SettingsBodyProps) {
           >
             <div className="flex items-center gap-2">
               <TextInput
-                aria-label="Audience / version name"
+                aria-label={`Audience / version name ${index + 1}`}
                 placeholder="Audience / version name"
                 value={version.name}
                 onChange={(event) => {
@@ -52,6 +52,7 @@ export function PacketAudiencesBody({ settings, onChange }: SettingsBodyProps) {
               />
               <Button
                 id={deleteButtonId(index)}
+                aria-label={`Delete audience ${index + 1}`}
                 variant="danger"
                 disabled={versions.length <= 1}
                 onClick={() => {

@@ -68,20 +68,22 @@ export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEdit
             widthChoice === CUSTOM_COLUMN_WIDTH
               ? [...COLUMN_WIDTH_OPTIONS, CUSTOM_WIDTH_OPTION]
               : COLUMN_WIDTH_OPTIONS;
+          // Every column has these fields: their names say which column, by its number.
+          const number = index + 1;
           return (
             <li
               key={column.id}
               className="grid grid-cols-1 items-center gap-2 rounded-lg bg-[var(--theme-surface-muted)] p-2 sm:grid-cols-[minmax(0,1fr)_8rem_8rem] lg:grid-cols-[minmax(8rem,2fr)_minmax(6rem,1fr)_minmax(6rem,1fr)_auto]"
             >
               <TextInput
-                aria-label="Column title"
+                aria-label={`Column title of column ${number}`}
                 value={column.title}
                 onChange={(event) => {
                   update(index, { ...column, title: event.target.value });
                 }}
               />
               <SettingsSelect
-                aria-label="Column type"
+                aria-label={`Column type of column ${number}`}
                 value={column.column_type}
                 options={COLUMN_TYPE_OPTIONS}
                 onValueChange={(value) => {
@@ -89,7 +91,7 @@ export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEdit
                 }}
               />
               <SettingsSelect
-                aria-label="Column width percent"
+                aria-label={`Column width percent of column ${number}`}
                 value={widthChoice}
                 options={widthOptions}
                 onValueChange={(value) => {
