@@ -128,7 +128,11 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
               id={serviceAreaNameButtonId(index)}
               type="button"
               aria-expanded={namesOpen}
-              aria-label={row.name ? `Service area: ${row.name}` : "Select service area"}
+              aria-label={
+                row.name
+                  ? `Service area: ${row.name}`
+                  : `Select service area for service area ${number}`
+              }
               className={inputClassName(
                 `flex items-center justify-between gap-2 text-left ${row.name ? "" : "text-[var(--theme-text-muted)]"}`,
               )}

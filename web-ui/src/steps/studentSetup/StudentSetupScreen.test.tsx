@@ -119,7 +119,7 @@ async function fillRequiredFields() {
   type("Grade*", "7");
   type("IEP end date*", "2027-03-15");
   fireEvent.click(screen.getByRole("button", { name: "Add service area" }));
-  fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Select service area" }));
+  fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: /^Select service area/ }));
   fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Math" }));
   await advance(0);
 }
@@ -339,9 +339,12 @@ describe("Student Setup", () => {
     stubBackend();
     await open(projectDetail({ service_areas: rows }));
     fireEvent.click(screen.getByRole("button", { name }));
-    expect(document.activeElement).toBe(
-      serviceAreaPanel(number).getByRole("button", { name: "Select service area" }),
-    );
+    // Each row's empty name button says which row it is, and still shows its word.
+    const nameButton = serviceAreaPanel(number).getByRole("button", {
+      name: `Select service area for service area ${number}`,
+    });
+    expect(nameButton.textContent).toContain("Select service area");
+    expect(document.activeElement).toBe(nameButton);
   });
 
   // The pressed button goes disabled or leaves with its row: the focus lands on a control still
@@ -493,7 +496,7 @@ describe("Student Setup", () => {
   it("adds a name through the dialog, uses it for the row and says when the list was not saved", async () => {
     const { saveSettings, save } = stubBackend();
     await open(projectDetail({ service_areas: [serviceArea("a", "", 0)] }));
-    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Select service area" }));
+    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: /^Select service area/ }));
     fireEvent.click(screen.getByRole("button", { name: "Add new service area" }));
     expect(screen.queryByRole("group", { name: "Service area names" })).toBeNull();
     const dialog = within(screen.getByRole("dialog", { name: "Add Service Area" }));
@@ -518,7 +521,7 @@ describe("Student Setup", () => {
   it("still names the row when the settings could not be loaded", async () => {
     const { saveSettings } = stubBackend(new Error("offline"));
     await open(projectDetail({ service_areas: [serviceArea("a", "", 0)] }));
-    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Select service area" }));
+    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: /^Select service area/ }));
     const names = within(screen.getByRole("group", { name: "Service area names" }));
     expect(names.getAllByRole("button", { name: /^Delete / })).toHaveLength(5);
     fireEvent.click(names.getByRole("button", { name: "Add new service area" }));
