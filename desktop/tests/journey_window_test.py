@@ -314,7 +314,7 @@ class Journey(unittest.TestCase):
         self.fill("Grade", "3")
         self.fill("IEP end date", "2027-04-30")
         self.button("Add the first service area")
-        self.button("Select service area")
+        self.button("Select service area", prefix=True)
         self.button("Reading")
         self.click("label", "Case Manager")
         self.click("label", "Substitute")

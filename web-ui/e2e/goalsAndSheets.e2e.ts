@@ -1,6 +1,14 @@
 import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { api, focusedId, openStudio, shot, waitForBackend, type Studio } from "./appSession";
+import {
+  api,
+  focusedId,
+  focusedName,
+  openStudio,
+  shot,
+  waitForBackend,
+  type Studio,
+} from "./appSession";
 
 const WIDE = { width: 1565, height: 1000 };
 const SMALL = { width: 960, height: 640 };
@@ -265,5 +273,34 @@ describe("At-a-Glance, goals and data sheets in the browser", () => {
     expect(await lastColumn.getByLabel("Width").inputValue()).toBe("narrow");
     const tables = sectionCard(page, "Packet table preview").getByRole("table");
     expect(await tables.count()).toBe(2);
+  });
+
+  // Chromium drops the focus to the page when the focused button goes disabled or leaves.
+  it("keeps the focus on a control after a move to a list's end and after a delete", async () => {
+    await goTo(page, "At-a-Glance", "At-a-Glance");
+    await page.getByRole("button", { name: "Move Staff Reminders up" }).focus();
+    await page.keyboard.press("Enter");
+    expect(await focusedName(page)).toBe("Move Staff Reminders up");
+    await page.getByRole("button", { name: "Move Staff Reminders down" }).focus();
+    await page.keyboard.press("Enter");
+    expect(await page.getByRole("button", { name: "Move Staff Reminders down" }).isDisabled()).toBe(
+      true,
+    );
+    expect(await focusedName(page)).toBe("Move Staff Reminders up");
+    await allSaved(page);
+    await shot(page, "goals-and-sheets-focus-after-move.png");
+
+    await goTo(page, "Data Sheets", "Data Sheets");
+    const columns = sectionCard(page, "Table columns");
+    const titles = columns.getByLabel(/title/);
+    const before = await titles.nth((await titles.count()) - 2).inputValue();
+    await columns.getByRole("button", { name: "Delete column Prompt level" }).focus();
+    await page.keyboard.press("Enter");
+    expect(await columns.getByRole("button", { name: "Delete column Prompt level" }).count()).toBe(
+      0,
+    );
+    expect(await focusedName(page)).toBe(`Delete column ${before}`);
+    await allSaved(page);
+    await shot(page, "goals-and-sheets-focus-after-delete.png");
   });
 });

@@ -145,7 +145,7 @@ describe("Student Setup in the browser against the real backend", () => {
     await page.getByRole("button", { name: "Add new service area" }).click();
     await addDialog.getByLabel("Service area name").press("Escape");
     await addDialog.waitFor({ state: "detached" });
-    expect(await focusedName(page)).toBe("Select service area");
+    expect(await focusedName(page)).toBe("Select service area for service area 2");
     // A name struck from the list hands the focus to the one in its place, else the one before.
     await second.getByRole("button", { name: "Select service area" }).click();
     const offered = page.getByRole("group", { name: "Service area names" });

@@ -8,11 +8,16 @@ const FOCUSABLE = [
   "[tabindex]:not([tabindex='-1'])",
 ].join(",");
 
+/** Whether Tab reaches `element`: an enabled control, shown and not inert. */
+export function takesFocus(element: HTMLElement): boolean {
+  return (
+    element.matches(FOCUSABLE) && element.tabIndex >= 0 && !element.closest("[hidden],[inert]")
+  );
+}
+
 /** The controls inside `region` that Tab reaches, in document order. */
 export function focusableIn(region: HTMLElement): HTMLElement[] {
-  return Array.from(region.querySelectorAll<HTMLElement>(FOCUSABLE)).filter(
-    (element) => element.tabIndex >= 0 && !element.closest("[hidden],[inert]"),
-  );
+  return Array.from(region.querySelectorAll<HTMLElement>(FOCUSABLE)).filter(takesFocus);
 }
 
 /**

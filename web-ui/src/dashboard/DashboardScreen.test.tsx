@@ -13,6 +13,7 @@ import { ConfirmationProvider } from "../components/ConfirmationProvider";
 import { DashboardScreen } from "./DashboardScreen";
 import { PROJECT_LOAD_DEBOUNCE_MS } from "./useCaseload";
 import { stubLibraryLists } from "../test/backendStubs";
+import { pressControl } from "../test/pressControl";
 
 function project(id: string, overrides: Partial<ProjectSummary> = {}): ProjectSummary {
   return {
@@ -186,6 +187,19 @@ describe("project actions", () => {
       data_sheets: true,
     });
     expect(onOpen).toHaveBeenLastCalledWith(copyDetail);
+  });
+
+  // The wizard is no dialog: it opens below the cards, so the focus goes into it and back.
+  it("puts the focus on the wizard's first choice, and back on the card's Duplicate on Cancel", async () => {
+    await openDashboard([project("1"), project("2")]);
+    const duplicate = card("Project 2").getByRole("button", { name: "Duplicate Project 2" });
+    pressControl(duplicate);
+    expect(document.activeElement).toBe(
+      screen.getByRole("checkbox", { name: "Student Information" }),
+    );
+    pressControl(screen.getByRole("button", { name: "Cancel" }));
+    expect(screen.queryByText("Choose what carries forward from Project 2.")).toBeNull();
+    expect(document.activeElement).toBe(duplicate);
   });
 
   it("asks before a card's permanent delete and does nothing on Cancel", async () => {

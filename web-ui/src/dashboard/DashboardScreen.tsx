@@ -5,8 +5,8 @@ import { Button } from "../components/Button";
 import { useFocusAfterRender } from "../components/useFocusAfterRender";
 import { TextInput } from "../forms/TextInput";
 import { ScreenHeader } from "../status/ScreenHeader";
-import { DuplicateWizard } from "./DuplicateWizard";
-import { ProjectCard } from "./ProjectCard";
+import { DUPLICATE_WIZARD_START_ID, DuplicateWizard } from "./DuplicateWizard";
+import { ProjectCard, duplicateButtonId } from "./ProjectCard";
 import { ProjectCardGrid } from "./ProjectCardGrid";
 import { ProjectImportExportDialog } from "./ProjectImportExportDialog";
 import { ProjectSelectionBar, RENAME_FIELD_ID } from "./ProjectSelectionBar";
@@ -111,6 +111,8 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
             onDuplicate={() => {
               setDuplicateChoices(DEFAULT_DUPLICATE_OPTIONS);
               setDuplicateTarget(project);
+              // The wizard opens below the cards and is no dialog: the focus goes into it.
+              focusAfterRender(DUPLICATE_WIZARD_START_ID);
             }}
             onRename={() => {
               setSelection([project.id]);
@@ -227,6 +229,8 @@ export function DashboardScreen({ notice, onOpen }: DashboardScreenProps) {
             onChoicesChange={setDuplicateChoices}
             onCreate={() => void createCopy()}
             onCancel={() => {
+              // The wizard goes; its card's Duplicate takes the focus back.
+              focusAfterRender(duplicateButtonId(duplicateTarget.id));
               setDuplicateTarget(null);
             }}
           />

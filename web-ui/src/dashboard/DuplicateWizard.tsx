@@ -5,6 +5,9 @@ import { SectionCard } from "../forms/SectionCard";
 
 const OPTION_ORDER = Object.keys(DEFAULT_DUPLICATE_OPTIONS) as (keyof DuplicateOptions)[];
 
+/** The wizard's first choice, which takes the focus when a card's Duplicate opens the wizard. */
+export const DUPLICATE_WIZARD_START_ID = "duplicate-wizard-start";
+
 export interface DuplicateWizardProps {
   projectName: string;
   choices: DuplicateOptions;
@@ -35,9 +38,10 @@ export function DuplicateWizard({
     >
       <fieldset className="grid grid-cols-1 gap-2 sm:grid-cols-3">
         <legend className="sr-only">What the copy takes over</legend>
-        {OPTION_ORDER.map((key) => (
+        {OPTION_ORDER.map((key, index) => (
           <label key={key} className="flex items-center gap-2 text-sm text-[var(--theme-text)]">
             <input
+              id={index === 0 ? DUPLICATE_WIZARD_START_ID : undefined}
               type="checkbox"
               checked={choices[key]}
               onChange={(event) => {

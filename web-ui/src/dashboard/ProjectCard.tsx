@@ -14,6 +14,11 @@ export interface ProjectCardProps {
   onDelete: () => void;
 }
 
+/** A card's Duplicate, which the focus returns to when its wizard is cancelled. */
+export function duplicateButtonId(projectId: string): string {
+  return `project-duplicate-${projectId}`;
+}
+
 // A chip is an item of the card's list of chips: WebKitGTK leaves out of its accessibility tree
 // the text of a bare span laid out as a flex item.
 function Chip({ children }: { children: string }) {
@@ -102,7 +107,12 @@ export function ProjectCard({
           {openLabel}
         </Button>
         {!archivedView && (
-          <Button variant="outline" aria-label={`Duplicate ${project.name}`} onClick={onDuplicate}>
+          <Button
+            id={duplicateButtonId(project.id)}
+            variant="outline"
+            aria-label={`Duplicate ${project.name}`}
+            onClick={onDuplicate}
+          >
             Duplicate
           </Button>
         )}

@@ -1,4 +1,5 @@
 import { Button, type ButtonVariant } from "../components/Button";
+import { focusIdsAfterRemoval, useFocusAfterRender } from "../components/useFocusAfterRender";
 import { removedAt, replacedAt } from "../lists/listEdits";
 import { inputClassName } from "./inputClasses";
 
@@ -6,6 +7,10 @@ import { inputClassName } from "./inputClasses";
 const LINE_BREAKS = /[\r\n]/g;
 
 export interface ChecklistItemRowsProps {
+  /** Keeps the remove buttons' ids apart from another list's. */
+  idPrefix: string;
+  /** The list's Add control, which takes the focus when the last item goes. */
+  addControlId: string;
   items: readonly string[];
   onChange: (items: string[]) => void;
   className: string;
@@ -17,13 +22,20 @@ export interface ChecklistItemRowsProps {
   };
 }
 
-/** A checklist's items as text boxes, each with a button that takes it out. */
+/**
+ * A checklist's items as text boxes, each with a button that takes it out and hands the focus to
+ * the remove button of the item now in its place, else of the one before, else to Add.
+ */
 export function ChecklistItemRows({
+  idPrefix,
+  addControlId,
   items,
   onChange,
   className,
   removeButton,
 }: ChecklistItemRowsProps) {
+  const focusAfterRender = useFocusAfterRender();
+  const removeButtonId = (index: number) => `${idPrefix}-item-${index}-remove`;
   return (
     <ul role="list" className={className}>
       {items.map((item, index) => (
@@ -42,9 +54,12 @@ export function ChecklistItemRows({
             }}
           />
           <Button
+            id={removeButtonId(index)}
             variant={removeButton.variant}
             aria-label={removeButton.ariaLabel?.(index + 1)}
             onClick={() => {
+              const remainingIds = items.slice(1).map((_item, at) => removeButtonId(at));
+              focusAfterRender(...focusIdsAfterRemoval(remainingIds, index, addControlId));
               onChange(removedAt(items, index));
             }}
           >

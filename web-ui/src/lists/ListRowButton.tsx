@@ -1,15 +1,22 @@
 import type { ReactNode } from "react";
 
+/** The id of the row button at `index` of the list named `listId`. */
+export function listRowButtonId(listId: string, index: number): string {
+  return `${listId}-row-${index}`;
+}
+
 export interface ListRowButtonProps {
+  id: string;
   current: boolean;
   onSelect: () => void;
   children: ReactNode;
 }
 
 /** One row of a list that selects what the editor beside it shows; pressed while selected. */
-export function ListRowButton({ current, onSelect, children }: ListRowButtonProps) {
+export function ListRowButton({ id, current, onSelect, children }: ListRowButtonProps) {
   return (
     <button
+      id={id}
       type="button"
       aria-pressed={current}
       onClick={onSelect}

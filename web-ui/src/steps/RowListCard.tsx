@@ -1,6 +1,6 @@
 import { Button } from "../components/Button";
 import { SectionCard } from "../forms/SectionCard";
-import { ListRowButton } from "../lists/ListRowButton";
+import { ListRowButton, listRowButtonId } from "../lists/ListRowButton";
 
 /** Rows of the list under one heading. */
 export interface RowListGroup {
@@ -18,6 +18,8 @@ export interface RowListRow {
 }
 
 export interface RowListCardProps<T> {
+  /** Names the rows' ids, which the editor's buttons give the focus to. */
+  listId: string;
   title: string;
   description: string;
   items: readonly T[];
@@ -34,6 +36,7 @@ export interface RowListCardProps<T> {
 // The list beside a step's editor: one button per row that selects it for the editor, or, while
 // the list is empty, a button that adds the first row.
 export function RowListCard<T>({
+  listId,
   title,
   description,
   items,
@@ -55,6 +58,7 @@ export function RowListCard<T>({
           return (
             <li key={index}>
               <ListRowButton
+                id={listRowButtonId(listId, index)}
                 current={index === selected}
                 onSelect={() => {
                   onSelect(index);

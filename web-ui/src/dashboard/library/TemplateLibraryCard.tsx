@@ -81,6 +81,7 @@ export function TemplateLibraryCard({ controller }: { controller: TemplateLibrar
               {isSelected && (
                 <div className="flex flex-wrap gap-1 px-3 pb-3">
                   <Button
+                    aria-label={`Edit ${item.name}`}
                     variant="text"
                     onClick={() => {
                       controller.openEditor(item);
@@ -89,6 +90,7 @@ export function TemplateLibraryCard({ controller }: { controller: TemplateLibrar
                     Edit
                   </Button>
                   <Button
+                    aria-label={`Preview ${item.name}`}
                     variant="text"
                     onClick={() => {
                       controller.openPreview(item);
@@ -97,6 +99,7 @@ export function TemplateLibraryCard({ controller }: { controller: TemplateLibrar
                     Preview
                   </Button>
                   <Button
+                    aria-label={`Delete ${item.name}`}
                     variant="danger"
                     onClick={() => {
                       controller.askToRemove(item);

@@ -81,8 +81,12 @@ describe("the Template Library card", () => {
     expect(screen.getByText("Default")).toBeTruthy();
     expect(screen.queryByRole("button", { name: "Edit Template" })).toBeNull();
     await selectTemplate("Modern");
-    for (const name of ["Edit Template", "Preview Template", "Set Default Template", "Edit"]) {
+    for (const name of ["Edit Template", "Preview Template", "Set Default Template"]) {
       expect(screen.getByRole("button", { name })).toBeTruthy();
+    }
+    // The selected row's own buttons say whose they are and still show their word.
+    for (const word of ["Edit", "Preview", "Delete"]) {
+      expect(screen.getByRole("button", { name: `${word} Modern` }).textContent).toBe(word);
     }
   });
 });
@@ -412,7 +416,7 @@ describe("the sample packet preview", () => {
       .spyOn(ApiClient, "previewTemplate")
       .mockResolvedValue(new Blob(["%PDF"], { type: "application/pdf" }));
     await selectTemplate("Stored");
-    await clickButton("Preview");
+    await clickButton("Preview Stored");
     const shown = dialog("Preview Template");
     expect(shown.getByText("Stored with sample packet data.")).toBeTruthy();
     expect(preview).toHaveBeenCalledWith(templateDraft(item));

@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiClient, ApiError, type AppSettings } from "../../api";
 import { DEFAULT_APP_SETTINGS } from "../../catalogue";
 import { NoticeBox } from "../../components/NoticeBox";
+import { pressControl } from "../../test/pressControl";
 import { appSettings } from "../../settings/appSettingsStore";
 import { AppSettingsCard } from "./AppSettingsCard";
 import { useSettingsWorkingCopy } from "./useSettingsWorkingCopy";
@@ -253,7 +254,8 @@ describe("packet audiences and their pages", () => {
       storedSettings({ packet_versions: [{ id: "v1", name: "Case Manager", audience: "" }] }),
     );
     const dialog = openDialog("Packet Audiences");
-    const deletes = () => dialog.getAllByRole<HTMLButtonElement>("button", { name: "Delete" });
+    const deletes = () =>
+      dialog.getAllByRole<HTMLButtonElement>("button", { name: /^Delete audience/ });
     expect(deletes().map((button) => button.disabled)).toEqual([true]);
     fireEvent.change(dialog.getByRole("textbox"), { target: { value: "Speech" } });
     fireEvent.click(dialog.getByRole("button", { name: "Add Packet Audience" }));
@@ -274,7 +276,8 @@ describe("data-sheet templates", () => {
     const dialog = openDialog("Data Sheet Templates");
     expect(dialog.getByText("4 columns")).toBeDefined();
     fireEvent.click(dialog.getByRole("button", { name: "Add Column" }));
-    const titles = () => dialog.getAllByRole<HTMLInputElement>("textbox", { name: "Column title" });
+    const titles = () =>
+      dialog.getAllByRole<HTMLInputElement>("textbox", { name: /^Column title/ });
     expect(titles().map((field) => field.value)).toEqual([
       "Date",
       "Trial",
@@ -283,10 +286,10 @@ describe("data-sheet templates", () => {
       "New Column",
     ]);
     const widths = dialog.getAllByRole<HTMLSelectElement>("combobox", {
-      name: "Column width percent",
+      name: /^Column width percent/,
     });
     fireEvent.change(widths[4] as HTMLSelectElement, { target: { value: "wide" } });
-    fireEvent.change(dialog.getAllByRole("combobox", { name: "Column type" })[4] as Element, {
+    fireEvent.change(dialog.getAllByRole("combobox", { name: /^Column type/ })[4] as Element, {
       target: { value: "checkbox" },
     });
     fireEvent.click(dialog.getByRole("button", { name: "Move left, column New Column" }));
@@ -320,7 +323,7 @@ describe("data-sheet templates", () => {
     await openCard(storedSettings({ data_sheet_templates: [{ ...template, columns }] }));
     const dialog = openDialog("Data Sheet Templates");
     const width = dialog.getAllByRole<HTMLSelectElement>("combobox", {
-      name: "Column width percent",
+      name: /^Column width percent/,
     })[0];
     expect(width?.value).toBe("custom");
     expect(width?.selectedOptions[0]?.textContent).toBe("Custom");
@@ -349,13 +352,73 @@ describe("data-sheet templates", () => {
   });
 });
 
+// Each row of these dialogs has the same fields: the name says which row and keeps the shown word.
+describe("repeated fields of the settings dialogs", () => {
+  it.each([
+    ["Service Area Presets", "textbox", "Service area", "Service area of preset 2"],
+    ["Service Area Presets", "textbox", "Setting", "Setting of preset 2"],
+    ["Service Area Presets", "spinbutton", "Minutes per week", "Minutes per week of preset 2"],
+    ["Service Area Presets", "button", "Delete Service Preset", "Delete Service Preset 2"],
+    ["Packet Audiences", "textbox", "Audience / version name", "Audience / version name 2"],
+    ["Packet Audiences", "button", "Delete", "Delete audience 2"],
+    ["Data Sheet Templates", "textbox", "", "Column title of column 2"],
+    ["Data Sheet Templates", "combobox", "", "Column type of column 2"],
+    ["Data Sheet Templates", "combobox", "", "Column width percent of column 2"],
+  ] as const)("%s: the %s shown as %j is named %s", async (title, role, shown, name) => {
+    const twoOfEach = storedSettings({
+      service_area_presets: [0, 1].map((position) => ({
+        id: null,
+        name: "",
+        setting: "",
+        minutes_per_week: null,
+        notes: "",
+        position,
+      })),
+      packet_versions: [
+        { id: "v1", name: "", audience: "case_manager" },
+        { id: "v2", name: "", audience: "coach_packet" },
+      ],
+    });
+    await openCard(twoOfEach);
+    const control = openDialog(title).getByRole(role, { name });
+    const word =
+      control instanceof HTMLButtonElement
+        ? control.textContent
+        : control.getAttribute("placeholder");
+    expect(word ?? "").toBe(shown);
+  });
+
+  it.each([
+    ["Service Area Presets", "Delete Service Preset 1", "Delete Service Preset 1"],
+    ["Service Area Presets", "Delete Service Preset 2", "Delete Service Preset 1"],
+    ["Packet Audiences", "Delete audience 1", "Add Packet Audience"],
+  ])("%s: after %s the focus is on %s", async (title, pressed, focused) => {
+    await openCard(
+      storedSettings({
+        service_area_presets: [],
+        packet_versions: [
+          { id: "v1", name: "A", audience: "case_manager" },
+          { id: "v2", name: "B", audience: "coach_packet" },
+        ],
+      }),
+    );
+    const dialog = openDialog(title);
+    if (title === "Service Area Presets") {
+      fireEvent.click(dialog.getByRole("button", { name: "Add Service Area Preset" }));
+      fireEvent.click(dialog.getByRole("button", { name: "Add Service Area Preset" }));
+    }
+    pressControl(dialog.getByRole("button", { name: pressed }));
+    expect(document.activeElement).toBe(dialog.getByRole("button", { name: focused }));
+  });
+});
+
 describe("service-area presets", () => {
   it("sends emptied minutes as null and typed minutes as a number", async () => {
     const save = await openCard();
     const dialog = openDialog("Service Area Presets");
     fireEvent.click(dialog.getByRole("button", { name: "Add Service Area Preset" }));
     fireEvent.click(dialog.getByRole("button", { name: "Add Service Area Preset" }));
-    const minutes = dialog.getAllByRole("spinbutton", { name: "Minutes per week" });
+    const minutes = dialog.getAllByRole("spinbutton", { name: /^Minutes per week/ });
     fireEvent.change(minutes[0] as Element, { target: { value: "90" } });
     fireEvent.change(minutes[1] as Element, { target: { value: "45" } });
     fireEvent.change(minutes[1] as Element, { target: { value: "" } });

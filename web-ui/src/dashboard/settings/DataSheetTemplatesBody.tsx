@@ -1,6 +1,7 @@
 import type { DataSheetDraft, DataSheetType } from "../../api";
 import { SHEET_TYPE_OPTIONS, newDataSheetTemplate } from "../../catalogue";
 import { Button } from "../../components/Button";
+import { useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { FormField } from "../../forms/FormField";
 import { PlainTextArea } from "../../forms/PlainTextArea";
 import { TextInput } from "../../forms/TextInput";
@@ -11,6 +12,8 @@ import { removedAt, replacedAt, withPositions } from "../../lists/listEdits";
 import type { SettingsBodyProps } from "./settingsBodyProps";
 
 const UNSET_SHEET_TYPE: DataSheetType = "trial_count";
+const ADD_FIRST_TEMPLATE_ID = "settings-add-first-template";
+const templateRowId = (index: number) => `settings-template-row-${index}`;
 
 export interface DataSheetTemplatesBodyProps extends SettingsBodyProps {
   shownIndex: number;
@@ -36,12 +39,14 @@ export function DataSheetTemplatesBody({
   const setTemplates = (dataSheetTemplates: DataSheetDraft[]) => {
     onChange({ ...settings, data_sheet_templates: dataSheetTemplates });
   };
+  const focusAfterRender = useFocusAfterRender();
 
   if (templates.length === 0) {
     return (
       <div className="flex flex-col items-center gap-3 rounded-xl border border-dashed border-[var(--theme-border)] p-8 text-center">
         <p className="text-sm text-[var(--theme-text-muted)]">No data sheet templates yet.</p>
         <Button
+          id={ADD_FIRST_TEMPLATE_ID}
           onClick={() => {
             setTemplates([newDataSheetTemplate(0)]);
             onShownIndexChange(0);
@@ -76,6 +81,7 @@ export function DataSheetTemplatesBody({
           {templates.map((entry, at) => (
             <li key={entry.id ?? at}>
               <button
+                id={templateRowId(at)}
                 type="button"
                 aria-current={at === index ? "true" : undefined}
                 onClick={() => {
@@ -141,8 +147,11 @@ export function DataSheetTemplatesBody({
           <Button
             variant="danger"
             onClick={() => {
+              const shownNext = Math.max(0, index - 1);
+              // The template shown next, in the list; the empty list's Add when none is left.
+              focusAfterRender(templateRowId(shownNext), ADD_FIRST_TEMPLATE_ID);
               setTemplates(withPositions(removedAt(templates, index)));
-              onShownIndexChange(Math.max(0, index - 1));
+              onShownIndexChange(shownNext);
             }}
           >
             Delete Template

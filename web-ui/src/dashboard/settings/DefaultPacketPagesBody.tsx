@@ -1,11 +1,15 @@
 import type { PacketPageDraft } from "../../api";
 import { Button } from "../../components/Button";
+import { useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { FormField } from "../../forms/FormField";
 import { SettingsSelect } from "./SettingsSelect";
 import { replacedAt, swapped, withPositions } from "../../lists/listEdits";
 import type { SettingsBodyProps } from "./settingsBodyProps";
 
 export const FIRST_SHOWN_AUDIENCE = "case_manager";
+
+const moveButtonId = (pageId: string, direction: "up" | "down") =>
+  `settings-default-page-${pageId}-${direction}`;
 
 export interface DefaultPacketPagesBodyProps extends SettingsBodyProps {
   shownAudience: string;
@@ -28,6 +32,8 @@ export function DefaultPacketPagesBody({
     : (audiences[0]?.value ?? shownAudience);
   const pages =
     settings.default_packet_pages_by_audience[audience] ?? settings.default_packet_pages;
+
+  const focusAfterRender = useFocusAfterRender();
 
   // The shared list seeds an audience's own list on its first change and is never changed here.
   function setPages(rows: PacketPageDraft[]) {
@@ -71,20 +77,25 @@ export function DefaultPacketPagesBody({
             />
             <span className="min-w-0 flex-1 text-sm font-medium">{page.title}</span>
             <Button
+              id={moveButtonId(page.id, "up")}
               variant="text"
               aria-label={`Move ${page.title} up`}
               disabled={index === 0}
               onClick={() => {
+                // At an end the pressed button goes disabled: the focus stays with the page.
+                focusAfterRender(moveButtonId(page.id, "up"), moveButtonId(page.id, "down"));
                 setPages(swapped(pages, index, index - 1));
               }}
             >
               Up
             </Button>
             <Button
+              id={moveButtonId(page.id, "down")}
               variant="text"
               aria-label={`Move ${page.title} down`}
               disabled={index === pages.length - 1}
               onClick={() => {
+                focusAfterRender(moveButtonId(page.id, "down"), moveButtonId(page.id, "up"));
                 setPages(swapped(pages, index, index + 1));
               }}
             >

@@ -2,6 +2,8 @@ import { Button } from "../../components/Button";
 import { ChecklistItemRows } from "../../forms/ChecklistItemRows";
 import type { SettingsBodyProps } from "./settingsBodyProps";
 
+const ID_PREFIX = "settings-checklist";
+const ADD_ITEM_ID = `${ID_PREFIX}-add`;
 const REMOVE_BUTTON = { text: "Delete", variant: "danger" } as const;
 
 export function ObservationChecklistBody({ settings, onChange }: SettingsBodyProps) {
@@ -13,6 +15,8 @@ export function ObservationChecklistBody({ settings, onChange }: SettingsBodyPro
   return (
     <>
       <ChecklistItemRows
+        idPrefix={ID_PREFIX}
+        addControlId={ADD_ITEM_ID}
         items={items}
         onChange={setItems}
         className="flex flex-col gap-2"
@@ -20,6 +24,7 @@ export function ObservationChecklistBody({ settings, onChange }: SettingsBodyPro
       />
       <div>
         <Button
+          id={ADD_ITEM_ID}
           variant="outline"
           onClick={() => {
             setItems([...items, ""]);

@@ -1,5 +1,6 @@
 import type { PacketVersionDraft } from "../../api";
 import { Button } from "../../components/Button";
+import { focusIdsAfterRemoval, useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { TextInput } from "../../forms/TextInput";
 import { removedAt, replacedAt } from "../../lists/listEdits";
 import type { SettingsBodyProps } from "./settingsBodyProps";
@@ -10,11 +11,15 @@ const NEW_AUDIENCE: PacketVersionDraft = {
   audience: "coach_packet",
 };
 
+const ADD_AUDIENCE_ID = "settings-add-audience";
+const deleteButtonId = (index: number) => `settings-audience-${index}-delete`;
+
 export function PacketAudiencesBody({ settings, onChange }: SettingsBodyProps) {
   const versions = settings.packet_versions;
   const setVersions = (packetVersions: PacketVersionDraft[]) => {
     onChange({ ...settings, packet_versions: packetVersions });
   };
+  const focusAfterRender = useFocusAfterRender();
 
   return (
     <>
@@ -31,7 +36,7 @@ export function PacketAudiencesBody({ settings, onChange }: SettingsBodyProps) {
           >
             <div className="flex items-center gap-2">
               <TextInput
-                aria-label="Audience / version name"
+                aria-label={`Audience / version name ${index + 1}`}
                 placeholder="Audience / version name"
                 value={version.name}
                 onChange={(event) => {
@@ -46,9 +51,14 @@ export function PacketAudiencesBody({ settings, onChange }: SettingsBodyProps) {
                 }}
               />
               <Button
+                id={deleteButtonId(index)}
+                aria-label={`Delete audience ${index + 1}`}
                 variant="danger"
                 disabled={versions.length <= 1}
                 onClick={() => {
+                  // The rows go by place: the row taking this one's place takes its ids.
+                  const remainingIds = versions.slice(1).map((_row, at) => deleteButtonId(at));
+                  focusAfterRender(...focusIdsAfterRemoval(remainingIds, index, ADD_AUDIENCE_ID));
                   setVersions(removedAt(versions, index));
                 }}
               >
@@ -63,6 +73,7 @@ export function PacketAudiencesBody({ settings, onChange }: SettingsBodyProps) {
       </ul>
       <div>
         <Button
+          id={ADD_AUDIENCE_ID}
           variant="outline"
           onClick={() => {
             setVersions([...versions, NEW_AUDIENCE]);

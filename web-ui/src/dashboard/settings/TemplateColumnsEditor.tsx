@@ -6,11 +6,14 @@ import {
   columnWidthChoice,
 } from "../../catalogue";
 import { Button } from "../../components/Button";
+import { useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { ColumnRowButtons } from "../../forms/ColumnRowButtons";
 import { TextInput } from "../../forms/TextInput";
 import { SettingsSelect } from "./SettingsSelect";
 import { replacedAt } from "../../lists/listEdits";
 
+const ID_PREFIX = "settings-template";
+const ADD_COLUMN_ID = `${ID_PREFIX}-add-column`;
 const CUSTOM_WIDTH_OPTION = { value: CUSTOM_COLUMN_WIDTH, label: "Custom" };
 
 function newColumn(position: number): DataSheetColumnDraft {
@@ -29,6 +32,7 @@ export interface TemplateColumnsEditorProps {
 }
 
 export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEditorProps) {
+  const focusAfterRender = useFocusAfterRender();
   const update = (index: number, column: DataSheetColumnDraft) => {
     onChange(replacedAt(columns, index, column));
   };
@@ -48,6 +52,7 @@ export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEdit
           </p>
         </div>
         <Button
+          id={ADD_COLUMN_ID}
           variant="outline"
           onClick={() => {
             onChange([...columns, newColumn(columns.length)]);
@@ -63,20 +68,22 @@ export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEdit
             widthChoice === CUSTOM_COLUMN_WIDTH
               ? [...COLUMN_WIDTH_OPTIONS, CUSTOM_WIDTH_OPTION]
               : COLUMN_WIDTH_OPTIONS;
+          // Every column has these fields: their names say which column, by its number.
+          const number = index + 1;
           return (
             <li
               key={column.id}
               className="grid grid-cols-1 items-center gap-2 rounded-lg bg-[var(--theme-surface-muted)] p-2 sm:grid-cols-[minmax(0,1fr)_8rem_8rem] lg:grid-cols-[minmax(8rem,2fr)_minmax(6rem,1fr)_minmax(6rem,1fr)_auto]"
             >
               <TextInput
-                aria-label="Column title"
+                aria-label={`Column title of column ${number}`}
                 value={column.title}
                 onChange={(event) => {
                   update(index, { ...column, title: event.target.value });
                 }}
               />
               <SettingsSelect
-                aria-label="Column type"
+                aria-label={`Column type of column ${number}`}
                 value={column.column_type}
                 options={COLUMN_TYPE_OPTIONS}
                 onValueChange={(value) => {
@@ -84,7 +91,7 @@ export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEdit
                 }}
               />
               <SettingsSelect
-                aria-label="Column width percent"
+                aria-label={`Column width percent of column ${number}`}
                 value={widthChoice}
                 options={widthOptions}
                 onValueChange={(value) => {
@@ -94,9 +101,12 @@ export function TemplateColumnsEditor({ columns, onChange }: TemplateColumnsEdit
                 }}
               />
               <ColumnRowButtons
+                idPrefix={ID_PREFIX}
                 columns={columns}
                 index={index}
                 onChange={onChange}
+                addControlId={ADD_COLUMN_ID}
+                focusAfterRender={focusAfterRender}
                 className="flex flex-wrap gap-1 sm:col-span-3 lg:col-span-1"
                 moveVariant="text"
               />

@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiClient, ApiError, type AtAGlanceSectionDraft, type ProjectDetail } from "../../api";
+import { pressControl } from "../../test/pressControl";
 import { projectDetail } from "../../test/projectFixture";
 import { AtAGlanceScreen } from "./AtAGlanceScreen";
 
@@ -211,6 +212,18 @@ describe("AtAGlanceScreen editing", () => {
         .getByRole("button", { name: "Move Staff Reminders down" })
         .hasAttribute("disabled"),
     ).toBe(true);
+  });
+
+  // A move to an end disables the pressed button: the browser would drop the focus to the page.
+  it.each([
+    ["Middle", "down", "Move Middle up"],
+    ["Middle", "up", "Move Middle down"],
+    ["First", "down", "Move First down"],
+  ])("keeps the focus with %s after a move %s, on %s", (title, way, focused) => {
+    const three = ["First", "Middle", "Last"].map((id, position) => section(id, { position }));
+    open(projectDetail({ at_a_glance: { id: "aag", sections: three } }));
+    pressControl(screen.getByRole("button", { name: `Move ${title} ${way}` }));
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: focused }));
   });
 
   // The eight cards carry the same four controls: each is named after its section and still

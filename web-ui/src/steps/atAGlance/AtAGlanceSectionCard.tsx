@@ -1,5 +1,6 @@
 import type { AtAGlanceSectionDraft } from "../../api";
 import { Button } from "../../components/Button";
+import { useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { PlainTextArea } from "../../forms/PlainTextArea";
 import { SectionCard } from "../../forms/SectionCard";
 
@@ -19,6 +20,10 @@ export function AtAGlanceSectionCard({
   onMove,
 }: AtAGlanceSectionCardProps) {
   const fieldId = `at-a-glance-${section.id}`;
+  const upButtonId = `${fieldId}-up`;
+  const downButtonId = `${fieldId}-down`;
+  // At an end the pressed button goes disabled: the focus stays with the section.
+  const focusAfterRender = useFocusAfterRender();
   return (
     <SectionCard
       title={section.title}
@@ -40,8 +45,10 @@ export function AtAGlanceSectionCard({
           <Button
             variant="outline"
             aria-label={`Move ${section.title} up`}
+            id={upButtonId}
             disabled={isFirst}
             onClick={() => {
+              focusAfterRender(upButtonId, downButtonId);
               onMove(-1);
             }}
           >
@@ -50,8 +57,10 @@ export function AtAGlanceSectionCard({
           <Button
             variant="outline"
             aria-label={`Move ${section.title} down`}
+            id={downButtonId}
             disabled={isLast}
             onClick={() => {
+              focusAfterRender(downButtonId, upButtonId);
               onMove(1);
             }}
           >

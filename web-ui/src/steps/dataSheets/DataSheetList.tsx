@@ -2,6 +2,9 @@ import type { DataSheetDraft, GoalResponse } from "../../api";
 import { RowListCard } from "../RowListCard";
 import { goalCountText, sheetLabel } from "./dataSheetDrafts";
 
+/** Names the list's rows, which the editor's buttons give the focus to. */
+export const DATA_SHEET_LIST_ID = "data-sheet-list";
+
 export interface DataSheetListProps {
   sheets: readonly DataSheetDraft[];
   goals: readonly GoalResponse[];
@@ -13,6 +16,7 @@ export interface DataSheetListProps {
 export function DataSheetList({ sheets, goals, selected, onSelect, onAdd }: DataSheetListProps) {
   return (
     <RowListCard
+      listId={DATA_SHEET_LIST_ID}
       title="Data sheet list"
       description="Each sheet references one or more existing goals."
       items={sheets}

@@ -10,6 +10,7 @@ import {
   type ProjectDetail,
 } from "../../api";
 import { DEFAULT_APP_SETTINGS, DEFAULT_DATA_SHEET_COLUMNS } from "../../catalogue";
+import { pressControl } from "../../test/pressControl";
 import { projectDetail, storedDataSheet, storedGoal } from "../../test/projectFixture";
 import { DataSheetsScreen } from "./DataSheetsScreen";
 
@@ -381,6 +382,32 @@ describe("DataSheetsScreen editing", () => {
     open(oneSheet());
     fireEvent.click(card("Table columns").getByRole("button", { name: "Add Column" }));
     expect(document.activeElement).toBe(screen.getByLabelText(/^Column 5 title/));
+  });
+
+  // The pressed button goes disabled or leaves with its column: the focus lands on a control
+  // still there, never on the page.
+  it.each([
+    ["Move right to the last place", 3, "Move right, column Middle", "Move left, column Middle"],
+    ["Move left to the first place", 3, "Move left, column Middle", "Move right, column Middle"],
+    ["Move right in the middle", 3, "Move right, column First", "Move right, column First"],
+    ["Delete of the middle", 3, "Delete column Middle", "Delete column Last"],
+    ["Delete of the last", 3, "Delete column Last", "Delete column Middle"],
+    ["Delete of the only column", 1, "Delete column First", "Add Column"],
+  ])("after %s the focus is on %s", (_case, count, pressed, focused) => {
+    const columns = ["First", "Middle", "Last"]
+      .slice(0, count)
+      .map((title, position): DataSheetColumnDraft => ({
+        id: `c-${title}`,
+        title,
+        column_type: "text",
+        position,
+        width_percent: null,
+      }));
+    open(oneSheet({ columns }));
+    pressControl(screen.getByRole("button", { name: pressed }));
+    expect(document.activeElement).toBe(
+      card("Table columns").getByRole("button", { name: focused }),
+    );
   });
 });
 

@@ -17,7 +17,7 @@ import { validateDataSheets } from "../../validation/clientValidators";
 import { StepFooter } from "../../components/StepFooter";
 import { stepTitle } from "../stepTitle";
 import { DataSheetEditor, TEMPLATE_FIELD_ID } from "./DataSheetEditor";
-import { DataSheetList } from "./DataSheetList";
+import { DATA_SHEET_LIST_ID, DataSheetList } from "./DataSheetList";
 import {
   dataSheetDraftsOf,
   duplicateSheet,
@@ -27,6 +27,7 @@ import {
 } from "./dataSheetDrafts";
 
 const SAVE_FAILED = "Data sheets could not be saved.";
+const ADD_DATA_SHEET_ID = "add-data-sheet";
 
 export function DataSheetsScreen({
   project,
@@ -81,7 +82,11 @@ export function DataSheetsScreen({
         title={stepTitle("Data Sheets", project)}
         description="Create progress-monitoring sheet definitions from existing goals. Goal text stays owned by the Goal Builder."
         status={status}
-        actions={<Button onClick={addSheet}>Add Data Sheet</Button>}
+        actions={
+          <Button id={ADD_DATA_SHEET_ID} onClick={addSheet}>
+            Add Data Sheet
+          </Button>
+        }
       />
       <NoticeBox tone="error" text={errorText} />
       <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[22rem_minmax(0,1fr)]">
@@ -99,6 +104,9 @@ export function DataSheetsScreen({
             actions={
               <SelectedRowButtons
                 list={list}
+                listId={DATA_SHEET_LIST_ID}
+                addControlId={ADD_DATA_SHEET_ID}
+                focusAfterRender={focusAfterRender}
                 index={selected}
                 rowName={`data sheet ${sheetTitle(sheet, project.goals).trim() || selected + 1}`}
                 onDuplicate={() => {

@@ -25,6 +25,7 @@ export interface TableColumnsCardProps {
 export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCardProps) {
   const focusAfterRender = useFocusAfterRender();
   const titleFieldId = (index: number) => `${idPrefix}-column-${index}-title`;
+  const addColumnId = `${idPrefix}-add-column`;
 
   function changeColumn(index: number, changed: DataSheetColumnDraft) {
     onChange(replacedAt(columns, index, changed));
@@ -36,6 +37,7 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
       description="Add, edit, and reorder the blank collection table columns."
       actions={
         <Button
+          id={addColumnId}
           variant="outline"
           onClick={() => {
             onChange([...columns, newColumn(columns.length)]);
@@ -120,9 +122,12 @@ export function TableColumnsCard({ idPrefix, columns, onChange }: TableColumnsCa
                 </FormField>
               </div>
               <ColumnRowButtons
+                idPrefix={idPrefix}
                 columns={columns}
                 index={index}
                 onChange={onChange}
+                addControlId={addColumnId}
+                focusAfterRender={focusAfterRender}
                 className="mt-3 flex flex-wrap gap-2"
                 moveVariant="outline"
               />

@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiClient, ApiError, type GoalDraft, type ProjectDetail } from "../../api";
+import { pressControl } from "../../test/pressControl";
 import { projectDetail, serviceArea, storedGoal } from "../../test/projectFixture";
 import { GoalBuilderScreen } from "./GoalBuilderScreen";
 
@@ -180,6 +181,22 @@ describe("GoalBuilderScreen reordering", () => {
       expect(sent.map((goal) => goal.position)).toEqual(titles.map((_title, position) => position));
     },
   );
+
+  // The pressed button goes disabled or leaves with its goal: the focus lands on a control still
+  // there, never on the page.
+  it.each([
+    ["Down to the last place", 3, 1, "Down", "Move goal Fractions up"],
+    ["Up to the first place", 3, 1, "Up", "Move goal Fractions down"],
+    ["Down in the middle", 3, 0, "Down", "Move goal Fluency down"],
+    ["Delete of the middle", 3, 1, "Delete", /^Goal 2\s*Decoding$/],
+    ["Delete of the last", 3, 2, "Delete", /^Goal 2\s*Fractions$/],
+    ["Delete of the only goal", 1, 0, "Delete", "Add Goal"],
+  ])("after %s the focus is on %s", (_case, count, index, action, focused) => {
+    open({ ...threeGoals(), goals: threeGoals().goals.slice(0, count) });
+    fireEvent.click(within(goalList()).getByText(`Goal ${index + 1}`));
+    pressControl(within(editor()).getByText(action, { selector: "button" }));
+    expect(document.activeElement).toBe(screen.getAllByRole("button", { name: focused })[0]);
+  });
 
   it("sends a duplicate without an id, and keeps an empty title empty", async () => {
     const project = projectDetail({

@@ -16,10 +16,11 @@ import { validateGoals } from "../../validation/clientValidators";
 import { StepFooter } from "../../components/StepFooter";
 import { stepTitle } from "../stepTitle";
 import { GOAL_TITLE_FIELD_ID, GoalEditor } from "./GoalEditor";
-import { GoalList } from "./GoalList";
+import { GOAL_LIST_ID, GoalList } from "./GoalList";
 import { duplicateGoal, goalDraftsOf, newGoal } from "./goalDrafts";
 
 const SAVE_FAILED = "Goals could not be saved.";
+const ADD_GOAL_ID = "add-goal";
 
 export function GoalBuilderScreen({
   project,
@@ -67,7 +68,11 @@ export function GoalBuilderScreen({
         title={stepTitle("Goal Builder", project)}
         description="Enter each annual goal once, assign it to one service area, and preserve the exact educational language."
         status={status}
-        actions={<Button onClick={addGoal}>Add Goal</Button>}
+        actions={
+          <Button id={ADD_GOAL_ID} onClick={addGoal}>
+            Add Goal
+          </Button>
+        }
       />
       <NoticeBox tone="error" text={errorText} />
       <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[22rem_minmax(0,1fr)]">
@@ -85,6 +90,9 @@ export function GoalBuilderScreen({
             actions={
               <SelectedRowButtons
                 list={list}
+                listId={GOAL_LIST_ID}
+                addControlId={ADD_GOAL_ID}
+                focusAfterRender={focusAfterRender}
                 index={selected}
                 rowName={`goal ${goal.title.trim() || selected + 1}`}
                 onDuplicate={() => {

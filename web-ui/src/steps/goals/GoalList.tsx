@@ -2,6 +2,9 @@ import type { GoalDraft, ServiceAreaResponse } from "../../api";
 import { RowListCard } from "../RowListCard";
 import { goalGroups } from "./goalDrafts";
 
+/** Names the list's rows, which the editor's buttons give the focus to. */
+export const GOAL_LIST_ID = "goal-list";
+
 export interface GoalListProps {
   goals: readonly GoalDraft[];
   serviceAreas: readonly ServiceAreaResponse[];
@@ -13,6 +16,7 @@ export interface GoalListProps {
 export function GoalList({ goals, serviceAreas, selected, onSelect, onAdd }: GoalListProps) {
   return (
     <RowListCard
+      listId={GOAL_LIST_ID}
       title="Goal list"
       description="Goals are grouped by their service area."
       items={goals}

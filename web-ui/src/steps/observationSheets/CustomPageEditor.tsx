@@ -13,6 +13,11 @@ export function customPagePanelId(pageId: string): string {
   return `custom-page-panel-${pageId}`;
 }
 
+/** A custom page's Delete; when a page goes, the focus goes to the next page's. */
+export function customPageDeleteId(pageId: string): string {
+  return `custom-page-delete-${pageId}`;
+}
+
 export function CustomPageEditor({
   pages,
   selectedId,
@@ -49,6 +54,7 @@ export function CustomPageEditor({
               <div className="flex items-center justify-between gap-3">
                 <h3 className="text-base font-semibold text-[var(--theme-text)]">{heading}</h3>
                 <Button
+                  id={customPageDeleteId(page.id)}
                   variant="danger"
                   aria-label={`Delete ${heading.toLowerCase()}`}
                   onClick={() => {

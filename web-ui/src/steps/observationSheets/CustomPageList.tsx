@@ -3,6 +3,9 @@ import { Button } from "../../components/Button";
 import { SectionCard } from "../../forms/SectionCard";
 import { packetPageTitle } from "../../catalogue/packetPages";
 
+/** The list's Add, which takes the focus when the last custom page is deleted. */
+export const ADD_CUSTOM_PAGE_ID = "custom-pages-add";
+
 export function CustomPageList({
   pages,
   selectedId,
@@ -21,7 +24,7 @@ export function CustomPageList({
       title="Custom pages"
       description="Blank pages or staff notes."
       actions={
-        <Button variant="outline" disabled={!canAdd} onClick={onAdd}>
+        <Button id={ADD_CUSTOM_PAGE_ID} variant="outline" disabled={!canAdd} onClick={onAdd}>
           Add
         </Button>
       }

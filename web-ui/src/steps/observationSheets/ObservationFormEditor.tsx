@@ -1,12 +1,16 @@
 import type { DataSheetColumnDraft, DataSheetColumnType, DataSheetDraft } from "../../api";
 import { COLUMN_TYPE_OPTIONS } from "../../catalogue";
 import { Button } from "../../components/Button";
+import { focusIdsAfterRemoval, useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { FormField } from "../../forms/FormField";
 import { inputClassName } from "../../forms/inputClasses";
 import { PlainTextArea } from "../../forms/PlainTextArea";
 import { SectionCard } from "../../forms/SectionCard";
 import { TextInput } from "../../forms/TextInput";
 import { newFormColumn, withoutColumn } from "./observationDraft";
+
+const ADD_COLUMN_ID = "observation-add-column";
+const deleteButtonId = (column: DataSheetColumnDraft) => `observation-column-${column.id}-delete`;
 
 export function ObservationFormEditor({
   form,
@@ -15,6 +19,8 @@ export function ObservationFormEditor({
   form: DataSheetDraft;
   onChange: (form: DataSheetDraft) => void;
 }) {
+  const focusAfterRender = useFocusAfterRender();
+
   function setColumns(columns: DataSheetColumnDraft[]) {
     onChange({ ...form, columns });
   }
@@ -63,6 +69,7 @@ export function ObservationFormEditor({
           className="bg-[var(--theme-background)] shadow-none"
           actions={
             <Button
+              id={ADD_COLUMN_ID}
               variant="outline"
               onClick={() => {
                 setColumns([...form.columns, newFormColumn(form.columns.length)]);
@@ -107,10 +114,15 @@ export function ObservationFormEditor({
                   </select>
                 </FormField>
                 <Button
+                  id={deleteButtonId(entry)}
                   variant="danger"
                   aria-label={`Delete column ${index + 1}`}
                   onClick={() => {
-                    setColumns(withoutColumn(form.columns, index));
+                    const remaining = withoutColumn(form.columns, index);
+                    focusAfterRender(
+                      ...focusIdsAfterRemoval(remaining.map(deleteButtonId), index, ADD_COLUMN_ID),
+                    );
+                    setColumns(remaining);
                   }}
                 >
                   Delete

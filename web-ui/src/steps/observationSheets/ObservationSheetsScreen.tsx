@@ -2,13 +2,14 @@ import { useState } from "react";
 import { useOpeningDraft } from "../../autosave/useOpeningDraft";
 import { useStepAutosave } from "../../autosave/useStepAutosave";
 import { NoticeBox } from "../../components/NoticeBox";
+import { focusIdsAfterRemoval, useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { StepFooter } from "../../components/StepFooter";
 import { SectionCard } from "../../forms/SectionCard";
 import type { StepScreenProps } from "../../navigation/stepScreenProps";
 import { ScreenHeader } from "../../status/ScreenHeader";
 import { ChecklistEditor } from "./ChecklistEditor";
-import { CustomPageEditor, customPagePanelId } from "./CustomPageEditor";
-import { CustomPageList } from "./CustomPageList";
+import { CustomPageEditor, customPageDeleteId, customPagePanelId } from "./CustomPageEditor";
+import { ADD_CUSTOM_PAGE_ID, CustomPageList } from "./CustomPageList";
 import { ObservationFormEditor } from "./ObservationFormEditor";
 import {
   addCustomPage,
@@ -74,7 +75,14 @@ export function ObservationSheetsScreen({
     });
   }
 
+  const focusAfterRender = useFocusAfterRender();
+
   function deletePage(pageId: string) {
+    const remainingIds = customPages
+      .filter((page) => page.id !== pageId)
+      .map((page) => customPageDeleteId(page.id));
+    const index = customPages.findIndex((page) => page.id === pageId);
+    focusAfterRender(...focusIdsAfterRemoval(remainingIds, index, ADD_CUSTOM_PAGE_ID));
     setDraft((current) => ({ ...current, plan: deleteCustomPage(current.plan, pageId) }));
     if (pageId === selectedId) setMarkedPageId(null);
   }

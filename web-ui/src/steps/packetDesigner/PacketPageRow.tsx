@@ -1,14 +1,13 @@
-import { useLayoutEffect, useRef, type PointerEvent as ReactPointerEvent } from "react";
+import type { PointerEvent as ReactPointerEvent } from "react";
 import type { PacketPageDraft } from "../../api";
 import { Button } from "../../components/Button";
+import { useFocusAfterRender } from "../../components/useFocusAfterRender";
 import { CUSTOM_PAGE_TYPE, packetPageTitle } from "../../catalogue/packetPages";
 import { BreakAfterSlashes } from "../../text/BreakAfterSlashes";
 
 import { PAGE_INDEX_ATTRIBUTE } from "./usePageDrag";
 
 const MOVE_BUTTON_CLASSES = "min-h-7 rounded-lg px-2.5 py-0.5 text-xs";
-
-type MoveDirection = "up" | "down";
 
 export interface PacketPageRowProps {
   page: PacketPageDraft;
@@ -39,27 +38,9 @@ export function PacketPageRow({
 }: PacketPageRowProps) {
   const title = packetPageTitle(page);
   const checkboxId = `packet-page-${page.id}`;
-  const upButton = useRef<HTMLButtonElement>(null);
-  const downButton = useRef<HTMLButtonElement>(null);
-  // The button pressed last and the row's number then, until the next drawing of the row.
-  const moved = useRef<{ direction: MoveDirection; from: number } | null>(null);
-
-  // The focus stays with the moved row: on the pressed button, or on the other one when the row
-  // reached an end and the pressed one is disabled (the browser would drop it to the page).
-  useLayoutEffect(() => {
-    const press = moved.current;
-    moved.current = null;
-    if (press === null || press.from === number) return;
-    const pressed = press.direction === "up" ? upButton.current : downButton.current;
-    const other = press.direction === "up" ? downButton.current : upButton.current;
-    [pressed, other].find((button) => button && !button.disabled)?.focus();
-  });
-
-  function move(direction: MoveDirection) {
-    moved.current = { direction, from: number };
-    if (direction === "up") onUp();
-    else onDown();
-  }
+  const upButtonId = `${checkboxId}-up`;
+  const downButtonId = `${checkboxId}-down`;
+  const focusAfterRender = useFocusAfterRender();
 
   return (
     <li
@@ -119,25 +100,28 @@ export function PacketPageRow({
         </div>
         <div className="col-start-2 flex gap-1 @2xs:col-start-3 @2xs:row-start-1 @2xs:grid">
           <Button
-            ref={upButton}
+            id={upButtonId}
             variant="outline"
             aria-label={`Move ${title} up`}
             className={MOVE_BUTTON_CLASSES}
             disabled={first}
             onClick={() => {
-              move("up");
+              // At an end the pressed button goes disabled: the focus stays in the row.
+              focusAfterRender(upButtonId, downButtonId);
+              onUp();
             }}
           >
             Up
           </Button>
           <Button
-            ref={downButton}
+            id={downButtonId}
             variant="outline"
             aria-label={`Move ${title} down`}
             className={MOVE_BUTTON_CLASSES}
             disabled={last}
             onClick={() => {
-              move("down");
+              focusAfterRender(downButtonId, upButtonId);
+              onDown();
             }}
           >
             Down

@@ -14,6 +14,8 @@ function accommodationHeading(row: AccommodationDraft): string {
   return row.custom_content_area.trim() || OTHER_CONTENT_AREA;
 }
 
+const contentAreaId = (index: number) => `accommodation-area-${index}`;
+
 export function AccommodationsEditor({
   draft,
   onDraftChange,
@@ -28,6 +30,7 @@ export function AccommodationsEditor({
       field="accommodations"
       addLabel="Add New"
       newRow={(rows) => newAccommodation(rows.length)}
+      firstFieldId={contentAreaId}
       emptyText="No accommodation content areas yet."
       heading={accommodationHeading}
       intro={
@@ -78,9 +81,9 @@ export function AccommodationsEditor({
       {(row, index, change) => (
         <>
           <div className="grid gap-3 md:grid-cols-2">
-            <FormField label="Content Area" htmlFor={`accommodation-area-${index}`}>
+            <FormField label="Content Area" htmlFor={contentAreaId(index)}>
               <select
-                id={`accommodation-area-${index}`}
+                id={contentAreaId(index)}
                 className={inputClassName(undefined)}
                 value={row.content_area}
                 onChange={(event) => {

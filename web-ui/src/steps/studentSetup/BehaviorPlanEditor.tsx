@@ -9,6 +9,8 @@ import { SupportRowsEditor } from "./SupportRowsEditor";
 
 const SECTION_NAMES_LIST_ID = "behavior-plan-section-names";
 
+const sectionTitleId = (index: number) => `behavior-section-title-${index}`;
+
 export function BehaviorPlanEditor({
   draft,
   onDraftChange,
@@ -23,6 +25,7 @@ export function BehaviorPlanEditor({
       field="behavior_plan_sections"
       addLabel="Add New"
       newRow={newBehaviorPlanSection}
+      firstFieldId={sectionTitleId}
       emptyText="No behavior plan sections yet."
       heading={(row, index) => row.title.trim() || `Behavior plan section ${index + 1}`}
       intro={
@@ -35,9 +38,9 @@ export function BehaviorPlanEditor({
     >
       {(row, index, change) => (
         <>
-          <FormField label="Section Name" htmlFor={`behavior-section-title-${index}`}>
+          <FormField label="Section Name" htmlFor={sectionTitleId(index)}>
             <TextInput
-              id={`behavior-section-title-${index}`}
+              id={sectionTitleId(index)}
               list={SECTION_NAMES_LIST_ID}
               maxLength={FIELD_MAX_LENGTHS.BehaviorPlanSectionDraft.title}
               value={row.title}

@@ -7,6 +7,8 @@ import { newProvider } from "./studentSetupDraft";
 import { PROVIDER_SERVICE_AREAS } from "./studentSetupOptions";
 import { SupportRowsEditor } from "./SupportRowsEditor";
 
+const providerNameId = (index: number) => `provider-name-${index}`;
+
 export function ProvidersEditor({
   draft,
   onDraftChange,
@@ -21,14 +23,15 @@ export function ProvidersEditor({
       field="related_service_providers"
       addLabel="Add Provider"
       newRow={(rows) => newProvider(rows.length)}
+      firstFieldId={providerNameId}
       emptyText="No related service providers yet."
       heading={(row, index) => row.name.trim() || `Provider ${index + 1}`}
     >
       {(row, index, change) => (
         <div className="grid gap-3 md:grid-cols-2">
-          <FormField label="Provider Name" htmlFor={`provider-name-${index}`}>
+          <FormField label="Provider Name" htmlFor={providerNameId(index)}>
             <TextInput
-              id={`provider-name-${index}`}
+              id={providerNameId(index)}
               maxLength={FIELD_MAX_LENGTHS.RelatedServiceProviderDraft.name}
               value={row.name}
               placeholder="First and last name"

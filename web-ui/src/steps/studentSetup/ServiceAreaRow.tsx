@@ -1,6 +1,7 @@
 import { memo, useRef } from "react";
 import { FIELD_MAX_LENGTHS, type ServiceAreaDraft } from "../../api";
 import { Button } from "../../components/Button";
+import { focusIdsAfterRemoval, type FocusAfterRender } from "../../components/useFocusAfterRender";
 import { FormField } from "../../forms/FormField";
 import { PlainTextArea } from "../../forms/PlainTextArea";
 import { TextInput } from "../../forms/TextInput";
@@ -34,6 +35,15 @@ export interface ServiceAreaRowProps {
   names: readonly string[];
   specialEducationLabel: string;
   actions: ServiceAreaRowActions;
+  /** The list owner's, which is drawn again by every change of the rows. */
+  focusAfterRender: FocusAfterRender;
+  /** The list's Add control, which takes the focus when Remove empties the list. */
+  addControlId: string;
+}
+
+/** The id of a row's button, such as its "remove" one. */
+function rowButtonId(index: number, button: "up" | "down" | "remove"): string {
+  return `service-area-${index}-${button}`;
 }
 
 /** The button that opens a row's list of names, which the focus returns to after a choice. */
@@ -56,6 +66,8 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
   names,
   specialEducationLabel,
   actions,
+  focusAfterRender,
+  addControlId,
 }: ServiceAreaRowProps) {
   const number = index + 1;
   const choice = settingChoiceOf(row.setting, customSetting);
@@ -67,29 +79,39 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
       actions={
         <>
           <Button
+            id={rowButtonId(index, "up")}
             variant="outline"
             aria-label={`Move service area ${number} up`}
             disabled={index === 0}
             onClick={() => {
+              // The rows go by place, so the moved row's buttons are those of its new place.
+              focusAfterRender(rowButtonId(index - 1, "up"), rowButtonId(index - 1, "down"));
               actions.onMove(index, -1);
             }}
           >
             Up
           </Button>
           <Button
+            id={rowButtonId(index, "down")}
             variant="outline"
             aria-label={`Move service area ${number} down`}
             disabled={index === count - 1}
             onClick={() => {
+              focusAfterRender(rowButtonId(index + 1, "down"), rowButtonId(index + 1, "up"));
               actions.onMove(index, 1);
             }}
           >
             Down
           </Button>
           <Button
+            id={rowButtonId(index, "remove")}
             variant="danger"
             aria-label={`Remove service area ${number}`}
             onClick={() => {
+              const remainingIds = Array.from({ length: count - 1 }, (_row, at) =>
+                rowButtonId(at, "remove"),
+              );
+              focusAfterRender(...focusIdsAfterRemoval(remainingIds, index, addControlId));
               actions.onRemove(index);
             }}
           >
@@ -106,7 +128,11 @@ export const ServiceAreaRow = memo(function ServiceAreaRow({
               id={serviceAreaNameButtonId(index)}
               type="button"
               aria-expanded={namesOpen}
-              aria-label={row.name ? `Service area: ${row.name}` : "Select service area"}
+              aria-label={
+                row.name
+                  ? `Service area: ${row.name}`
+                  : `Select service area for service area ${number}`
+              }
               className={inputClassName(
                 `flex items-center justify-between gap-2 text-left ${row.name ? "" : "text-[var(--theme-text-muted)]"}`,
               )}

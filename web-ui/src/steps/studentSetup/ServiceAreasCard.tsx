@@ -9,6 +9,8 @@ import {
   type ServiceAreaRowActions,
 } from "./ServiceAreaRow";
 
+const ADD_SERVICE_AREA_ID = "add-service-area";
+
 export function ServiceAreasCard({
   rows,
   customSettingRows,
@@ -39,7 +41,7 @@ export function ServiceAreasCard({
       title="Service areas"
       description="Each service area is a reusable object that goals will reference."
       actions={
-        <Button variant="outline" onClick={add}>
+        <Button id={ADD_SERVICE_AREA_ID} variant="outline" onClick={add}>
           Add service area
         </Button>
       }
@@ -62,6 +64,8 @@ export function ServiceAreasCard({
               names={names}
               specialEducationLabel={specialEducationLabel}
               actions={actions}
+              focusAfterRender={focusAfterRender}
+              addControlId={ADD_SERVICE_AREA_ID}
             />
           ))}
         </div>

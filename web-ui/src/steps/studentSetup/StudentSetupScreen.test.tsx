@@ -9,6 +9,7 @@ import {
   type StudentSetupDraft,
 } from "../../api";
 import { DEFAULT_APP_SETTINGS } from "../../catalogue";
+import { pressControl } from "../../test/pressControl";
 import { TerminologyProvider } from "../../terminology/TerminologyProvider";
 import type { TerminologyKey } from "../../terminology/terminologyOptions";
 import { STEP_AUTOSAVE_DELAY_MS, STEP_SAVE_UNANSWERED } from "../../autosave/useStepAutosave";
@@ -118,7 +119,7 @@ async function fillRequiredFields() {
   type("Grade*", "7");
   type("IEP end date*", "2027-03-15");
   fireEvent.click(screen.getByRole("button", { name: "Add service area" }));
-  fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Select service area" }));
+  fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: /^Select service area/ }));
   fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Math" }));
   await advance(0);
 }
@@ -338,9 +339,28 @@ describe("Student Setup", () => {
     stubBackend();
     await open(projectDetail({ service_areas: rows }));
     fireEvent.click(screen.getByRole("button", { name }));
-    expect(document.activeElement).toBe(
-      serviceAreaPanel(number).getByRole("button", { name: "Select service area" }),
-    );
+    // Each row's empty name button says which row it is, and still shows its word.
+    const nameButton = serviceAreaPanel(number).getByRole("button", {
+      name: `Select service area for service area ${number}`,
+    });
+    expect(nameButton.textContent).toContain("Select service area");
+    expect(document.activeElement).toBe(nameButton);
+  });
+
+  // The pressed button goes disabled or leaves with its row: the focus lands on a control still
+  // there, never on the page.
+  it.each([
+    ["Down to the last place", 2, "Move service area 1 down", "Move service area 2 up"],
+    ["Up to the first place", 2, "Move service area 2 up", "Move service area 1 down"],
+    ["Remove of the first", 2, "Remove service area 1", "Remove service area 1"],
+    ["Remove of the last", 2, "Remove service area 2", "Remove service area 1"],
+    ["Remove of the only row", 1, "Remove service area 1", "Add service area"],
+  ])("after %s the focus is on %s", async (_case, count, pressed, focused) => {
+    stubBackend();
+    const rows = [serviceArea("a", "Math", 0), serviceArea("b", "Art", 1)].slice(0, count);
+    await open(projectDetail({ service_areas: rows }));
+    pressControl(screen.getByRole("button", { name: pressed }));
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: focused }));
   });
 
   it("moves and removes service areas with their positions and 'Other' marks", async () => {
@@ -476,7 +496,7 @@ describe("Student Setup", () => {
   it("adds a name through the dialog, uses it for the row and says when the list was not saved", async () => {
     const { saveSettings, save } = stubBackend();
     await open(projectDetail({ service_areas: [serviceArea("a", "", 0)] }));
-    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Select service area" }));
+    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: /^Select service area/ }));
     fireEvent.click(screen.getByRole("button", { name: "Add new service area" }));
     expect(screen.queryByRole("group", { name: "Service area names" })).toBeNull();
     const dialog = within(screen.getByRole("dialog", { name: "Add Service Area" }));
@@ -501,7 +521,7 @@ describe("Student Setup", () => {
   it("still names the row when the settings could not be loaded", async () => {
     const { saveSettings } = stubBackend(new Error("offline"));
     await open(projectDetail({ service_areas: [serviceArea("a", "", 0)] }));
-    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: "Select service area" }));
+    fireEvent.click(serviceAreaPanel(1).getByRole("button", { name: /^Select service area/ }));
     const names = within(screen.getByRole("group", { name: "Service area names" }));
     expect(names.getAllByRole("button", { name: /^Delete / })).toHaveLength(5);
     fireEvent.click(names.getByRole("button", { name: "Add new service area" }));
@@ -529,6 +549,28 @@ describe("Student Setup", () => {
     // Only the draft's own audiences are offered beside the settings' versions.
     expect(screen.queryByRole("checkbox", { name: "Coach Version" })).toBeNull();
   });
+
+  it.each([
+    ["Add Accommodations", "Accommodations/Modifications", "Add New", "Content Area"],
+    ["Add Behavior Plan", "Behavior Plan", "Add New", "Section Name"],
+    ["Related Services", "Related Service Providers", "Add Provider", "Provider Name"],
+  ])(
+    "after %s, %s's %s focuses the new row's %s, and Remove the row in its place, else Add",
+    async (opener, title, add, firstField) => {
+      stubBackend();
+      await open();
+      fireEvent.click(screen.getByRole("button", { name: opener }));
+      const dialog = within(screen.getByRole("dialog", { name: title }));
+      pressControl(dialog.getByRole("button", { name: add }));
+      pressControl(dialog.getByRole("button", { name: add }));
+      expect(document.activeElement).toBe(dialog.getAllByLabelText(firstField)[1]);
+      const removeButtons = () => dialog.getAllByRole("button", { name: /^Remove / });
+      pressControl(removeButtons()[0] as HTMLElement);
+      expect(document.activeElement).toBe(removeButtons()[0]);
+      pressControl(removeButtons()[0] as HTMLElement);
+      expect(document.activeElement).toBe(dialog.getByRole("button", { name: add }));
+    },
+  );
 
   it("edits accommodations, sections and providers in their dialogs", async () => {
     const { save } = stubBackend();
