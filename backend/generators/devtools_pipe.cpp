@@ -224,6 +224,9 @@ std::unique_ptr<DevToolsSession> DevToolsPipe::open_session(std::string session_
 
 void DevToolsPipe::read_messages() {
   std::string pending;
+  // How far `pending` is known to hold no separator: a large reply arrives in many chunks, and
+  // each is searched once rather than the whole reply again for every chunk.
+  std::size_t searched = 0;
   std::string chunk(kReadChunk, '\0');
   while (true) {
     pollfd watched[2] = {{replies_.get(), POLLIN, 0}, {stop_event_.get(), POLLIN, 0}};
@@ -238,7 +241,7 @@ void DevToolsPipe::read_messages() {
 
     pending.append(chunk.data(), static_cast<std::size_t>(got));
     std::size_t start = 0;
-    for (std::size_t end = pending.find(kMessageSeparator); end != std::string::npos;
+    for (std::size_t end = pending.find(kMessageSeparator, searched); end != std::string::npos;
          end = pending.find(kMessageSeparator, start)) {
       Json message = Json::parse(pending.begin() + static_cast<std::ptrdiff_t>(start),
                                  pending.begin() + static_cast<std::ptrdiff_t>(end), nullptr,
@@ -258,6 +261,7 @@ void DevToolsPipe::read_messages() {
       }
     }
     pending.erase(0, start);
+    searched = pending.size();
   }
   connection_->end();
 }
