@@ -25,45 +25,63 @@ std::string_view data_page_sheets_script() {
   // Layout rounds each box to a fraction of a pixel, differently in print.
   const slack = 2;
 
-  const fillLastSheet = (page) => {
+  // Each long page is measured in three passes over all of them (its own boxes, then its boxes
+  // in sheet-sized columns, then the rows it needs), so the layout is computed a few times in all
+  // rather than a few times a page.
+  const measure = (page) => {
     const table = page.querySelector(":scope > .data-collection-table > table");
     const heading = table && table.parentElement.nextElementSibling;
     const box = page.lastElementChild;
     const rows = table && table.tBodies.length ? table.tBodies[0].rows : [];
-    if (!table || !table.tHead || !heading || !box.classList.contains("notes-lines")) return;
-    if (rows.length < 2) return;
+    if (!table || !table.tHead || !heading || !box.classList.contains("notes-lines")) return null;
+    if (rows.length < 2) return null;
     const pageStyle = getComputedStyle(page);
     const clone = pageStyle.boxDecorationBreak === "clone";
     const top = px(pageStyle.borderTopWidth) + px(pageStyle.paddingTop);
     const bottom = px(pageStyle.paddingBottom) + px(pageStyle.borderBottomWidth);
-    // Where each sheet's content starts and ends; the last sheet ends at the page's usual foot.
-    const start = (index) => (index === 0 || clone ? top : 0);
-    const end = sheet.height - (clone ? bottom : 0) - slack;
-    const lastEnd = Math.min(sheet.height, px(pageStyle.minHeight)) - bottom - slack;
-    const head = table.tHead.getBoundingClientRect().height;
-    const pitch = rows[1].getBoundingClientRect().top - rows[0].getBoundingClientRect().top;
-    const tail =
-      box.getBoundingClientRect().bottom -
-      heading.getBoundingClientRect().top +
-      px(getComputedStyle(heading).marginTop);
+    const tableBox = table.parentElement;
+    return {
+      page,
+      table,
+      rows,
+      tableBox,
+      // Where each sheet's content starts and ends; the last sheet ends at the page's usual foot.
+      start: (index) => (index === 0 || clone ? top : 0),
+      end: sheet.height - (clone ? bottom : 0) - slack,
+      lastEnd: Math.min(sheet.height, px(pageStyle.minHeight)) - bottom - slack,
+      head: table.tHead.getBoundingClientRect().height,
+      pitch: rows[1].getBoundingClientRect().top - rows[0].getBoundingClientRect().top,
+      tail:
+        box.getBoundingClientRect().bottom -
+        heading.getBoundingClientRect().top +
+        px(getComputedStyle(heading).marginTop),
+      smallest: px(getComputedStyle(tableBox).getPropertyValue("--smallest-blank-row")),
+    };
+  };
 
+  const wrapInColumns = (found) => {
     const columns = document.createElement("div");
     columns.style.cssText =
       "column-width:" + sheet.width + "px;column-gap:0;column-fill:auto;width:" + sheet.width +
       "px;height:" + sheet.height + "px";
-    page.before(columns);
-    columns.append(page);
-    const frame = columns.getBoundingClientRect();
-    const headBox = table.tHead.getBoundingClientRect();
-    columns.replaceWith(page);
+    found.page.before(columns);
+    columns.append(found.page);
+    found.columns = columns;
+  };
 
-    let index = Math.floor((headBox.left - frame.left) / sheet.width);
-    let at = headBox.top - frame.top + head;
+  const placeHead = (found) => {
+    const frame = found.columns.getBoundingClientRect();
+    const headBox = found.table.tHead.getBoundingClientRect();
+    found.index = Math.floor((headBox.left - frame.left) / sheet.width);
+    found.at = headBox.top - frame.top + found.head;
+  };
+
+  const fillLastSheet = (found) => {
+    const { rows, pitch, head, tail, end, lastEnd, start, tableBox, smallest } = found;
+    let { index, at } = found;
     // A table that ends its page on the sheet it starts on, when its rows are shortened to fill
     // what is left above the notes heading and box.
     const room = lastEnd - tail - at;
-    const tableBox = table.parentElement;
-    const smallest = px(getComputedStyle(tableBox).getPropertyValue("--smallest-blank-row"));
     if (smallest > 0 && room >= rows.length * smallest && room < rows.length * pitch) {
       tableBox.style.setProperty("--blank-row-height", Math.floor(room / rows.length) + "px");
       return;
@@ -83,7 +101,7 @@ std::string_view data_page_sheets_script() {
         : Math.floor((end - at) / pitch) +
           Math.floor((lastEnd - tail - start(index + 1) - head) / pitch);
     if (!(pitch > 0) || !Number.isFinite(extra)) return;
-    const body = table.tBodies[0];
+    const body = found.table.tBodies[0];
     for (let row = 0; row < extra; ++row) body.append(rows[rows.length - 1].cloneNode(true));
   };
 
@@ -92,7 +110,11 @@ std::string_view data_page_sheets_script() {
     (page) => page.getBoundingClientRect().height > sheet.height,
   );
   for (const page of long) page.classList.add("multi-sheet-page");
-  for (const page of long) fillLastSheet(page);
+  const measured = long.map(measure).filter((found) => found !== null);
+  measured.forEach(wrapInColumns);
+  measured.forEach(placeHead);
+  for (const found of measured) found.columns.replaceWith(found.page);
+  measured.forEach(fillLastSheet);
   root.style.width = width;
   return long.length;
 })())js";
