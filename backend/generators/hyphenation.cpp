@@ -318,15 +318,7 @@ std::string html_with_whole_dates(std::string_view text) {
 }
 
 std::string html_with_whole_dates_and_line_breaks(std::string_view text) {
-  std::string html;
-  for (const char c : html_with_whole_dates(text)) {
-    if (c == '\n') {
-      html += "<br>";
-    } else {
-      html += c;
-    }
-  }
-  return html;
+  return text::html_line_breaks(html_with_whole_dates(text));
 }
 
 }  // namespace vellora::generators

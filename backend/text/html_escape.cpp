@@ -29,11 +29,10 @@ std::string html_escape(std::string_view text) {
   return out;
 }
 
-std::string html_escape_with_line_breaks(std::string_view text) {
-  const std::string escaped = html_escape(text);
+std::string html_line_breaks(std::string_view html) {
   std::string out;
-  out.reserve(escaped.size());
-  for (const char c : escaped) {
+  out.reserve(html.size());
+  for (const char c : html) {
     if (c == '\n') {
       out += "<br>";
     } else {

@@ -8,7 +8,7 @@ namespace vellora::text {
 // "&", "<", ">" and '"' become entities; the apostrophe becomes "&#x27;".
 std::string html_escape(std::string_view text);
 
-// html_escape, then every line feed becomes a <br> element.
-std::string html_escape_with_line_breaks(std::string_view text);
+// `html` (already escaped) with every line feed as a <br> element.
+std::string html_line_breaks(std::string_view html);
 
 }  // namespace vellora::text
