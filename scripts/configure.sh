@@ -14,5 +14,6 @@ mkdir -p web-ui/public
 cp -p "$mascot_dir/app-icon.png" "$mascot_dir/tamsel-wag.webp" web-ui/public/
 # Configured once; afterwards the build itself configures again when a CMake file changed.
 if [ ! -f build/Makefile ] || ! grep -qsxF "VELLORA_ICON_DIR:PATH=$PWD/$mascot_dir" build/CMakeCache.txt; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORA_ICON_DIR="$PWD/$mascot_dir" >/dev/null
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORA_WARNINGS_AS_ERRORS=ON \
+    -DVELLORA_ICON_DIR="$PWD/$mascot_dir" >/dev/null
 fi

@@ -8,5 +8,7 @@ bash scripts/check.sh
 bash scripts/build.sh
 # Built, not run: a benchmark that no longer compiles fails here.
 bash scripts/build.sh benchmarks
+# The backend at the Release build type too: the optimiser raises warnings of its own.
+bash scripts/release-build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 (cd web-ui && npm test && npm run e2e)

@@ -149,7 +149,7 @@ std::string decorative_type() {
   std::string selectors = "[";
   for (const std::string_view selector : kDecorativeTypeSelectors) {
     if (selectors.size() > 1) selectors += ", ";
-    selectors += "\"" + std::string(selector) + "\"";
+    selectors.append("\"").append(selector).append("\"");
   }
   selectors += "]";
   std::string script(kScriptTemplate);

@@ -87,12 +87,15 @@ std::string fill_rule(std::string_view selector_suffix, const std::string& color
 }
 
 std::string recolouring_style(const std::string& color, bool keep_cls1_unfilled) {
-  const std::string unfilled_selector = "." + std::string(kUnfilledClass);
-  std::string rules = keep_cls1_unfilled ? fill_rule(":not(" + unfilled_selector + ")", color)
-                                         : fill_rule("", color);
-  rules += "[stroke]:not([stroke=\"none\" i]){stroke:" + color + " !important;}";
-  if (keep_cls1_unfilled) rules += unfilled_selector + "{fill:none !important;}";
-  return "<style>" + rules + "</style>";
+  // Appended piece by piece: GCC 12 at -O3 raises a false -Wrestrict on "literal" + std::string.
+  const std::string unfilled_selector = std::string(".").append(kUnfilledClass);
+  std::string rules =
+      keep_cls1_unfilled
+          ? fill_rule(std::string(":not(").append(unfilled_selector).append(")"), color)
+          : fill_rule("", color);
+  rules.append("[stroke]:not([stroke=\"none\" i]){stroke:").append(color).append(" !important;}");
+  if (keep_cls1_unfilled) rules.append(unfilled_selector).append("{fill:none !important;}");
+  return std::string("<style>").append(rules).append("</style>");
 }
 
 // The end of the start tag that begins at `start` (the position after its ">"), quotes respected.

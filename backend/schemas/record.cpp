@@ -66,7 +66,7 @@ std::string allowed_values_sentence(std::span<const std::string_view> values) {
   std::string text = "Input should be ";
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i > 0) text += (i + 1 == values.size()) ? " or " : ", ";
-    text += "'" + std::string(values[i]) + "'";
+    text.append("'").append(values[i]).append("'");
   }
   return text;
 }

@@ -86,7 +86,7 @@ void copy_before_migration(const MigrationOptions& options,
     if (index > 0) name += "-";
     name += pending[index];
   }
-  name += "-" + utc_stamp(std::chrono::system_clock::now()) + std::string(kBackupExtension);
+  name.append("-").append(utc_stamp(std::chrono::system_clock::now())).append(kBackupExtension);
   std::filesystem::create_directories(options.backups_dir);
   copy_database_file(options.database_path, options.backups_dir / name);
 }

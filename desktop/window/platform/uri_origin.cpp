@@ -21,7 +21,8 @@ std::string origin_of(const char* uri_text) {
   std::unique_ptr<GUri, GUriUnref> uri(g_uri_parse(uri_text, G_URI_FLAGS_NONE, nullptr));
   if (!uri || g_uri_get_host(uri.get()) == nullptr) return {};
   std::string origin = std::string(g_uri_get_scheme(uri.get())) + "://" + g_uri_get_host(uri.get());
-  if (g_uri_get_port(uri.get()) != -1) origin += ":" + std::to_string(g_uri_get_port(uri.get()));
+  if (g_uri_get_port(uri.get()) != -1)
+    origin.append(":").append(std::to_string(g_uri_get_port(uri.get())));
   return origin;
 }
 
