@@ -7,6 +7,7 @@ Run inside a private network namespace (unshare -n) and a private session bus (d
 which starts the accessibility bus when the program asks for it."""
 
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -17,9 +18,9 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_harness import (LAUNCH_LINE, START_FAILED, STARTUP_ERROR, Display, InstalledLayout,
-                            close_directly, held_folder_line, hold_data_folder, port_free,
-                            start_directly, wait_until, window_named)
+from window_harness import (LAUNCH_LINE, START_FAILED, STARTUP_ERROR, WAIT_SECONDS, Display,
+                            InstalledLayout, close_directly, held_folder_line, hold_data_folder,
+                            port_free, read_text, start_directly, wait_until, window_named)
 from window_harness import run_window_tests
 
 OPTIONS = None
@@ -100,7 +101,21 @@ class InstalledProgram(unittest.TestCase):
         self.display = Display()
         self.addCleanup(self.display.close)
 
+    def assert_backend_runs_packaged(self):
+        """The premise: installed, the backend sends its standard error into the sidecar log
+        (shown with a port it refuses at its start)."""
+        logs = os.path.join(self.layout.root, "premise-logs")
+        env = {key: value for key, value in os.environ.items() if not key.startswith("VELLORA_")}
+        env.update(VELLORA_APP_DATA_DIR=os.path.join(self.layout.root, "premise-data"),
+                   VELLORA_LOG_DIR=logs, VELLORA_API_PORT="no port")
+        result = subprocess.run([self.layout.backend], env=env, capture_output=True,
+                                timeout=WAIT_SECONDS)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertEqual(result.stderr, b"")
+        self.assertIn("no port", read_text(os.path.join(logs, "backend-sidecar.stderr.log")))
+
     def test_backend_start_failure_says_why_in_the_box(self):
+        self.assert_backend_runs_packaged()
         holder = hold_data_folder(self, self.layout, self.layout.backend)
         process, _ = start_directly(self.layout, self.display, accessible=True)
         self.addCleanup(end_if_running, process)
@@ -117,8 +132,8 @@ class InstalledProgram(unittest.TestCase):
         self.display.screenshot(os.path.join(OPTIONS.work, "screenshots",
                                              "installed-data-folder-held-box.png"))
 
-        # The log as the packaged backend leaves it: its own line once, written by itself, then
-        # the end that the program added.
+        # The log as the packaged backend leaves it: its own line once (the program adds no
+        # copy of it), then the end that the program added.
         stdout_log = self.layout.log("backend-sidecar.stdout.log")
         stderr_log = self.layout.log("backend-sidecar.stderr.log")
         self.assertEqual(stdout_log.count(LAUNCH_LINE), 1)
