@@ -1,6 +1,7 @@
 // The child-process facility's line rules, the sidecar log appends and the backend state's lock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -73,6 +74,11 @@ class SidecarLog : public ::testing::Test {
     content << in.rdbuf();
     return content.str();
   }
+  SidecarLogs logs(std::uintmax_t stderr_start = 0) const {
+    return {.stdout_log = folder_ / "out.log",
+            .stderr_log = folder_ / "err.log",
+            .stderr_start = stderr_start};
+  }
   fs::path folder_;
 };
 
@@ -106,7 +112,7 @@ TEST_F(SidecarLog, ForwardingWritesEachStreamToItsFileAndTheEndToStandardError) 
   events->push({ChildEvent::Kind::StandardOutputLine, "out 2\n", {}});
   events->push({ChildEvent::Kind::Terminated, {}, {.code = 3, .signal = std::nullopt}});
   events->close();
-  forward_sidecar_output(events, folder_ / "out.log", folder_ / "err.log");
+  forward_sidecar_output(events, logs());
   EXPECT_EQ(read(folder_ / "out.log"), "out 1\nout 2\n");
   EXPECT_EQ(read(folder_ / "err.log"),
             "err 1\nbackend terminated: TerminatedPayload { code: Some(3), signal: None }\n");
@@ -120,9 +126,60 @@ TEST_F(SidecarLog, ForwardingAnswersTheEndAndTheLastLineOnStandardError) {
   events->push({ChildEvent::Kind::StandardOutputLine, "out\n", {}});
   events->push({ChildEvent::Kind::Terminated, {}, {.code = 3, .signal = std::nullopt}});
   events->close();
-  const BackendEnd end = forward_sidecar_output(events, folder_ / "out.log", folder_ / "err.log");
+  const BackendEnd end = forward_sidecar_output(events, logs());
   EXPECT_EQ(end.termination, (TerminationRecord{.code = 3, .signal = std::nullopt}));
   EXPECT_EQ(end.last_error_line, "Cannot lock the data folder");
+}
+
+// The packaged backend appends its standard error to the log itself, so nothing of it comes
+// through the pipe: its reason for a failed start is read back from the log.
+TEST_F(SidecarLog, ForwardingReadsTheReasonFromTheLogWhenThePipeBroughtNone) {
+  const fs::path stderr_log = logs().stderr_log;
+  append_log_line(stderr_log, "An earlier run's reason");
+  const std::uintmax_t start = log_end(stderr_log);
+  const std::string backend_lines =
+      "INFO:vellora:starting\nAnother vellora-backend is already running\r\n\n";
+  std::ofstream(stderr_log, std::ios::app | std::ios::binary) << backend_lines;
+  auto events = std::make_shared<ChildEventChannel>();
+  events->push({ChildEvent::Kind::Terminated, {}, {.code = 3, .signal = std::nullopt}});
+  events->close();
+  const BackendEnd end = forward_sidecar_output(events, logs(start));
+  EXPECT_EQ(end.last_error_line, "Another vellora-backend is already running");
+  EXPECT_EQ(read(stderr_log),
+            "An earlier run's reason\n" + backend_lines +
+                "backend terminated: TerminatedPayload { code: Some(3), signal: None }\n");
+}
+
+TEST_F(SidecarLog, LastLineAppendedSinceAStart) {
+  const fs::path log = folder_ / "log";
+  struct Case {
+    const char* name;
+    std::string before;    // in the file when the run started
+    std::string appended;  // written during the run
+    std::string line;
+  };
+  const std::string long_run(100 * 1024, 'x');
+  const std::vector<Case> cases = {
+      {"no log before", "", "first\nreason\n", "reason"},
+      {"nothing since the start", "old reason\n", "", ""},
+      {"only blank lines since", "old reason\n", "\n\r\n", ""},
+      {"blank lines and line ends after it", "old\n", "reason\r\n\n\n", "reason"},
+      {"no line end", "old\n", "a\nreason", "reason"},
+      {"the end of a long run", "", long_run + "\nreason\n", "reason"},
+      {"one line longer than the search", "", long_run, ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    fs::remove(log);
+    std::ofstream(log, std::ios::binary) << test.before << test.appended;
+    EXPECT_EQ(last_line_appended_since(log, test.before.size()), test.line);
+  }
+  // A log replaced by a shorter one during the run is new throughout.
+  fs::remove(log);
+  std::ofstream(log, std::ios::binary) << "new reason\n";
+  EXPECT_EQ(last_line_appended_since(log, long_run.size()), "new reason");
+  EXPECT_EQ(last_line_appended_since(folder_ / "missing", 0), "");
+  EXPECT_EQ(log_end(folder_ / "missing"), 0U);
 }
 
 TEST(BackendStateLock, StaysPoisonedAfterAHolderFailed) {

@@ -24,6 +24,11 @@ DRIVER_PORT = 4444
 DISPLAY_ATTEMPTS = 5
 LOG_TAIL_BYTES = 4000
 WINDOW_PART_SUFFIX = "-window.so"
+# A second backend's port, for one that holds the data folder beside the program's own.
+OTHER_PORT = 8766
+LAUNCH_LINE = b"backend launch requested for RiVu Vellora 1.2.1\n"
+START_FAILED = b"backend terminated: TerminatedPayload { code: Some(3), signal: None }\n"
+STARTUP_ERROR = "RiVu Vellora startup error"
 
 
 def wait_until(condition, what, timeout=WAIT_SECONDS):
@@ -144,16 +149,12 @@ def wait_for_drawn_page(display, rect, picture):
 
 
 class Layout:
-    """The program's folder as installed, plus a private home and data folder."""
+    """The program's folder laid out as installed, in the build tree (so the programs run in the
+    build tree's form), plus a private home and data folder."""
 
     def __init__(self, root, program, backend, assets):
-        shutil.rmtree(root, ignore_errors=True)
-        self.root = root
-        self.app_dir = os.path.join(root, "app")
-        self.home = os.path.join(root, "home")
+        self._prepare(root, os.path.join(root, "app"))
         os.makedirs(self.app_dir)
-        os.makedirs(os.path.join(self.home, "run"), mode=0o700)
-        self.program = os.path.join(self.app_dir, "vellora")
         link_or_copy(program, self.program)
         # The window part the program loads from its own folder, under the name it was built with.
         window_part = program + WINDOW_PART_SUFFIX
@@ -161,6 +162,15 @@ class Layout:
         if backend:
             link_or_copy(backend, os.path.join(self.app_dir, "vellora-backend"))
         os.symlink(assets, os.path.join(self.app_dir, "assets"))
+
+    def _prepare(self, root, app_dir):
+        shutil.rmtree(root, ignore_errors=True)
+        self.root = root
+        self.app_dir = app_dir
+        self.program = os.path.join(app_dir, "vellora")
+        self.backend = os.path.join(app_dir, "vellora-backend")
+        self.home = os.path.join(root, "home")
+        os.makedirs(os.path.join(self.home, "run"), mode=0o700)
         self.data_home = os.path.join(self.home, "data")
         self.app_data = os.path.join(self.data_home, "RiVu Vellora")
         self.logs = os.path.join(self.app_data, "logs")
@@ -184,6 +194,20 @@ class Layout:
             return None
         with open(path, "rb") as file:
             return file.read()
+
+
+class InstalledLayout(Layout):
+    """The program as `cmake --install` lays it out, in a temporary folder outside the source and
+    build trees, where the programs run in their packaged form; home and data folder as in Layout.
+    The installation reuses the build; remove() takes it away."""
+
+    def __init__(self, root, cmake, build_dir):
+        self._prepare(root, tempfile.mkdtemp(prefix="vellora-installed-"))
+        subprocess.run([cmake, "--install", build_dir, "--prefix", self.app_dir], check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def remove(self):
+        shutil.rmtree(self.app_dir, ignore_errors=True)
 
 
 def link_or_copy(source, target):
@@ -359,15 +383,35 @@ class FolderServer:
         self.server.server_close()
 
 
-def start_directly(layout, display, extra_env=None):
+def start_directly(layout, display, extra_env=None, accessible=False):
     """The program started without a driver, its standard error captured."""
-    env = layout.environment(display)
+    env = layout.environment(display, accessible)
     env.update(extra_env or {})
     stderr_path = os.path.join(layout.root, "program-stderr.txt")
     stderr = open(stderr_path, "wb")
     process = subprocess.Popen([layout.program], env=env, stdout=subprocess.DEVNULL, stderr=stderr)
     stderr.close()
     return process, stderr_path
+
+
+def held_folder_line(app_data):
+    """What a backend says when another backend holds its data folder."""
+    return (f"Another vellora-backend is already running on the data folder {app_data}; "
+            f"this one ends without changing anything.")
+
+
+def hold_data_folder(test, layout, backend):
+    """Another backend, on another port, holding the layout's data folder until the test ends."""
+    env = {key: value for key, value in os.environ.items() if not key.startswith("VELLORA_")}
+    env.update(VELLORA_APP_DATA_DIR=layout.app_data, VELLORA_API_PORT=str(OTHER_PORT),
+               VELLORA_ENV="packaged")
+    holder_log = os.path.join(layout.root, "holder.log")
+    with open(holder_log, "wb") as log:
+        holder = subprocess.Popen([backend], env=env, stdout=log, stderr=log)
+    test.addCleanup(holder.wait, WAIT_SECONDS)
+    test.addCleanup(holder.terminate)
+    wait_until(lambda: "Serving HTTP on" in read_text(holder_log), "the other backend")
+    return holder
 
 
 def read_text(path):

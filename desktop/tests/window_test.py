@@ -10,23 +10,20 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_harness import (WAIT_SECONDS, WINDOW_PART_SUFFIX, Display, FolderServer, Layout,
-                            RecordingServer, WebDriver, children_of, close_directly,
-                            environment_of, port_free, process_running, processes_running,
-                            read_text, start_directly, wait_for_error_line, wait_until,
-                            window_named, xdotool)
+from window_harness import (LAUNCH_LINE, START_FAILED, STARTUP_ERROR, WAIT_SECONDS,
+                            WINDOW_PART_SUFFIX, Display, FolderServer, Layout, RecordingServer,
+                            WebDriver, children_of, close_directly, environment_of,
+                            held_folder_line, hold_data_folder, port_free, process_running,
+                            processes_running, read_text, start_directly, wait_for_error_line,
+                            wait_until, window_named, xdotool)
 from window_harness import run_window_tests
 
 OPTIONS = None
-LAUNCH_LINE = b"backend launch requested for RiVu Vellora 1.2.1\n"
 BACKEND_VARIABLES = ["VELLORA_APP_DATA_DIR", "VELLORA_RESOURCE_DIR", "VELLORA_CACHE_DIR",
                      "VELLORA_TEMP_DIR", "VELLORA_LOG_DIR", "VELLORA_API_HOST", "VELLORA_API_PORT",
                      "VELLORA_ENV", "VELLORA_PARENT_PID"]
 CLEAN_STOP = b"backend terminated: TerminatedPayload { code: Some(0), signal: None }\n"
-START_FAILED = b"backend terminated: TerminatedPayload { code: Some(3), signal: None }\n"
-STARTUP_ERROR = "RiVu Vellora startup error"
 BACKEND_STOPPED = "The backend stopped and could not be started again."
-OTHER_PORT = 8766
 PORT_TAKEN = ("Backend launch failed: Backend port 127.0.0.1:8765 is unavailable. Close another "
               "RiVu Vellora instance or the program using that port. (Address already in use)")
 
@@ -249,21 +246,9 @@ class BackendStartFailures(DesktopCase):
         self.assertIsNone(window_named(self.display, [STARTUP_ERROR]))
 
     def test_data_folder_held_by_another_backend(self):
-        # Another backend on another port holds the data folder's lock.
-        env = {key: value for key, value in os.environ.items() if not key.startswith("VELLORA_")}
-        env.update(VELLORA_APP_DATA_DIR=self.layout.app_data, VELLORA_API_PORT=str(OTHER_PORT),
-                   VELLORA_ENV="packaged")
-        holder_log = os.path.join(self.layout.root, "holder.log")
-        with open(holder_log, "wb") as log:
-            holder = subprocess.Popen([OPTIONS.backend], env=env, stdout=log, stderr=log)
-        self.addCleanup(holder.wait, WAIT_SECONDS)
-        self.addCleanup(holder.terminate)
-        wait_until(lambda: "Serving HTTP on" in read_text(holder_log), "the other backend")
-
+        holder = hold_data_folder(self, self.layout, OPTIONS.backend)
         driver = self.drive(self.dialog_env)
-        self.wait_for_error_box(
-            f"Another vellora-backend is already running on the data folder "
-            f"{self.layout.app_data}; this one ends without changing anything.")
+        self.wait_for_error_box(held_folder_line(self.layout.app_data))
         self.assertEqual(self.backend_children(driver.program_pid), [])
         self.assert_ended_once_at_its_start()
         # The page was told, also when it loaded after the backend had ended; it keeps the

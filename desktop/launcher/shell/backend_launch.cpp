@@ -110,12 +110,13 @@ void start_backend(BackendState& state, std::function<void(const BackendEnd&)> a
                              "program using that port. (" +
                              error.code().message() + ")");
   }
-  const fs::path logs = app_data_folder_in(local_app_data_folder()) / kLogsSubfolder;
-  const fs::path stdout_log = logs / kSidecarStdoutLogName;
-  const fs::path stderr_log = logs / kSidecarStderrLogName;
+  const fs::path logs_folder = app_data_folder_in(local_app_data_folder()) / kLogsSubfolder;
+  SidecarLogs logs{.stdout_log = logs_folder / kSidecarStdoutLogName,
+                   .stderr_log = logs_folder / kSidecarStderrLogName};
 
   // The window may have failed while this task came to the start: then nothing is started.
   if (exit_requested(state)) throw std::runtime_error(kExitRequestedText);
+  logs.stderr_start = log_end(logs.stderr_log);
   StartedChild child = start_child(accompanying_program(kBackendProgramName));
 
   bool too_late = false;
@@ -133,8 +134,8 @@ void start_backend(BackendState& state, std::function<void(const BackendEnd&)> a
     std::lock_guard lock(forwarding_tasks().mutex);
     ++forwarding_tasks().running;
   }
-  spawn_detached([events = child.events, stdout_log, stderr_log, after_end = std::move(after_end)] {
-    const BackendEnd end = forward_sidecar_output(events, stdout_log, stderr_log);
+  spawn_detached([events = child.events, logs, after_end = std::move(after_end)] {
+    const BackendEnd end = forward_sidecar_output(events, logs);
     ForwardingTasks& tasks = forwarding_tasks();
     {
       std::lock_guard lock(tasks.mutex);
@@ -143,7 +144,7 @@ void start_backend(BackendState& state, std::function<void(const BackendEnd&)> a
     tasks.finished.notify_all();
     if (after_end) after_end(end);
   });
-  append_log_line(stdout_log, launch_line());
+  append_log_line(logs.stdout_log, launch_line());
 }
 
 void launch_backend_task(std::shared_ptr<BackendState> state,
@@ -161,15 +162,15 @@ void launch_backend_task(std::shared_ptr<BackendState> state,
 }
 
 BackendEnd forward_sidecar_output(const std::shared_ptr<ChildEventChannel>& events,
-                                  const fs::path& stdout_log, const fs::path& stderr_log) {
+                                  const SidecarLogs& logs) {
   BackendEnd end;
   while (std::optional<ChildEvent> event = events->receive()) {
     switch (event->kind) {
       case ChildEvent::Kind::StandardOutputLine:
-        append_log_line(stdout_log, event->bytes);
+        append_log_line(logs.stdout_log, event->bytes);
         break;
       case ChildEvent::Kind::StandardErrorLine: {
-        append_log_line(stderr_log, event->bytes);
+        append_log_line(logs.stderr_log, event->bytes);
         std::string line = without_line_end(std::move(event->bytes));
         if (!line.empty()) end.last_error_line = std::move(line);
         break;
@@ -177,7 +178,10 @@ BackendEnd forward_sidecar_output(const std::shared_ptr<ChildEventChannel>& even
       case ChildEvent::Kind::Failure:
         break;
       case ChildEvent::Kind::Terminated:
-        append_log_line(stderr_log, termination_line(event->termination));
+        // Read before the termination line goes in after it.
+        if (end.last_error_line.empty())
+          end.last_error_line = last_line_appended_since(logs.stderr_log, logs.stderr_start);
+        append_log_line(logs.stderr_log, termination_line(event->termination));
         end.termination = event->termination;
         break;
     }

@@ -2,6 +2,7 @@
 // Starting the backend as a child process, copying its output and its end into the sidecar
 // logs, starting it again when it ends unasked, and stopping it at exit.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,11 +44,18 @@ void start_backend(BackendState& state, std::function<void(const BackendEnd&)> a
 void launch_backend_task(std::shared_ptr<BackendState> state,
                          std::function<void(const BackendGiveUp&)> gave_up);
 
+// The two sidecar logs of one child, and where the standard-error one ended before it started.
+struct SidecarLogs {
+  std::filesystem::path stdout_log;
+  std::filesystem::path stderr_log;
+  std::uintmax_t stderr_start = 0;
+};
+
 // Copies the child's events into the two log files until the channel closes; answers how the
-// child ended.
+// child ended. A packaged backend writes its standard error into the log itself, so when the
+// pipe brought no line, its last line is read back from what was appended since its start.
 BackendEnd forward_sidecar_output(const std::shared_ptr<ChildEventChannel>& events,
-                                  const std::filesystem::path& stdout_log,
-                                  const std::filesystem::path& stderr_log);
+                                  const SidecarLogs& logs);
 
 // Marks the exit as asked for, takes the stored handle out and stops its process: SIGTERM, at
 // most kBackendStopBound for its orderly end, then the kill.
