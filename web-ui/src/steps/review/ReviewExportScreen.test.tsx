@@ -559,7 +559,7 @@ describe("backup", () => {
     screen.getByText("/home/me/ana.json");
   });
 
-  it.each([
+  it.each<[string, Record<string, () => unknown>]>([
     ["the save dialog", { select_save_file: () => commandFailure("No display.") }],
     [
       "the copy",
