@@ -301,7 +301,7 @@ describe("changes a teacher types are kept", () => {
       .click();
     await page
       .getByRole("article", { name: "Mia - spring packet" })
-      .getByRole("button", { name: "Continue" })
+      .getByRole("button", { name: "Start setup" })
       .click();
     await page.getByRole("heading", { name: /^Student Setup/, level: 1 }).waitFor();
     expect(await page.getByLabel("Project name").inputValue()).toBe("Mia - spring packet");
