@@ -299,6 +299,37 @@ describe("choices", () => {
   });
 });
 
+describe("a choice the backend refused", () => {
+  // A choice keeps no record of what was stored when it was made, so a reopened screen cannot
+  // lay it over what was stored since: it shows the stored choice and says the refusal.
+  it("is not shown again over what is stored; the reopened screen says it was undone", async () => {
+    const refusal = "export_settings.three_hole_punch_mode: Input should be 'one_sided'";
+    const save = vi
+      .spyOn(ApiClient, "saveExportSettings")
+      .mockRejectedValueOnce(new ApiError(refusal, 422));
+    const inFrame = () => (
+      <StepFrameContext.Provider value={{ saveKey: "p1/review-refused", report: vi.fn() }}>
+        <ReviewExportScreen project={project()} onProjectUpdate={vi.fn()} onBack={vi.fn()} />
+      </StepFrameContext.Provider>
+    );
+    const first = render(inFrame());
+    await during(() => {
+      fireEvent.click(screen.getByRole("checkbox", { name: "3-hole-punch compatible" }));
+    });
+    await during(() => undefined);
+    screen.getByText(refusal);
+    first.unmount();
+
+    render(inFrame());
+    await during(() => undefined);
+    expect(
+      screen.getByRole<HTMLInputElement>("checkbox", { name: "3-hole-punch compatible" }).checked,
+    ).toBe(false);
+    screen.getByText(`Your last change was not saved and is undone here: ${refusal}`);
+    expect(save).toHaveBeenCalledOnce();
+  });
+});
+
 describe("a choice made while the backend is down", () => {
   it("is kept: the screen says so, and a reopened screen shows the choice and stores it", async () => {
     const save = vi
