@@ -7,6 +7,7 @@
 
 #include "schemas/project_records.h"
 #include "schemas/record.h"
+#include "schemas/validation_error.h"
 #include "service_rules/naming_rules.h"
 #include "support/temp_dir.h"
 
@@ -38,6 +39,26 @@ TEST(NamingRules, InitialsAgreeWithThePageAndFitTheirField) {
   }
   // Bytes that are not UTF-8 stay as they are, one at a time ("\x41" is "A").
   EXPECT_EQ(derive_initials("\xff\xfe ana"), "\xff\x41");
+}
+
+// The same table's typed initials: the field counts code points, as the page that cuts them
+// does, so what the page keeps is always taken and what it leaves out would have been refused.
+TEST(NamingRules, TypedInitialsFitTheFieldAsThePageCountsThem) {
+  const nlohmann::json table = nlohmann::json::parse(
+      testing::read_file(std::filesystem::path(VELLORA_CONTRACT_DIR) / "initialsAgreement.json"));
+  ASSERT_FALSE(table["typed"].empty());
+  nlohmann::json body = schemas::to_json(schemas::StudentDraft{});
+  for (const auto& c : table["typed"]) {
+    body["initials"] = c["kept"];
+    EXPECT_NO_THROW(schemas::parse<schemas::StudentDraft>(body)) << c["name"];
+    body["initials"] = c["typed"];
+    if (c["fits"].get<bool>()) {
+      EXPECT_NO_THROW(schemas::parse<schemas::StudentDraft>(body)) << c["name"];
+    } else {
+      EXPECT_THROW(schemas::parse<schemas::StudentDraft>(body), schemas::ValidationError)
+          << c["name"];
+    }
+  }
 }
 
 TEST(NamingRules, SchoolYearTurnsInJuly) {

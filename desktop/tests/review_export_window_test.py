@@ -13,7 +13,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_harness import (Display, Layout, WebDriver, answer_save_dialog, port_free,
-                            wait_for_drawn_page, wait_until)
+                            read_text, wait_for_drawn_page, wait_until)
 from window_harness import run_window_tests
 
 OPTIONS = None
@@ -167,14 +167,17 @@ class ReviewExportWindow(unittest.TestCase):
                    "the downloaded file")
         self.assertEqual(self.driver.command("GET", "/url"), "vellora://localhost/index.html")
 
-        # A copy that fails shows the desktop's own sentence and leaves nothing at the chosen
-        # place: the name fits the file-name limit, the temporary file's name beside it does not.
+        # A copy that fails shows the screen's own sentence, writes the desktop's to the program's
+        # output (through the page's console) and leaves nothing at the chosen place: the name
+        # fits the file-name limit, the temporary file's name beside it does not.
         too_long = os.path.join(self.chosen, "P" * 236 + ".pdf")
         self.click(self.button("Export PDF..."))
         self.answer_save_dialog(too_long)
+        wait_until(lambda: self.text_shown("The packet could not be exported."),
+                   "the screen's sentence")
         sentence = "Could not save the exported packet: File name too long"
-        wait_until(lambda: self.text_shown(sentence), "the desktop's sentence")
-        self.assertFalse(self.text_shown("The packet could not be exported."))
+        self.assertFalse(self.text_shown(sentence))
+        wait_until(lambda: sentence in read_text(self.driver.log_path), "the desktop's sentence")
         self.settle()
         self.shot("review-copy-failed.png")
         self.assertEqual(sorted(os.listdir(self.chosen)), ["Packet for Ana.pdf"])

@@ -271,4 +271,51 @@ describe("changes a teacher types are kept", () => {
       "Saved after the backend came back",
     );
   });
+
+  it("keeps a refused draft's own change over a rename made on the dashboard since", async () => {
+    await navButton(page, "Dashboard").click();
+    await page.getByRole("button", { name: "New project" }).click();
+    await page.getByRole("heading", { name: "Student Setup", level: 1 }).waitFor();
+    await page.getByLabel("Student name").fill("Mia Chen");
+    await page.getByRole("button", { name: "Add service area" }).click();
+    const row = page.getByRole("article", { name: "Service area 1" });
+    await row.getByRole("button", { name: /^Select service area/ }).click();
+    await row.getByRole("button", { name: "Math", exact: true }).click();
+    await statusReads(page, "All changes saved");
+    const [created] = await api<{ id: string; name: string }[]>(
+      "GET",
+      `/projects?archived=false&search=${encodeURIComponent("Mia Chen")}`,
+    );
+    const projectId = created?.id ?? "";
+    // More minutes than a week holds: the backend refuses the step, and the draft is kept.
+    const minutes = row.getByLabel("Minutes per week");
+    await minutes.fill("20000");
+    await statusReads(page, "Save failed");
+
+    await navButton(page, "Dashboard").click();
+    await page.getByRole("button", { name: "Rename Mia Chen" }).click();
+    await page.getByLabel("Project rename").fill("Mia - spring packet");
+    await page
+      .getByRole("region", { name: "Selected projects" })
+      .getByRole("button", { name: "Rename", exact: true })
+      .click();
+    await page
+      .getByRole("article", { name: "Mia - spring packet" })
+      .getByRole("button", { name: "Start setup" })
+      .click();
+    await page.getByRole("heading", { name: /^Student Setup/, level: 1 }).waitFor();
+    expect(await page.getByLabel("Project name").inputValue()).toBe("Mia - spring packet");
+    expect(await minutes.inputValue()).toBe("20000");
+    await statusReads(page, "Save failed");
+    await shot(page, "keptChanges/refused-draft-over-rename.png");
+
+    await minutes.fill("120");
+    await statusReads(page, "All changes saved");
+    const stored = await api<{ name: string; service_areas: { minutes_per_week: number }[] }>(
+      "GET",
+      `/projects/${projectId}`,
+    );
+    expect(stored.name).toBe("Mia - spring packet");
+    expect(stored.service_areas[0]?.minutes_per_week).toBe(120);
+  });
 });

@@ -4,6 +4,7 @@ import {
   bridgeCalls,
   confirmDialog,
   installFakeDesktopBridge,
+  setBridgeAnswer,
   shot,
   STARTUP_BOUND_MS,
   STEP_BOUND_MS,
@@ -106,6 +107,19 @@ describe("a new user's first visit", () => {
     await expect.poll(() => projectCards(page).count(), { timeout: STEP_BOUND_MS }).toBe(2);
 
     await projectCards(page).first().getByRole("checkbox").check();
+    // A failed copy shows the dashboard's own sentence; the desktop's goes to the console.
+    const diskFull = "Could not save the exported packet: No space left on device";
+    const consoleLines: string[] = [];
+    page.on("console", (message) => consoleLines.push(message.text()));
+    await setBridgeAnswer(page, "copy_export_to", { error: diskFull });
+    await page.getByRole("button", { name: "Export Selected JSON" }).click();
+    await page
+      .getByRole("alert")
+      .getByText("Project JSON export could not be completed.", { exact: true })
+      .waitFor();
+    expect(await page.getByText(diskFull).count()).toBe(0);
+    expect(consoleLines).toContain(`Desktop command copy_export_to failed: ${diskFull}`);
+    await setBridgeAnswer(page, "copy_export_to", null);
     await page.getByRole("button", { name: "Export Selected JSON" }).click();
     await page.getByText("Saved 1 project JSON backup.").waitFor();
     const copy = (await bridgeCalls(page)).find((call) => call.command === "copy_export_to");

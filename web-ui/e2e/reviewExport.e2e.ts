@@ -197,7 +197,11 @@ describe("Review & Export", () => {
     const diskFull = "Could not save the exported packet: No space left on device";
     await setBridgeAnswer(page, "copy_export_to", { error: diskFull });
     await page.getByRole("button", { name: /^Export PDF/ }).click();
-    await page.getByRole("alert").getByText(diskFull, { exact: true }).waitFor();
+    await page
+      .getByRole("alert")
+      .getByText("The packet could not be exported.", { exact: true })
+      .waitFor();
+    expect(await page.getByText(diskFull).count()).toBe(0);
     expect(await page.getByText("Latest export").count()).toBe(0);
     // The backend's file stays in its export folder.
     expect(written()).toBe(before + 1);

@@ -271,13 +271,17 @@ describe("the screens at every window size", () => {
     });
     const exportButton = page.getByRole("button", { name: "Export PDF..." });
 
-    const dialogFailed = "The save dialog did not complete successfully.";
-    await setBridgeAnswer(page, "select_save_file", { error: dialogFailed });
+    const exportFailed = "The packet could not be exported.";
+    const consoleLines: string[] = [];
+    page.on("console", (message) => consoleLines.push(message.text()));
+    await setBridgeAnswer(page, "select_save_file", {
+      error: "The save dialog did not complete successfully.",
+    });
     await exportButton.scrollIntoViewIfNeeded();
     await exportButton.click();
     const failure = generate.getByRole("alert");
     await failure.waitFor();
-    expect(await failure.textContent()).toBe(dialogFailed);
+    expect(await failure.textContent()).toBe(exportFailed);
     expect(await inView(page, failure)).toBe(true);
     await shot(page, "screenFit/review-export-failure-960.png");
 
@@ -289,8 +293,11 @@ describe("the screens at every window size", () => {
     await exportButton.scrollIntoViewIfNeeded();
     await exportButton.click();
     await expect
-      .poll(() => failure.textContent())
-      .toBe("The desktop program's commands are not available in a plain browser.");
+      .poll(() => consoleLines)
+      .toContain(
+        "Desktop command select_save_file failed: The desktop program's commands are not available in a plain browser.",
+      );
+    expect(await failure.textContent()).toBe(exportFailed);
     expect(await inView(page, failure)).toBe(true);
     await shot(page, "screenFit/review-export-plain-browser-960.png");
     // Nothing at the top of the screen repeats it.

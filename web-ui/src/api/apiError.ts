@@ -3,8 +3,8 @@ import type { ValidationIssue } from "./records";
 
 /**
  * Every failure of the backend or of the desktop program that reaches a screen: `message` is the
- * one line the screen shows (the backend's sentence, the desktop program's sentence, or the page's
- * own when nothing answered).
+ * one line the screen shows (the backend's sentence, or the page's own when nothing answered); a
+ * desktop command's failure shows the calling screen's sentence instead (see `errorMessage`).
  */
 export class ApiError extends Error {
   /** The backend's HTTP status; null when no answer of the backend stands behind the failure. */
@@ -24,7 +24,7 @@ export class ApiError extends Error {
   }
 }
 
-/** A desktop command that failed: `message` is the desktop program's own sentence. */
+/** A desktop command that failed: `message` is the desktop program's own sentence, for the console. */
 export class DesktopCommandError extends ApiError {
   readonly command: string;
 

@@ -56,11 +56,12 @@ describe("DesktopBridge inside the desktop program", () => {
     ["a plain text", "Source file does not exist."],
     ["an Error", new Error("Source file does not exist.")],
   ])(
-    "fails with the command's sentence when the web view rejects with %s",
+    "fails with the command's sentence, kept in the console, when the web view rejects with %s",
     async (_case, reason) => {
       // The desktop program rejects with a plain text, which is what this case checks.
       // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors
       installDesktop(() => Promise.reject(reason));
+      const consoleError = vi.spyOn(console, "error").mockImplementation(() => undefined);
       const failure = DesktopBridge.copyExportTo("/missing.pdf", "/home/me/a.pdf");
       await expect(failure).rejects.toBeInstanceOf(DesktopCommandError);
       await expect(failure).rejects.toBeInstanceOf(ApiError);
@@ -69,6 +70,10 @@ describe("DesktopBridge inside the desktop program", () => {
         command: "copy_export_to",
         status: null,
       });
+      expect(consoleError).toHaveBeenCalledExactlyOnceWith(
+        "Desktop command copy_export_to failed:",
+        "Source file does not exist.",
+      );
     },
   );
 
@@ -87,6 +92,7 @@ describe("DesktopBridge in a plain browser", () => {
   });
 
   it("fails the commands with an error of its own", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
     await expect(DesktopBridge.selectFolder()).rejects.toThrow(
       new DesktopCommandError(
         "select_folder",

@@ -31,22 +31,29 @@ export function isDesktopApp(): boolean {
   return commandChannel() !== undefined;
 }
 
+// The desktop program's sentence goes to the console, which the program writes to its output:
+// screens show their own sentence for a failed command, so this is where the reason is kept.
+function commandFailed(command: string, text: string): DesktopCommandError {
+  console.error(`Desktop command ${command} failed:`, text);
+  return new DesktopCommandError(command, text);
+}
+
 /**
  * Runs a desktop command. It answers the command's JSON result, or fails with a
- * `DesktopCommandError` whose message is the desktop program's sentence.
+ * `DesktopCommandError` whose message is the desktop program's sentence (for the console, not
+ * for the screen).
  */
 export async function invokeDesktopCommand<T>(
   command: string,
   args: Record<string, unknown> = {},
 ): Promise<T> {
   const channel = commandChannel();
-  if (!channel) throw new DesktopCommandError(command, NO_DESKTOP);
+  if (!channel) throw commandFailed(command, NO_DESKTOP);
   try {
     return (await channel.postMessage({ command, args })) as T;
   } catch (failure) {
     // The desktop program rejects with its sentence as plain text; the web view may wrap it.
-    const text = failure instanceof Error ? failure.message : String(failure);
-    throw new DesktopCommandError(command, text);
+    throw commandFailed(command, failure instanceof Error ? failure.message : String(failure));
   }
 }
 

@@ -1,5 +1,5 @@
 export * from "./records";
-export { ApiError } from "./apiError";
+export { ApiError, DesktopCommandError } from "./apiError";
 export {
   BACKEND_NOT_ANSWERING,
   BACKEND_STOPPED,

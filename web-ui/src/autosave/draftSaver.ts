@@ -33,6 +33,8 @@ export class DraftSaver<T> {
   // The token of the scheduled save and of retries, which the next change cancels.
   private automatic = new AbortController();
   private showStatus: (status: SaveStatus) => void = () => undefined;
+  // The step as the stored project gives it now: what a new draft is made over.
+  private storedDraft: () => T | undefined = () => undefined;
   private unregister: (() => void) | undefined;
 
   constructor(
@@ -49,6 +51,14 @@ export class DraftSaver<T> {
   /** The save function most recently handed in is the one a save starts with. */
   setSave(save: SaveDraft<T>) {
     this.save = save;
+  }
+
+  /**
+   * The step as the stored project gives it, most recently handed in: each draft remembers it,
+   * so that a refused draft kept for the step can be laid over a newer stored project later.
+   */
+  setStoredDraft(storedDraft: () => T | undefined) {
+    this.storedDraft = storedDraft;
   }
 
   /** The screen is shown: status changes reach it, and a flush of the page reaches this saver. */
@@ -98,7 +108,7 @@ export class DraftSaver<T> {
     this.lastScheduled = draft;
     this.cancel();
     // The pending change is the newest save of the step: an older one waiting for a retry goes.
-    this.queue.begin(this.key, draft);
+    this.queue.begin(this.key, draft, this.storedDraft());
     this.showStatus("pending");
     this.scheduled = {
       draft,
@@ -148,6 +158,7 @@ export class DraftSaver<T> {
       draft,
       (attemptSignal, turn) => this.save(draft, attemptSignal, turn),
       {
+        base: this.storedDraft(),
         signal,
         // Later tries carry the token of the moment, so that a change on the open screen cancels them.
         retrySignal: () => this.automatic.signal,

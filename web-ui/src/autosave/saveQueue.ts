@@ -1,4 +1,5 @@
 import { ApiClient, ApiError, isNoAnswerFailure } from "../api";
+import { mergeKeptDraft } from "./keptDraftMerge";
 
 /** The wait before the first retry of a save that got no answer; each further wait doubles. */
 export const FIRST_RETRY_DELAY_MS = 1_000;
@@ -33,6 +34,8 @@ export interface SendTurn {
 export type SendDraft<R> = (signal: AbortSignal, turn: SendTurn) => Promise<R>;
 
 export interface SaveOptions<R> {
+  /** The stored form of the step that the draft was made over, when it is known (see `begin`). */
+  base?: unknown;
   /** The first attempt's token: cancelling it aborts the request, or keeps it from being sent. */
   signal?: AbortSignal;
   /** The token of each later attempt, asked when it starts; the first one's by default. */
@@ -64,6 +67,8 @@ interface KeyState {
   generation: number;
   // The newest draft that is not stored yet (scheduled, running, waiting or refused).
   draft: unknown;
+  // The stored form of the step that draft was made over; undefined when not known.
+  base: unknown;
   // Why the backend refused that draft (an answer of 4xx), if it did.
   refusal: ApiError | undefined;
   // The newest save's attempt while it runs.
@@ -141,11 +146,15 @@ export class SaveQueue {
 
   constructor(private readonly options: SaveQueueOptions) {}
 
-  /** A new save of `key` begins with `draft`: a retry of the key still waiting is dropped. */
-  begin(key: string, draft: unknown): number {
+  /**
+   * A new save of `key` begins with `draft`, made over `base` (the step as the stored project
+   * gives it, when known): a retry of the key still waiting is dropped.
+   */
+  begin(key: string, draft: unknown, base?: unknown): number {
     const state = this.stateOf(key);
     state.generation += 1;
     state.draft = draft;
+    state.base = base;
     state.refusal = undefined;
     this.drop(state);
     return state.generation;
@@ -162,7 +171,7 @@ export class SaveQueue {
     send: SendDraft<R>,
     options: SaveOptions<R> = {},
   ): Promise<AttemptResult<R>> {
-    const generation = this.begin(key, draft);
+    const generation = this.begin(key, draft, options.base);
     return this.attempt(key, generation, send, options, options.signal, undefined);
   }
 
@@ -181,14 +190,23 @@ export class SaveQueue {
   }
 
   /**
-   * The draft a screen of `key` opens on: the newest one not stored yet, unless the backend
-   * refused it for anything but an unusable value (a conflict with what is stored): then none,
-   * and the screen builds its draft from the stored project.
+   * The draft a screen of `key` opens on, given `stored`, the step as the newest stored project
+   * gives it: the newest draft not stored yet while its save goes on. One the backend refused for
+   * an unusable value is laid over `stored` (`mergeKeptDraft`), so that it keeps only what the
+   * teacher changed, and the result replaces it. None when the backend refused it for anything
+   * else (a conflict with what is stored) or when what the teacher changed cannot be told: the
+   * screen then builds its draft from the stored project and says the refusal.
    */
-  openingDraft(key: string): unknown {
+  reopenedDraft(key: string, stored: unknown): unknown {
     const state = this.keys.get(key);
-    if (state?.refusal && state.refusal.status !== UNPROCESSABLE) return undefined;
-    return state?.draft;
+    if (!state?.refusal) return state?.draft;
+    if (state.refusal.status !== UNPROCESSABLE) return undefined;
+    const merged = mergeKeptDraft(state.base, state.draft, stored);
+    if (merged !== undefined) {
+      state.draft = merged;
+      state.base = stored;
+    }
+    return merged;
   }
 
   /** Forgets the unstored draft of `key` and its retry; answers of saves running now count no more. */
@@ -258,6 +276,7 @@ export class SaveQueue {
       state = {
         generation: 0,
         draft: undefined,
+        base: undefined,
         refusal: undefined,
         running: undefined,
         inFlight: new Set(),

@@ -65,9 +65,15 @@ function countAbortListeners() {
 let health: ReturnType<typeof vi.fn<() => Promise<unknown>>>;
 let queue: SaveQueue;
 
-function mount(save: SaveDraft<Draft>, first: Draft, saveKey = "project-1/goals") {
+function mount(
+  save: SaveDraft<Draft>,
+  first: Draft,
+  saveKey = "project-1/goals",
+  storedDraft?: () => Draft,
+) {
   return renderHook(
-    ({ value }) => useAutosaveController({ value, save, delayMs: DELAY_MS, saveKey, queue }),
+    ({ value }) =>
+      useAutosaveController({ value, save, delayMs: DELAY_MS, saveKey, queue, storedDraft }),
     { initialProps: { value: first } },
   );
 }
@@ -291,15 +297,15 @@ describe("useAutosaveController", () => {
     "never sends a draft refused for %s again unchanged; a reopened step opens on the %s one",
     async (_name, status, opening) => {
       const { save, calls } = controllableSave();
-      const closed = mount(save, { text: "stored" });
+      const stored = () => ({ text: "stored" });
+      const closed = mount(save, stored(), "project-1/goals", stored);
       closed.rerender({ value: { text: "typed" } });
       closed.unmount();
       await settle(calls[0], new ApiError("Refused.", status));
       expect(queue.refusalOf("project-1/goals")?.status).toBe(status);
 
-      const openingDraft = (queue.openingDraft("project-1/goals") as Draft | undefined) ?? {
-        text: "stored",
-      };
+      const openingDraft =
+        (queue.reopenedDraft("project-1/goals", stored()) as Draft | undefined) ?? stored();
       expect(openingDraft.text).toBe(opening);
       const reopened = mount(save, openingDraft);
       await advance(60_000);

@@ -17,6 +17,11 @@ export interface AutosaveOptions<T> {
   queue?: SaveQueue;
   /** Told when the screen opens over a draft of its step that the backend refused. */
   onRefusal?: ShowRefusal;
+  /**
+   * The step as the stored project gives it now. Without it a refused draft cannot be laid over
+   * a newer stored project, so its step opens on the stored project again.
+   */
+  storedDraft?: () => T;
 }
 
 export interface AutosaveController {
@@ -39,6 +44,7 @@ export function useAutosaveController<T>({
   saveKey,
   queue = pendingSaves,
   onRefusal,
+  storedDraft,
 }: AutosaveOptions<T>): AutosaveController {
   const [status, setStatus] = useState<SaveStatus>("idle");
   const [saver] = useState(() => {
@@ -49,6 +55,7 @@ export function useAutosaveController<T>({
   const refusalListener = useRef(onRefusal);
   useEffect(() => {
     saver.setSave(save);
+    saver.setStoredDraft(storedDraft ?? (() => undefined));
     refusalListener.current = onRefusal;
   });
 

@@ -32,6 +32,8 @@ export interface StepSend extends SendTurn {
 export interface StepAutosaveOptions<T> {
   project: ProjectDetail;
   draft: T;
+  /** The step's draft as a project gives it, the one the screen opens with. */
+  storedDraft: (project: ProjectDetail) => T;
   /** The step's PUT request; the signal aborts it. */
   request: (draft: T, signal: AbortSignal, send: StepSend) => Promise<ProjectDetail>;
   /** Shown when a failure carries no message of its own. */
@@ -77,6 +79,7 @@ export function saveFailureText(
 export function useStepAutosave<T>({
   project,
   draft,
+  storedDraft,
   request,
   failureSentence,
   onProjectUpdate,
@@ -111,6 +114,8 @@ export function useStepAutosave<T>({
     onRefusal: (refusal, draftKept) => {
       setFailure({ error: refusal, undone: !draftKept });
     },
+    // The newest copy: a save's answer counts before the screen is drawn with it.
+    storedDraft: () => storedDraft(newestProject(project)),
   });
   let errorText = "";
   let refusedFields = NO_REFUSED_FIELDS;

@@ -312,21 +312,42 @@ describe("backup files", () => {
     ]);
   });
 
-  it("shows the desktop's sentence when a desktop command fails", async () => {
-    const sentence = "Could not open the save dialog: no display";
-    window.webkit = {
-      messageHandlers: { vellora: { postMessage: () => Promise.reject(new Error(sentence)) } },
-    };
-    await openDashboard([project("1")]);
-    vi.spyOn(ApiClient, "backupProject").mockResolvedValue({
-      filename: "1.json",
-      absolute_path: "/data/backups/1/1.json",
-    } as BackupResponse);
-    fireEvent.click(screen.getByRole("checkbox", { name: "Select Project 1" }));
-    fireEvent.click(screen.getByRole("button", { name: "Export Selected JSON" }));
-    await advance(0);
-    expect(screen.getByRole("alert").textContent).toBe(sentence);
-  });
+  it.each([
+    ["the save dialog", "select_save_file"],
+    ["the copy", "copy_export_to"],
+  ])(
+    "shows its own sentence when %s fails, the desktop's in the console",
+    async (_case, failing) => {
+      const sentence = "Could not save the exported packet: No space left on device";
+      const consoleError = vi.spyOn(console, "error").mockImplementation(() => undefined);
+      window.webkit = {
+        messageHandlers: {
+          vellora: {
+            postMessage: ({ command }: { command: string }) =>
+              command === failing
+                ? Promise.reject(new Error(sentence))
+                : Promise.resolve("/home/me/1.json"),
+          },
+        },
+      };
+      await openDashboard([project("1")]);
+      vi.spyOn(ApiClient, "backupProject").mockResolvedValue({
+        filename: "1.json",
+        absolute_path: "/data/backups/1/1.json",
+      } as BackupResponse);
+      fireEvent.click(screen.getByRole("checkbox", { name: "Select Project 1" }));
+      fireEvent.click(screen.getByRole("button", { name: "Export Selected JSON" }));
+      await advance(0);
+      expect(screen.getByRole("alert").textContent).toBe(
+        "Project JSON export could not be completed.",
+      );
+      expect(screen.queryByText("Saved 0 project JSON backups.")).toBeNull();
+      expect(consoleError).toHaveBeenCalledExactlyOnceWith(
+        `Desktop command ${failing} failed:`,
+        sentence,
+      );
+    },
+  );
 });
 
 describe("the import dialog's Save Settings", () => {

@@ -1,17 +1,23 @@
 import type { ClipboardEvent, ComponentPropsWithRef } from "react";
 import { useFieldTies } from "./fieldTies";
 import { inputClassName } from "./inputClasses";
-import { useLengthLimit } from "./useLengthLimit";
+import { useLengthLimit, type CodePointLimit } from "./useLengthLimit";
 
 const PLAIN_FLAVOUR = "text/plain";
+
+export interface TextInputProps extends ComponentPropsWithRef<"input"> {
+  /** In place of `maxLength`, for a field that cuts its value to the backend's count itself. */
+  codePointLimit?: CodePointLimit;
+}
 
 export function TextInput({
   className,
   type = "text",
   onPaste,
+  codePointLimit,
   ...rest
-}: ComponentPropsWithRef<"input">) {
-  const limit = useLengthLimit(rest.maxLength, rest.value);
+}: TextInputProps) {
+  const limit = useLengthLimit(rest.maxLength, rest.value, codePointLimit);
   const ties = useFieldTies(rest.id, limit.describedBy);
 
   function handlePaste(event: ClipboardEvent<HTMLInputElement>) {

@@ -183,10 +183,11 @@ describe("export defaults", () => {
   });
 
   it.each([
-    ["the desktop's sentence", "Could not open the folder picker: no display"],
-    ["its own sentence for a failure without one", ""],
-  ])("shows %s when the folder dialog fails", async (_case, sentence) => {
-    const shown = sentence || "The export folder picker could not be opened.";
+    ["with a sentence of the desktop's", "Could not open the folder picker: no display"],
+    ["without one", ""],
+  ])("shows its own sentence when the folder dialog fails %s", async (_case, sentence) => {
+    const shown = "The export folder picker could not be opened.";
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
     await openCard();
     fakeFolderDialog(() => Promise.reject(new Error(sentence)));
     const dialog = openDialog("Export Defaults");

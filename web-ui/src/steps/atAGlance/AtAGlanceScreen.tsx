@@ -23,6 +23,7 @@ export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }
   const { status, saveImmediately, errorText } = useStepAutosave({
     project,
     draft: sections,
+    storedDraft: atAGlanceDraftOf,
     request: (draft, signal) => ApiClient.saveAtAGlance(project.id, draft, signal),
     failureSentence: SAVE_FAILED,
     onProjectUpdate,

@@ -46,6 +46,7 @@ export function DataSheetsScreen({
   const { status, saveImmediately, errorText } = useStepAutosave({
     project,
     draft: sheets,
+    storedDraft: dataSheetDraftsOf,
     // The observation forms belong to Staff Notes: they go as the newest copy holds them.
     request: (draft, signal, { newest }) =>
       ApiClient.saveDataSheets(project.id, [...draft, ...observationFormsOf(newest)], signal),

@@ -35,6 +35,7 @@ export function GoalBuilderScreen({
   const { status, saveImmediately, errorText } = useStepAutosave({
     project,
     draft: goals,
+    storedDraft: goalDraftsOf,
     request: (draft, signal) => ApiClient.saveGoals(project.id, draft, signal),
     failureSentence: SAVE_FAILED,
     onProjectUpdate,

@@ -39,6 +39,7 @@ export function ObservationSheetsScreen({
   const autosave = useStepAutosave({
     project,
     draft,
+    storedDraft: initialObservationDraft,
     request: async (value, signal, send) =>
       (await saveObservationStep(value, signal, send)).project,
     failureSentence: SAVE_FAILED,

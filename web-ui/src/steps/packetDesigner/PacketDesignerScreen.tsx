@@ -48,6 +48,7 @@ export function PacketDesignerScreen({
   const autosave = useStepAutosave({
     project,
     draft: plan,
+    storedDraft: (stored) => copyPacketPlan(stored.packet_builder),
     request: (draft, signal, { newest }) =>
       ApiClient.savePacketBuilder(project.id, designOnto(newest.packet_builder, draft), signal),
     failureSentence: SAVE_FAILED,

@@ -299,6 +299,37 @@ describe("choices", () => {
   });
 });
 
+describe("a choice the backend refused", () => {
+  // A choice keeps no record of what was stored when it was made, so a reopened screen cannot
+  // lay it over what was stored since: it shows the stored choice and says the refusal.
+  it("is not shown again over what is stored; the reopened screen says it was undone", async () => {
+    const refusal = "export_settings.three_hole_punch_mode: Input should be 'one_sided'";
+    const save = vi
+      .spyOn(ApiClient, "saveExportSettings")
+      .mockRejectedValueOnce(new ApiError(refusal, 422));
+    const inFrame = () => (
+      <StepFrameContext.Provider value={{ saveKey: "p1/review-refused", report: vi.fn() }}>
+        <ReviewExportScreen project={project()} onProjectUpdate={vi.fn()} onBack={vi.fn()} />
+      </StepFrameContext.Provider>
+    );
+    const first = render(inFrame());
+    await during(() => {
+      fireEvent.click(screen.getByRole("checkbox", { name: "3-hole-punch compatible" }));
+    });
+    await during(() => undefined);
+    screen.getByText(refusal);
+    first.unmount();
+
+    render(inFrame());
+    await during(() => undefined);
+    expect(
+      screen.getByRole<HTMLInputElement>("checkbox", { name: "3-hole-punch compatible" }).checked,
+    ).toBe(false);
+    screen.getByText(`Your last change was not saved and is undone here: ${refusal}`);
+    expect(save).toHaveBeenCalledOnce();
+  });
+});
+
 describe("a choice made while the backend is down", () => {
   it("is kept: the screen says so, and a reopened screen shows the choice and stores it", async () => {
     const save = vi
@@ -490,25 +521,33 @@ describe("export", () => {
 
     await press("Open ZIP");
     expect(calls[2]).toEqual({ command: "open_path", args: { path: "/home/me/Ana.zip" } });
+    const consoleError = vi.spyOn(console, "error").mockImplementation(() => undefined);
     installDesktop({ open_path: () => commandFailure("The exported file does not exist.") });
     await press("Open ZIP");
-    screen.getByText("The exported file does not exist.");
-    // A failure without a sentence of its own gets the screen's.
-    installDesktop({ open_path: () => commandFailure("") });
-    await press("Open ZIP");
     screen.getByText(/The PDF was generated, but the desktop app could not open it automatically/);
+    expect(screen.queryByText("The exported file does not exist.")).toBeNull();
+    expect(consoleError).toHaveBeenCalledWith(
+      "Desktop command open_path failed:",
+      "The exported file does not exist.",
+    );
   });
 
-  it("shows no latest export when the copy fails, with the desktop's line, and the backend's when the export fails", async () => {
+  it("shows no latest export when the copy fails, with the screen's sentence, and the backend's line when the export fails", async () => {
     const exportPacket = vi.spyOn(ApiClient, "exportPacket").mockResolvedValueOnce(exported);
+    const consoleError = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const diskFull = "Could not save the exported packet: disk full";
     installDesktop({
       select_save_file: () => "/home/me/Ana.pdf",
-      copy_export_to: () => commandFailure("Could not save the exported packet: disk full"),
+      copy_export_to: () => commandFailure(diskFull),
     });
     const { onComplete } = await openScreen();
     await press("Export PDF...");
-    screen.getByText("Could not save the exported packet: disk full");
-    expect(screen.queryByText("The packet could not be exported.")).toBeNull();
+    screen.getByText("The packet could not be exported.");
+    expect(screen.queryByText(diskFull)).toBeNull();
+    expect(consoleError).toHaveBeenCalledExactlyOnceWith(
+      "Desktop command copy_export_to failed:",
+      diskFull,
+    );
     expect(screen.queryByText("Latest export")).toBeNull();
     expect(onComplete).not.toHaveBeenCalled();
 
@@ -517,7 +556,7 @@ describe("export", () => {
     );
     await press("Export PDF...");
     screen.getByText("Complete all packet sections before exporting.");
-    expect(screen.queryByText("Could not save the exported packet: disk full")).toBeNull();
+    expect(screen.queryByText("The packet could not be exported.")).toBeNull();
   });
 });
 
@@ -551,13 +590,23 @@ describe("backup", () => {
     screen.getByText("/home/me/ana.json");
   });
 
-  it("shows the desktop's sentence for a failed command", async () => {
+  it.each<[string, Record<string, () => unknown>]>([
+    ["the save dialog", { select_save_file: () => commandFailure("No display.") }],
+    [
+      "the copy",
+      {
+        select_save_file: () => "/home/me/ana.json",
+        copy_export_to: () => commandFailure("No display."),
+      },
+    ],
+  ])("shows the screen's sentence when %s fails", async (_case, answers) => {
     vi.spyOn(ApiClient, "backupProject").mockResolvedValue(backup);
-    installDesktop({
-      select_save_file: () => commandFailure("The save dialog did not complete successfully."),
-    });
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    installDesktop(answers);
     await openScreen();
     await press("Create Backup");
-    screen.getByText("The save dialog did not complete successfully.");
+    screen.getByText("The backup could not be created.");
+    expect(screen.queryByText("No display.")).toBeNull();
+    expect(screen.queryByText("Latest backup")).toBeNull();
   });
 });

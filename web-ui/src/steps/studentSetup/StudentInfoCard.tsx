@@ -7,6 +7,7 @@ import {
 import { FormField } from "../../forms/FormField";
 import { SectionCard } from "../../forms/SectionCard";
 import { TextInput } from "../../forms/TextInput";
+import { InitialsInput } from "./InitialsInput";
 
 export type StudentFieldChange = <K extends keyof StudentDraft>(
   field: K,
@@ -58,12 +59,11 @@ export function StudentInfoCard({
           htmlFor="student-initials"
           error={issueOf(validation, "student.initials")}
         >
-          <TextInput
+          <InitialsInput
             id="student-initials"
-            maxLength={FIELD_MAX_LENGTHS.StudentDraft.initials}
             value={student.initials}
-            onChange={(event) => {
-              onStudentChange("initials", event.target.value);
+            onChange={(typed) => {
+              onStudentChange("initials", typed);
             }}
           />
         </FormField>

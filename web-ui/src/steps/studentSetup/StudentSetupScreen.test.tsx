@@ -6,6 +6,7 @@ import {
   BackendUnreachableError,
   type AppSettings,
   type ProjectDetail,
+  type StudentResponse,
   type StudentSetupDraft,
 } from "../../api";
 import { DEFAULT_APP_SETTINGS } from "../../catalogue";
@@ -97,6 +98,23 @@ function openInFrame(project: ProjectDetail) {
     </TerminologyProvider>,
   );
   return { ...callbacks, view, status };
+}
+
+function student(name: string): StudentResponse {
+  return {
+    id: "student-1",
+    name,
+    initials: "AR",
+    grade: "7",
+    school: "",
+    case_manager: "",
+    case_manager_first_name: "",
+    case_manager_last_name: "",
+    case_manager_phone: "",
+    case_manager_email: "",
+    case_manager_notes: "",
+    iep_end_date: "2027-03-15",
+  };
 }
 
 function type(label: string, value: string) {
@@ -311,6 +329,127 @@ describe("Student Setup", () => {
       await advance(60_000);
       expect(screen.getByLabelText<HTMLInputElement>("Initials").value).toBe("");
       expect(screen.queryByRole("alert")).toBeNull();
+      expect(save).toHaveBeenCalledOnce();
+    });
+  });
+
+  describe("the initials' limit, counted in code points as the backend counts", () => {
+    const several =
+      " Some characters, such as emoji and letters with added accents, count as more than one.";
+    it.each<[string, [string, string][], string, string]>([
+      [
+        "a skin-toned emoji that does not fit is left out, and said",
+        [
+          ["Initials", "ABCDEFGHIJK"],
+          ["Initials", "ABCDEFGHIJK👩🏽‍🏫"],
+        ],
+        "ABCDEFGHIJK",
+        `11 of 12 characters used: "👩🏽‍🏫" did not fit and was left out.${several}`,
+      ],
+      [
+        "automatic initials of two families fill the field",
+        [["Student name*", "👨‍👩‍👧‍👦 👨‍👩‍👧"]],
+        "👨‍👩‍👧‍👦👨‍👩‍👧",
+        `12 of 12 characters: this field holds no more.${several}`,
+      ],
+      [
+        "a letter with a combining accent is never split from it",
+        [["Initials", "abcdefghijke\u0301"]],
+        "ABCDEFGHIJK",
+        `11 of 12 characters used: "E\u0301" did not fit and was left out.${several}`,
+      ],
+      [
+        "twelve letters",
+        [["Initials", "abcdefghijkl"]],
+        "ABCDEFGHIJKL",
+        "12 of 12 characters: this field holds no more.",
+      ],
+    ])("%s", async (_case, edits, kept, note) => {
+      const { save } = stubBackend();
+      await open();
+      for (const [label, value] of edits) type(label, value);
+      const initials = screen.getByLabelText<HTMLInputElement>("Initials");
+      expect(initials.value).toBe(kept);
+      // The browser's own limit counts UTF-16 units, which would stop an emoji that fits.
+      expect(initials.maxLength).toBe(-1);
+      const status = within(initials.parentElement ?? document.body).getByRole("status");
+      expect(status.textContent).toBe(note);
+      expect(initials.getAttribute("aria-describedby")).toContain(status.id);
+      await advance(STEP_AUTOSAVE_DELAY_MS);
+      expect(sentDraft(save).student.initials).toBe(kept);
+    });
+
+    it("ends the note once the field holds something else", async () => {
+      stubBackend();
+      await open();
+      type("Initials", "abcdefghijklm");
+      const initials = screen.getByLabelText<HTMLInputElement>("Initials");
+      expect(within(initials.parentElement ?? document.body).getByRole("status")).toBeTruthy();
+      type("Initials", "ABC");
+      expect(within(initials.parentElement ?? document.body).queryByRole("status")).toBeNull();
+    });
+  });
+
+  describe("a kept draft over what was stored after it", () => {
+    const tooLong = "String should have at most 12 characters";
+    const refusal = new ApiError(`student.initials: ${tooLong}`, 422, [
+      { field: "student.initials", message: tooLong },
+    ]);
+
+    // The step refuses the initials and closes; the project is renamed elsewhere meanwhile.
+    async function refuseThenRename(id: string, edits: [string, string][]) {
+      const { save } = stubBackend();
+      const stored = projectDetail({ id, name: "Ana Ruiz", student: student("Ana Ruiz") });
+      save.mockRejectedValueOnce(refusal);
+      const first = openInFrame(stored);
+      for (const [label, value] of edits) type(label, value);
+      await advance(STEP_AUTOSAVE_DELAY_MS);
+      first.view.unmount();
+      return { save, renamed: { ...stored, name: "Ana - fall packet" } };
+    }
+
+    it("keeps only what the teacher changed; the next save carries the rename", async () => {
+      const { save, renamed } = await refuseThenRename("kept-over-rename", [
+        ["Initials", "A.B.C.D.E.F."],
+        ["School", "Lincoln"],
+      ]);
+      const second = openInFrame(renamed);
+      await advance(60_000);
+      expect(save).toHaveBeenCalledOnce();
+      expect(screen.getByLabelText<HTMLInputElement>("Project name").value).toBe(
+        "Ana - fall packet",
+      );
+      expect(screen.getByLabelText<HTMLInputElement>("School").value).toBe("Lincoln");
+      const initials = screen.getByLabelText<HTMLInputElement>("Initials");
+      expect(initials.value).toBe("A.B.C.D.E.F.");
+      expect(within(initials.parentElement ?? document.body).getByText(tooLong)).toBeTruthy();
+      expect(second.status()).toBe("error");
+
+      type("Initials", "AR");
+      await advance(STEP_AUTOSAVE_DELAY_MS);
+      expect(save).toHaveBeenCalledTimes(2);
+      expect(sentDraft(save)).toMatchObject({
+        project_name: "Ana - fall packet",
+        student: { initials: "AR", school: "Lincoln" },
+      });
+    });
+
+    it("opens on the stored project, saying so, when the teacher changed what was stored since", async () => {
+      // The project name followed the student's name on the screen, and was renamed elsewhere.
+      const { save, renamed } = await refuseThenRename("kept-clash", [
+        ["Project name", "Ana's packet"],
+        ["Initials", "A.B.C.D.E.F."],
+      ]);
+      const second = openInFrame(renamed);
+      await advance(60_000);
+      expect(screen.getByLabelText<HTMLInputElement>("Project name").value).toBe(
+        "Ana - fall packet",
+      );
+      expect(screen.getByLabelText<HTMLInputElement>("Initials").value).toBe("AR");
+      expect(screen.getByRole("alert").textContent).toBe(
+        `Your last change was not saved and is undone here: student.initials: ${tooLong}`,
+      );
+      expect(second.status()).toBe("idle");
       expect(save).toHaveBeenCalledOnce();
     });
   });

@@ -94,6 +94,7 @@ export function StudentSetupScreen({
   const { status, saveImmediately, discardRefused, errorText, refusedFields } = useStepAutosave({
     project,
     draft,
+    storedDraft: studentSetupDraft,
     request: (sent, signal) => ApiClient.saveStudentSetup(project.id, sent, signal),
     failureSentence: DRAFT_SAVE_FAILED,
     onProjectUpdate,

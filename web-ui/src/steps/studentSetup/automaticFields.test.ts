@@ -4,6 +4,7 @@ import {
   automaticInitials,
   INITIALS_FIELD_CODE_POINTS,
   suggestedSchoolYear,
+  typedInitials,
   withStudentField,
 } from "./automaticFields";
 import initialsAgreement from "../../../../contract/initialsAgreement.json";
@@ -58,18 +59,6 @@ describe("automatic student fields", () => {
       draft({ name: "Ana", initials: "XY" }, { project_name: "My packet" }),
       [["name", "Ana Ruiz"]],
       { initials: "XY", project_name: "My packet" },
-    ],
-    [
-      "typed initials are upper-cased and cut to twelve characters",
-      draft(),
-      [["initials", "abcdefghijklmnop"]],
-      { initials: "ABCDEFGHIJKL" },
-    ],
-    [
-      "typed initials are cut at twelve whole characters",
-      draft(),
-      [["initials", "abcdefghijk👩🏽‍🏫👩🏽‍🏫"]],
-      { initials: "ABCDEFGHIJK👩🏽‍🏫" },
     ],
     [
       "an IEP end date in spring suggests the school year it ends",
@@ -150,6 +139,11 @@ describe("automatic student fields", () => {
   // The table that the backend's derived initials are tested on too.
   it("counts the initials field's limit as the backend does", () => {
     expect(INITIALS_FIELD_CODE_POINTS).toBe(initialsAgreement.fieldLimit);
+  });
+
+  it.each(initialsAgreement.typed)("typed initials: $name", ({ typed, kept, leftOut }) => {
+    expect(typedInitials(typed)).toEqual({ initials: kept, leftOut });
+    expect(withStudentField(draft(), "initials", typed).student.initials).toBe(kept);
   });
 
   it.each(initialsAgreement.cases)("automatic initials: $name", ({ input, initials }) => {

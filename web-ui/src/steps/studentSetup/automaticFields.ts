@@ -1,10 +1,12 @@
 import { FIELD_MAX_LENGTHS, type StudentDraft, type StudentSetupDraft } from "../../api";
+import { codePointCount } from "../../text/codePoints";
 import { graphemes } from "../../text/graphemes";
 
 const MAX_AUTOMATIC_INITIALS = 4;
-// Typed initials are cut to what the record takes, whole characters only.
-const MAX_INITIALS = FIELD_MAX_LENGTHS.StudentDraft.initials;
-/** What the backend's initials field takes, counted as it counts: in code points. */
+/**
+ * What the backend's initials field takes, counted as it counts: in code points. The page holds
+ * typed and automatic initials to the same count, so that what it keeps is never refused.
+ */
 export const INITIALS_FIELD_CODE_POINTS = FIELD_MAX_LENGTHS.StudentDraft.initials;
 /** The white space that parts the words of a name, as the backend splits names. */
 const WORD_GAP = /[ \t\r\n\f\v]+/;
@@ -30,7 +32,7 @@ export function automaticInitials(name: string): string {
   const words = name.split(WORD_GAP).filter((word) => word !== "");
   for (const word of words.slice(0, MAX_AUTOMATIC_INITIALS)) {
     const character = capitalFirst(graphemes(word)[0] ?? "");
-    codePoints += Array.from(character).length;
+    codePoints += codePointCount(character);
     if (codePoints > INITIALS_FIELD_CODE_POINTS) break;
     initials += character;
   }
@@ -54,9 +56,31 @@ export function suggestedSchoolYear(date: string | null): string {
   return `${year}-${year + 1}`;
 }
 
-/** What the initials box keeps of what was typed. */
-export function typedInitials(text: string): string {
-  return graphemes(text.toUpperCase()).slice(0, MAX_INITIALS).join("");
+export interface TypedInitials {
+  /** What the field keeps. */
+  initials: string;
+  /** What did not fit, from the first character that did not; empty when everything fit. */
+  leftOut: string;
+}
+
+/**
+ * What the initials box keeps of what was typed or pasted: upper-cased, in whole characters while
+ * their code points fit the field; the first one that does not fit ends it, and the rest is left
+ * out, for the field to say so.
+ */
+export function typedInitials(text: string): TypedInitials {
+  const characters = graphemes(text.toUpperCase());
+  let codePoints = 0;
+  for (const [index, character] of characters.entries()) {
+    codePoints += codePointCount(character);
+    if (codePoints > INITIALS_FIELD_CODE_POINTS) {
+      return {
+        initials: characters.slice(0, index).join(""),
+        leftOut: characters.slice(index).join(""),
+      };
+    }
+  }
+  return { initials: characters.join(""), leftOut: "" };
 }
 
 function followingProjectName(
@@ -90,7 +114,7 @@ export function withStudentField<K extends keyof StudentDraft>(
       .filter((part) => part !== "")
       .join(" ");
   } else if (field === "initials") {
-    student.initials = typedInitials(student.initials);
+    student.initials = typedInitials(student.initials).initials;
   } else if (field === "name") {
     if (before.initials === "" || before.initials === automaticInitials(before.name)) {
       student.initials = automaticInitials(student.name);
