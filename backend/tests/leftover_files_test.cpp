@@ -92,6 +92,9 @@ TEST_F(LeftoverFilesTest, RemovesOnlyTheProgramsOwnTemporaryNames) {
   write_file(outside / "file", "foreign");
   fs::create_symlink(outside, in_data("temp/vellora-renderer-LiNk00"));
   fs::create_symlink(outside / "file", in_data("settings/.linked.json.partial-LiNk00"));
+  // Inside a removed browser folder, links go as links.
+  fs::create_directory_symlink(outside, in_data("temp/vellora-renderer-aB3dE6/pages/folder"));
+  fs::create_symlink(outside / "file", in_data("temp/vellora-renderer-aB3dE6/pages/file"));
 
   remove_leftovers_of_ended_runs(paths_);
 
