@@ -97,7 +97,7 @@ int run_server(const Settings& settings, char** argv) {
   // development, where waiting for a rebuild would not free the folder.
   std::optional<DataRootLock> data_root_lock;
   try {
-    data_root_lock.emplace(settings.paths.app_data_dir);
+    data_root_lock.emplace(settings.paths);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     std::fflush(stderr);

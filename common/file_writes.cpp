@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "common/in_use_lock.h"
 #include "common/link_free_folders.h"
@@ -159,11 +160,23 @@ bool is_partial_file_name(std::string_view name) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-void remove_partial_file(const fs::directory_entry& entry) {
-  std::error_code error;
-  if (entry.is_regular_file(error) && !entry.is_symlink(error) &&
-      is_partial_file_name(entry.path().filename().string()))
-    remove_unless_in_use(entry.path());
+// In the open folder, and with kWholeTree in each folder below it opened without following a
+// link. A folder that cannot be read is kept as it is.
+void remove_partial_files_in(int folder, FolderDepth depth) {
+  std::vector<FolderEntry> entries;
+  try {
+    entries = folder_entries(folder);
+  } catch (const std::system_error&) {
+    return;
+  }
+  for (const FolderEntry& entry : entries) {
+    if (entry.kind == EntryKind::kFile && is_partial_file_name(entry.name)) {
+      remove_unless_in_use(folder, entry.name);
+    } else if (entry.kind == EntryKind::kFolder && depth == FolderDepth::kWholeTree) {
+      const UniqueFd inner(open_below(folder, entry.name, O_RDONLY | O_DIRECTORY));
+      if (inner) remove_partial_files_in(inner.get(), depth);
+    }
+  }
 }
 
 }  // namespace
@@ -201,16 +214,11 @@ fs::path write_file_under_free_name(const fs::path& folder, std::string_view con
 }
 
 void remove_abandoned_partial_files(const fs::path& folder, FolderDepth depth) noexcept {
-  std::error_code error;
-  if (depth == FolderDepth::kWholeTree) {
-    for (fs::recursive_directory_iterator
-             it(folder, fs::directory_options::skip_permission_denied, error),
-         end;
-         !error && it != end; it.increment(error))
-      remove_partial_file(*it);
-  } else {
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-      remove_partial_file(*it);
+  try {
+    // Reached as the writes reach it: a link on the way leads the sweep nowhere.
+    remove_partial_files_in(open_folder(folder).get(), depth);
+  } catch (const std::exception&) {
+    // Missing, unreadable or a link: nothing in it is removed.
   }
 }
 

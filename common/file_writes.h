@@ -27,8 +27,9 @@ std::filesystem::path write_file_under_free_name(
 enum class FolderDepth { kFolderOnly, kWholeTree };
 
 // Removes the temporary files that writes interrupted by the end of their process left in
-// `folder` (or in its whole tree; links are not followed). Only files of that naming go, and none
-// that a running write still holds. Never throws: what cannot be read or removed stays.
+// `folder` (or in its whole tree), reached as the writes reach it: no link is followed on the
+// way to it or inside it. Only files of that naming go, and none that a running write still
+// holds. Never throws: what cannot be read or removed stays.
 void remove_abandoned_partial_files(const std::filesystem::path& folder,
                                     FolderDepth depth) noexcept;
 

@@ -1,10 +1,13 @@
 #include "common/link_free_folders.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -48,6 +51,16 @@ std::optional<std::pair<fs::path, fs::path>> below_root(const fs::path& path) {
 [[noreturn]] void fail_open(const fs::path& path, int error) {
   throw fs::filesystem_error("cannot open", path, std::error_code(error, std::generic_category()));
 }
+
+EntryKind kind_of(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return EntryKind::kFile;
+  if (S_ISDIR(status.st_mode)) return EntryKind::kFolder;
+  return EntryKind::kOther;
+}
+
+struct ListingCloser {
+  void operator()(DIR* listing) const { ::closedir(listing); }
+};
 
 // A failed step of a walk below a link-free root.
 [[noreturn]] void fail_below_root(const fs::path& path, int error) {
@@ -131,6 +144,52 @@ bool is_link_free_regular_file(const fs::path& file) noexcept {
     const UniqueFd opened = open_file(file, O_RDONLY | O_NONBLOCK);
     struct stat status {};
     return ::fstat(opened.get(), &status) == 0 && S_ISREG(status.st_mode);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::vector<FolderEntry> folder_entries(int folder) {
+  // Read through a descriptor of its own, which the listing closes; the caller's stays open.
+  const int own = ::openat(folder, ".", kFolderFlags);
+  if (own < 0) throw std::system_error(errno, std::generic_category(), "cannot open a folder");
+  const std::unique_ptr<DIR, ListingCloser> listing(::fdopendir(own));
+  if (!listing) {
+    const int error = errno;
+    ::close(own);
+    throw std::system_error(error, std::generic_category(), "cannot read a folder");
+  }
+  std::vector<FolderEntry> entries;
+  while (true) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing.get());
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (is_step(name)) continue;
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    entries.push_back({name, kind_of(status)});
+  }
+  if (errno != 0) throw std::system_error(errno, std::generic_category(), "cannot read a folder");
+  return entries;
+}
+
+bool remove_folder_contents(int folder) noexcept {
+  try {
+    bool emptied = true;
+    for (const FolderEntry& entry : folder_entries(folder)) {
+      if (entry.kind == EntryKind::kFolder) {
+        // One that became a link meanwhile fails to open and goes below as the link it now is.
+        const UniqueFd inner(::openat(folder, entry.name.c_str(), kFolderFlags));
+        if (inner) {
+          emptied = remove_folder_contents(inner.get()) &&
+                    ::unlinkat(folder, entry.name.c_str(), AT_REMOVEDIR) == 0 && emptied;
+          continue;
+        }
+      }
+      emptied = ::unlinkat(folder, entry.name.c_str(), 0) == 0 && emptied;
+    }
+    return emptied;
   } catch (const std::exception&) {
     return false;
   }

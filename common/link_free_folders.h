@@ -44,4 +44,21 @@ UniqueFd open_file(const std::filesystem::path& file, int flags);
 // Whether `file` is a regular file reached from its link-free root without a link. Never throws.
 bool is_link_free_regular_file(const std::filesystem::path& file) noexcept;
 
+enum class EntryKind { kFile, kFolder, kOther };
+
+struct FolderEntry {
+  std::string name;
+  // What the entry itself is: a link is kOther, wherever it leads.
+  EntryKind kind;
+};
+
+// What the open folder holds, "." and ".." left out; an entry that goes while the folder is read
+// is left out too. Throws std::system_error when the folder cannot be read.
+std::vector<FolderEntry> folder_entries(int folder);
+
+// Empties the open folder: files and links go as themselves, and each folder below is opened
+// without following a link, emptied and removed. True when nothing stayed. Never throws: what
+// cannot be removed stays.
+bool remove_folder_contents(int folder) noexcept;
+
 }  // namespace vellora

@@ -100,13 +100,16 @@ void remove_abandoned_temp_dirs(const fs::path& root, std::string_view prefix) {
            std::all_of(part.begin(), part.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
   };
-  std::error_code error;
-  for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (!name.starts_with(prefix) || !is_random_part(std::string_view(name).substr(prefix.size())))
-      continue;
-    std::error_code ignored;
-    if (it->is_directory(ignored) && !it->is_symlink(ignored)) remove_unless_in_use(it->path());
+  try {
+    // Reached as the folders are made: a link on the way leads the sweep nowhere.
+    const UniqueFd folder = open_folder(root);
+    for (const FolderEntry& entry : folder_entries(folder.get())) {
+      if (entry.kind == EntryKind::kFolder && entry.name.starts_with(prefix) &&
+          is_random_part(std::string_view(entry.name).substr(prefix.size())))
+        remove_unless_in_use(folder.get(), entry.name);
+    }
+  } catch (const std::exception&) {
+    // Missing, unreadable or a link: nothing in it is removed.
   }
 }
 

@@ -162,6 +162,12 @@ std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>
   return tree;
 }
 
+// The one sentence of a start refused because another backend holds the folder.
+std::string held_folder_sentence(const std::filesystem::path& folder) {
+  return "Another vellora-backend is already running on the data folder " + folder.string() +
+         "; this one ends without changing anything.\n";
+}
+
 TEST(BackendProcess, ASecondBackendOnTheSameDataFolderEndsAtStartChangingNothing) {
   BackendProcess first;
   const std::string data_root = first.app_data_dir().string();
@@ -171,10 +177,7 @@ TEST(BackendProcess, ASecondBackendOnTheSameDataFolderEndsAtStartChangingNothing
         {.env = {{"VELLORA_APP_DATA_DIR", data_root}, {"VELLORA_ENV", environment}},
          .wait_until_serving = false});
     EXPECT_EQ(second.wait_for_exit(), 3) << environment;
-    EXPECT_EQ(second.stderr_text(),
-              "Another vellora-backend is already running on the data folder " + data_root +
-                  "; this one ends without changing anything.\n")
-        << environment;
+    EXPECT_EQ(second.stderr_text(), held_folder_sentence(data_root)) << environment;
     EXPECT_EQ(tree_of(data_root), before) << environment;
   }
   EXPECT_EQ(http_get(first.port(), "/api/v1/health").status, 200);
@@ -182,6 +185,58 @@ TEST(BackendProcess, ASecondBackendOnTheSameDataFolderEndsAtStartChangingNothing
   first.stop_with(SIGKILL);
   BackendProcess next({.env = {{"VELLORA_APP_DATA_DIR", data_root}}});
   EXPECT_EQ(http_get(next.port(), "/api/v1/health").status, 200);
+}
+
+TEST(BackendProcess, TheDataFolderStaysHeldWhateverHappensToItsLockFile) {
+  BackendProcess first;
+  const std::filesystem::path data_root = first.app_data_dir();
+  const std::filesystem::path lock_file = data_root / ".vellora-backend.lock";
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"renamed", [&] { std::filesystem::rename(lock_file, data_root / "old.lock"); }},
+      {"made anew", [&] { write_file(lock_file, ""); }},
+      {"removed", [&] { std::filesystem::remove(lock_file); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    const auto before = tree_of(data_root);
+    BackendProcess second(
+        {.env = {{"VELLORA_APP_DATA_DIR", data_root.string()}}, .wait_until_serving = false});
+    EXPECT_EQ(second.wait_for_exit(), 3) << what;
+    EXPECT_EQ(second.stderr_text(), held_folder_sentence(data_root)) << what;
+    EXPECT_EQ(tree_of(data_root), before) << what;
+  }
+  EXPECT_EQ(http_get(first.port(), "/api/v1/health").status, 200);
+}
+
+TEST(BackendProcess, TwoDataRootsSharingOneDatabaseFolderDoNotBothStart) {
+  TempDir shared;
+  struct Case {
+    std::string name;
+    std::map<std::string, std::optional<std::string>> first, second;
+    std::filesystem::path database_folder;
+  };
+  const std::vector<Case> cases = {
+      {"both name it",
+       {{"VELLORA_APP_DATA_DIR", (shared / "a").string()},
+        {"VELLORA_DATA_DIR", (shared / "db").string()}},
+       {{"VELLORA_APP_DATA_DIR", (shared / "b").string()},
+        {"VELLORA_DATA_DIR", (shared / "db").string()}},
+       shared / "db"},
+      {"one names the other's own",
+       {{"VELLORA_APP_DATA_DIR", (shared / "c").string()}},
+       {{"VELLORA_APP_DATA_DIR", (shared / "d").string()},
+        {"VELLORA_DATA_DIR", (shared / "c" / "data").string()}},
+       shared / "c" / "data"},
+  };
+  for (const Case& c : cases) {
+    BackendProcess first({.env = c.first});
+    const auto before = tree_of(c.database_folder);
+    BackendProcess second({.env = c.second, .wait_until_serving = false});
+    EXPECT_EQ(second.wait_for_exit(), 3) << c.name;
+    EXPECT_EQ(second.stderr_text(), held_folder_sentence(c.database_folder)) << c.name;
+    EXPECT_EQ(tree_of(c.database_folder), before) << c.name;
+    EXPECT_EQ(http_get(first.port(), "/api/v1/health").status, 200) << c.name;
+  }
 }
 
 TEST(BackendProcess, APortThatIsNoWholeNumberStopsTheStart) {
@@ -314,6 +369,25 @@ TEST(BackendProcess, StartRemovesWhatEndedRunsLeftButNothingARunningCopyUses) {
   EXPECT_TRUE(std::filesystem::exists(in_use.front() / "profile"));
   EXPECT_TRUE(renders_a_preview(first.port()));
   EXPECT_TRUE(renders_a_preview(second.port()));
+}
+
+TEST(BackendProcess, StartFollowsNoLinkPlantedAtASweptFolder) {
+  TempDir shared;
+  const auto data = shared / "app-data";
+  // Links where the browser folders and the library files should be, to folders outside that
+  // hold names of the program's own leftovers.
+  const std::vector<std::pair<std::string, std::string>> planted = {
+      {"temp", "vellora-renderer-K1lled/pages/page-3.html"},
+      {"settings", ".themes.json.partial-a1B2c3"},
+  };
+  std::filesystem::create_directories(data);
+  for (const auto& [folder, decoy] : planted) {
+    write_file(shared / ("outside-" + folder) / decoy, "not the program's");
+    std::filesystem::create_directory_symlink(shared / ("outside-" + folder), data / folder);
+  }
+  BackendProcess backend({.env = {{"VELLORA_APP_DATA_DIR", data.string()}}});
+  for (const auto& [folder, decoy] : planted)
+    EXPECT_TRUE(std::filesystem::exists(shared / ("outside-" + folder) / decoy)) << folder;
 }
 
 TEST(BackendProcess, ARendererStartOnAFullDiskSaysSoAndWorksOnceThereIsRoom) {

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/app_paths.h"
+#include "common/link_free_folders.h"
 #include "generators/private_temp_dir.h"
 #include "leftover_files.h"
 #include "support/temp_dir.h"
@@ -32,8 +34,11 @@ class LeftoverFilesTest : public ::testing::Test {
             {"VELLORA_APP_DATA_DIR", (temp_ / "app-data").string()},
             {"VELLORA_RESOURCE_DIR", (temp_ / "resources").string()},
         }))) {
+    // As the program sets them at start: below these no link is followed.
+    set_link_free_roots(paths_.link_free_roots());
     paths_.ensure();
   }
+  ~LeftoverFilesTest() override { set_link_free_roots({}); }
 
   fs::path in_data(const std::string& relative) const { return paths_.app_data_dir / relative; }
 
@@ -87,6 +92,9 @@ TEST_F(LeftoverFilesTest, RemovesOnlyTheProgramsOwnTemporaryNames) {
   write_file(outside / "file", "foreign");
   fs::create_symlink(outside, in_data("temp/vellora-renderer-LiNk00"));
   fs::create_symlink(outside / "file", in_data("settings/.linked.json.partial-LiNk00"));
+  // Inside a removed browser folder, links go as links.
+  fs::create_directory_symlink(outside, in_data("temp/vellora-renderer-aB3dE6/pages/folder"));
+  fs::create_symlink(outside / "file", in_data("temp/vellora-renderer-aB3dE6/pages/file"));
 
   remove_leftovers_of_ended_runs(paths_);
 
@@ -97,6 +105,49 @@ TEST_F(LeftoverFilesTest, RemovesOnlyTheProgramsOwnTemporaryNames) {
   EXPECT_TRUE(fs::is_symlink(in_data("temp/vellora-renderer-LiNk00")));
   EXPECT_TRUE(fs::is_symlink(in_data("settings/.linked.json.partial-LiNk00")));
   EXPECT_EQ(testing::read_file(outside / "file"), "foreign");
+}
+
+// A link planted where a swept folder should be is not followed, at the top or further down:
+// what lies outside the data folder stays, however it is named.
+TEST_F(LeftoverFilesTest, FollowsNoLinkPlantedAtASweptFolder) {
+  struct Case {
+    const char* planted;  // below the data folder, a link to the outside folder
+    const char* decoy;    // in the outside folder, named as the sweep's own leftovers
+  };
+  const std::vector<Case> cases = {
+      {"temp", "vellora-renderer-aB3dE6/profile/Preferences"},
+      {"data", ".vellora.sqlite3.partial-Ab12Cd"},
+      {"settings", ".app-settings.json.partial-Ab12Cd"},
+      {"templates", ".templates.json.partial-Ab12Cd"},
+      {"brand-kits", "kit-1/.logo.png.partial-Ab12Cd"},
+      {"brand-kits/kit-1", ".logo.png.partial-Ab12Cd"},
+      {"backups", ".backup.json.partial-Ab12Cd"},
+      {"backups/project-1", ".backup.json.partial-Ab12Cd"},
+      {"cache", "generated-exports/p-1/.new-file.partial-abc123"},
+      {"cache/generated-exports", "p-1/.new-file.partial-abc123"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted);
+    const TempDir outside;
+    write_file(outside / c.decoy, "foreign");
+    const fs::path planted = in_data(c.planted);
+    // The real folder is set aside while the link stands in its place; a leftover beside the
+    // link shows that the sweep ran.
+    const fs::path aside = in_data(std::string(c.planted) + ".aside");
+    fs::create_directories(planted);
+    fs::rename(planted, aside);
+    fs::create_directory_symlink(outside.path(), planted);
+    const fs::path leftover = in_data("settings/.themes.json.partial-Sw3pt0");
+    if (std::string_view(c.planted) != "settings") write_file(leftover, "half");
+
+    remove_leftovers_of_ended_runs(paths_);
+
+    EXPECT_TRUE(fs::exists(outside / c.decoy));
+    EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_FALSE(fs::exists(leftover));
+    fs::remove(planted);
+    fs::rename(aside, planted);
+  }
 }
 
 // A copy of the program in a process of its own that holds a browser folder and a whole-file
