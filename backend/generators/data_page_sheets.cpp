@@ -13,8 +13,9 @@ std::string_view data_page_sheets_script() {
   const lineWidth = style.getPropertyValue("--printed-line-width").trim();
   const sheetHeight = style.getPropertyValue("--printed-sheet-height").trim();
   if (!lineWidth || !sheetHeight) return 0;
-  const width = root.style.width;
-  root.style.width = lineWidth;
+  // A packet without a data page needs no measuring.
+  const pages = document.querySelectorAll(".page:has(> .data-collection-table)");
+  if (pages.length === 0) return 0;
   const probe = document.createElement("div");
   probe.style.cssText =
     "position:absolute;visibility:hidden;width:" + lineWidth + ";height:" + sheetHeight;
@@ -106,16 +107,13 @@ std::string_view data_page_sheets_script() {
   };
 
   // A page whose table at its smallest rows still makes it taller than a sheet.
-  const long = [...document.querySelectorAll(".page:has(> .data-collection-table)")].filter(
-    (page) => page.getBoundingClientRect().height > sheet.height,
-  );
+  const long = [...pages].filter((page) => page.getBoundingClientRect().height > sheet.height);
   for (const page of long) page.classList.add("multi-sheet-page");
   const measured = long.map(measure).filter((found) => found !== null);
   measured.forEach(wrapInColumns);
   measured.forEach(placeHead);
   for (const found of measured) found.columns.replaceWith(found.page);
   measured.forEach(fillLastSheet);
-  root.style.width = width;
   return long.length;
 })())js";
 }

@@ -215,14 +215,12 @@ std::string with_tokens_written(std::string_view escaped, const WriteToken& writ
 // Where the line breaks at a break opportunity of a long word, a hyphen is shown: an empty span
 // of the class whose generated content is the hyphen, put before the opportunity. A hyphen too
 // wide for what is left of its line is taken away with its opportunity, so that the line breaks
-// at an earlier one; every hyphen ends its line. Positions are read at the printed line's width.
+// at an earlier one; every hyphen ends its line. Positions are read at the printed line's width,
+// at which the page is laid out already. A word that lies on one line breaks at none of its
+// opportunities, and is passed over after two reads rather than two for each opportunity.
 constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
 (() => {
-  const root = document.documentElement;
-  const printed = getComputedStyle(root).getPropertyValue("@WIDTH@").trim();
-  if (!printed) return 0;
-  const width = root.style.width;
-  root.style.width = printed;
+  if (!getComputedStyle(document.documentElement).getPropertyValue("@WIDTH@").trim()) return 0;
   const rectOf = (node, atEnd) => {
     const range = document.createRange();
     const offset = atEnd ? node.data.length - 1 : 0;
@@ -240,8 +238,13 @@ constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
         after.nodeType !== Node.TEXT_NODE || !before.data || !after.data) return false;
     return below(rectOf(after, false), rectOf(before, true));
   };
+  // A word (an inline block) whose last letter is on its first letter's line holds no break.
+  const isText = (node) => node && node.nodeType === Node.TEXT_NODE && node.data;
+  const onOneLine = (word) => isText(word.firstChild) && isText(word.lastChild) &&
+      !below(rectOf(word.lastChild, true), rectOf(word.firstChild, false));
   let shown = 0;
   for (const word of document.querySelectorAll(".@CLASS@")) {
+    if (onOneLine(word)) continue;
     const tried = new Set();
     for (let pass = 0; pass < 2 * word.children.length + 1; ++pass) {
       const wbr = Array.from(word.querySelectorAll("wbr"))
@@ -265,7 +268,6 @@ constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
       }
     }
   }
-  root.style.width = width;
   return shown;
 })())js";
 

@@ -8,15 +8,14 @@ namespace vellora::generators {
 namespace {
 
 // Releasing more words never widens a table, so the fewest that let it fit are found by halving.
-// Half a pixel is the rounding of a table's width against its box.
+// Half a pixel is the rounding of a table's width against its box. The page is laid out at the
+// printed line's width already.
 constexpr std::string_view kScriptTemplate = R"js(
 (() => {
-  const root = document.documentElement;
-  const printed = getComputedStyle(root).getPropertyValue("--printed-line-width").trim();
   const tables = document.querySelectorAll(".rich-text table");
-  if (!printed || tables.length === 0) return 0;
-  const width = root.style.width;
-  root.style.width = printed;
+  if (tables.length === 0) return 0;
+  if (!getComputedStyle(document.documentElement).getPropertyValue("--printed-line-width").trim())
+    return 0;
   const contentWidth = (element) => {
     const style = getComputedStyle(element);
     return element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
@@ -24,8 +23,9 @@ constexpr std::string_view kScriptTemplate = R"js(
   const fits = (table) =>
       table.getBoundingClientRect().width <= contentWidth(table.parentElement) + 0.5;
   let released = 0;
+  // Every table's words held whole first, so that the tables are laid out once before the reads.
+  for (const table of tables) table.classList.add("@TABLE@");
   for (const table of tables) {
-    table.classList.add("@TABLE@");
     if (!table.parentElement || fits(table)) continue;
     const words = Array.from(table.querySelectorAll(".@WORD@"))
         .map((word) => ({word, width: word.getBoundingClientRect().width}))
@@ -47,7 +47,6 @@ constexpr std::string_view kScriptTemplate = R"js(
     release(low);
     released += low;
   }
-  root.style.width = width;
   return released;
 })())js";
 

@@ -4,16 +4,13 @@ namespace vellora::generators {
 
 std::string_view tall_block_breaks_script() {
   // The page runs no script of its own; the renderer evaluates this one once, after the fonts
-  // and images have loaded, and every block is measured before any is released.
+  // and images have loaded, and every block is measured before any is released. The page is
+  // laid out at the printed line's width already.
   return R"js(
 (() => {
-  const root = document.documentElement;
-  const style = getComputedStyle(root);
-  const lineWidth = style.getPropertyValue("--printed-line-width").trim();
-  const sheetHeight = style.getPropertyValue("--printed-sheet-height").trim();
-  if (!lineWidth || !sheetHeight) return 0;
-  const width = root.style.width;
-  root.style.width = lineWidth;
+  const sheetHeight =
+    getComputedStyle(document.documentElement).getPropertyValue("--printed-sheet-height").trim();
+  if (!sheetHeight) return 0;
   const probe = document.createElement("div");
   probe.style.cssText = "position:absolute;visibility:hidden;height:" + sheetHeight;
   document.body.appendChild(probe);
@@ -25,7 +22,6 @@ std::string_view tall_block_breaks_script() {
     if (element.getBoundingClientRect().height > limit) tall.push(element);
   }
   for (const element of tall) element.style.breakInside = "auto";
-  root.style.width = width;
   return tall.length;
 })())js";
 }
