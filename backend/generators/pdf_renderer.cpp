@@ -182,6 +182,22 @@ std::optional<fs::path> resolved_base_folder(const std::optional<std::string>& b
   return folder;
 }
 
+constexpr const char* kStreamTransfer = "ReturnAsStream";
+constexpr const char* kInlineTransfer = "ReturnAsBase64";
+
+Json print_options(const char* transfer_mode) {
+  return {{"printBackground", true},
+          {"preferCSSPageSize", true},
+          {"displayHeaderFooter", false},
+          {"transferMode", transfer_mode}};
+}
+
+std::string inline_pdf(const Json& printed) {
+  std::optional<std::string> pdf = decode_base64(printed.value("data", std::string()));
+  if (!pdf) throw std::runtime_error("The PDF renderer answered an unreadable PDF.");
+  return std::move(*pdf);
+}
+
 std::string read_stream(DevToolsSession& session, const std::string& handle, Deadline deadline,
                         const DevToolsSession::EventHandler& on_event) {
   std::string pdf;
@@ -471,13 +487,21 @@ class Renderer {
                    {{"expression", before_print}, {"awaitPromise", true}, {"returnByValue", true}},
                    deadline, on_event);
       if (const std::function<void()> hook = before_print_hook()) hook();
-      const Json printed = session.call("Page.printToPDF",
-                                        {{"printBackground", true},
-                                         {"preferCSSPageSize", true},
-                                         {"displayHeaderFooter", false},
-                                         {"transferMode", "ReturnAsStream"}},
-                                        deadline, on_event);
-      return read_stream(session, printed.at("stream").get<std::string>(), deadline, on_event);
+      const Json printed =
+          session.call("Page.printToPDF", print_options(kStreamTransfer), deadline, on_event);
+      const std::string stream = printed.at("stream").get<std::string>();
+      try {
+        return read_stream(session, stream, deadline, on_event);
+      } catch (const DevToolsCommandError& error) {
+        // The browser keeps a streamed PDF in a temporary file of its own, which a full disk
+        // leaves unreadable: the same PDF then comes inline, in the answer itself.
+        log_to(kMainLogChannel, spdlog::level::err,
+               std::string("The PDF renderer's stream could not be read; printing again inline: ") +
+                   error.what());
+        session.send("IO.close", {{"handle", stream}});
+        return inline_pdf(
+            session.call("Page.printToPDF", print_options(kInlineTransfer), deadline, on_event));
+      }
     } catch (const DevToolsCommandError&) {
       // A page whose renderer died fails its command, and the crash report may follow the
       // failure: one more round trip tells the two apart.

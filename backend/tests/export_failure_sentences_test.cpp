@@ -1,8 +1,9 @@
 // What the real program answers when an export cannot be made for a cause that lies outside it,
 // one case for each cause: a link in the temporary folder's place says that a link stands there; a
 // disk out of room, before the renderer started or after, in the temporary folder or where the
-// exports go, says that the disk is full; a browser that cannot start on a disk that still has some
-// room says that the renderer is unavailable. Each cause removed, the same request works.
+// exports go, says that the disk is full (a full temporary folder of the browser's own is no cause:
+// the PDF comes another way); a browser that cannot start on a disk that still has some room says
+// that the renderer is unavailable. Each cause removed, the same request works.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,6 +55,8 @@ class BackendOnDisk {
     std::string folder;  // below the data folder
     std::string size;    // as tmpfs takes it: "64m"
     bool full_at_start = false;
+    // The browser's own temporary folder (TMPDIR), not the program's.
+    bool as_browser_temp = false;
   };
 
   BackendOnDisk(const std::function<void(const fs::path& data)>& before_start,
@@ -66,6 +69,7 @@ class BackendOnDisk {
     if (disk) {
       mounted_ = data / disk->folder;
       fs::create_directories(mounted_);
+      if (disk->as_browser_temp) options.env["TMPDIR"] = mounted_.string();
       options.binary = "/usr/bin/unshare";
       options.args = {"-m",
                       "--propagation",
@@ -137,7 +141,7 @@ struct Case {
   std::function<HttpAnswer(BackendOnDisk&, const fs::path& outside)> refused{};
   std::function<HttpAnswer(BackendOnDisk&, const fs::path& outside)> again{};
   int status = 0;
-  std::string detail;  // the whole sentence, or its start for a link
+  std::string detail{};  // the whole sentence, or its start for a link
 };
 
 TEST(ExportFailureSentences, EachCauseSaysWhatIsWrong) {
@@ -198,6 +202,13 @@ TEST(ExportFailureSentences, EachCauseSaysWhatIsWrong) {
            },
        .status = 503,
        .detail = kDiskFullSentence},
+      // The browser keeps a streamed PDF in its own temporary folder; the program asks for it
+      // inline when that cannot be read.
+      {.cause = "a full temporary folder of the browser's own",
+       .needs_mounts = true,
+       .disk = BackendOnDisk::SmallDisk{"browser-temp", "8m", true, true},
+       .refused = [](BackendOnDisk& run, const fs::path&) { return template_preview(run); },
+       .status = 200},
       // Room for the renderer's own files, and a browser that ends at once.
       {.cause = "a browser that cannot start on a disk with 12 MB free",
        .needs_mounts = true,
@@ -221,9 +232,13 @@ TEST(ExportFailureSentences, EachCauseSaysWhatIsWrong) {
 
     const HttpAnswer refused = c.refused(run, outside.path());
     EXPECT_EQ(refused.status, c.status) << refused.body;
-    const json answer = json::parse(refused.body, nullptr, false);
-    EXPECT_TRUE(answer.is_object() && answer.value("detail", "").starts_with(c.detail))
-        << refused.body;
+    if (c.status == 200) {
+      EXPECT_TRUE(refused.body.starts_with("%PDF"));
+    } else {
+      const json answer = json::parse(refused.body, nullptr, false);
+      EXPECT_TRUE(answer.is_object() && answer.value("detail", "").starts_with(c.detail))
+          << refused.body;
+    }
     // Nothing was written through a link.
     EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
 
