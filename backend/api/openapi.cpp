@@ -175,8 +175,8 @@ nlohmann::json responses_of(const Route& route, bool has_parameters) {
   if (has_parameters || !doc.body_schema.is_null() || lists_status(route, kUnprocessable))
     responses[std::to_string(kUnprocessable)] = validation_response(route);
   if (lists_status(route, kServiceUnavailable)) {
-    responses[std::to_string(kServiceUnavailable)] =
-        sentence_response("The PDF renderer is unavailable; the sentence is its failure message.");
+    responses[std::to_string(kServiceUnavailable)] = sentence_response(
+        "The PDF renderer is unavailable, or the disk is full; the sentence says which.");
   }
   responses[std::to_string(kPayloadTooLarge)] = too_large_response(route);
   responses["403"] = {{"$ref", std::string("#/components/responses/") + kForbiddenResponse}};

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <string>
 #include <string_view>
 
 namespace vellora::generators {
@@ -18,6 +16,10 @@ constexpr std::size_t kPngHeaderBytes = 24;
 constexpr unsigned char kJpegMarker = 0xff;
 constexpr unsigned char kJpegStartOfImage = 0xd8;
 constexpr unsigned char kJpegExif = 0xe1;
+// A frame header: its length (2 bytes), precision (1), height (2) and width (2).
+constexpr std::size_t kJpegHeightOffset = 3;
+constexpr std::size_t kJpegWidthOffset = 5;
+constexpr std::size_t kJpegFrameHeaderBytes = 7;
 // Start-of-frame markers C0 to CF carry the size, but for C4 (Huffman tables), C8 (reserved) and
 // CC (arithmetic coding).
 constexpr unsigned char kJpegFirstFrame = 0xc0;
@@ -48,44 +50,43 @@ std::optional<PixelSize> png_size(std::string_view head) {
   return checked(big_endian(head, kPngWidthOffset, 4), big_endian(head, kPngWidthOffset + 4, 4));
 }
 
-std::optional<PixelSize> jpeg_size(std::ifstream& file) {
-  while (file) {
-    int byte = file.get();
+std::optional<PixelSize> jpeg_size(std::string_view picture) {
+  std::size_t at = 2;  // past the start of image
+  const auto next_byte = [&]() -> std::optional<unsigned char> {
+    if (at >= picture.size()) return std::nullopt;
+    return static_cast<unsigned char>(picture[at++]);
+  };
+  while (true) {
+    std::optional<unsigned char> byte = next_byte();
     if (byte != kJpegMarker) return std::nullopt;
-    while (byte == kJpegMarker) byte = file.get();
-    if (byte == std::char_traits<char>::eof()) return std::nullopt;
-    const auto marker = static_cast<unsigned char>(byte);
+    while (byte == kJpegMarker) byte = next_byte();
+    if (!byte) return std::nullopt;
+    const unsigned char marker = *byte;
     if (marker >= kJpegFirstRestart && marker <= kJpegLastStandalone) continue;
-    std::string length(2, '\0');
-    if (!file.read(length.data(), 2)) return std::nullopt;
-    const std::uint32_t size = big_endian(length, 0, 2);
+    if (picture.size() - at < 2) return std::nullopt;
+    const std::uint32_t size = big_endian(picture, at, 2);
     if (size < 2) return std::nullopt;
     if (marker == kJpegExif) return std::nullopt;
     const bool frame =
         marker >= kJpegFirstFrame && marker <= kJpegLastFrame &&
         std::find(kJpegNotFrames.begin(), kJpegNotFrames.end(), marker) == kJpegNotFrames.end();
     if (frame) {
-      std::string header(5, '\0');  // precision, height, width
-      if (!file.read(header.data(), 5)) return std::nullopt;
-      return checked(big_endian(header, 3, 2), big_endian(header, 1, 2));
+      if (picture.size() - at < kJpegFrameHeaderBytes) return std::nullopt;
+      return checked(big_endian(picture, at + kJpegWidthOffset, 2),
+                     big_endian(picture, at + kJpegHeightOffset, 2));
     }
-    file.seekg(size - 2, std::ios::cur);
+    at += size;
   }
-  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<PixelSize> image_pixel_size(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::string head(kPngHeaderBytes, '\0');
-  if (!file.read(head.data(), 2)) return std::nullopt;
-  if (static_cast<unsigned char>(head[0]) == kJpegMarker &&
-      static_cast<unsigned char>(head[1]) == kJpegStartOfImage)
-    return jpeg_size(file);
-  if (!file.read(head.data() + 2, kPngHeaderBytes - 2) || !head.starts_with(kPngSignature))
-    return std::nullopt;
-  return png_size(head);
+std::optional<PixelSize> image_pixel_size(std::string_view picture) {
+  if (picture.size() >= 2 && static_cast<unsigned char>(picture[0]) == kJpegMarker &&
+      static_cast<unsigned char>(picture[1]) == kJpegStartOfImage)
+    return jpeg_size(picture);
+  if (!picture.starts_with(kPngSignature)) return std::nullopt;
+  return png_size(picture);
 }
 
 }  // namespace vellora::generators

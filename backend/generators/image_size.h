@@ -1,7 +1,7 @@
 #pragma once
-// The pixel size of a logo file, read from its header.
-#include <filesystem>
+// The pixel size of a logo picture, read from its header.
 #include <optional>
+#include <string_view>
 
 namespace vellora::generators {
 
@@ -10,8 +10,8 @@ struct PixelSize {
   int height = 0;
 };
 
-// The size of a PNG or JPEG file as the browser shows it; empty for other files, for a file
-// that cannot be read, and for a JPEG carrying Exif data (whose orientation may turn it).
-std::optional<PixelSize> image_pixel_size(const std::filesystem::path& file);
+// The size of a PNG or JPEG picture as the browser shows it; empty for other bytes, for a header
+// cut short, and for a JPEG carrying Exif data (whose orientation may turn it).
+std::optional<PixelSize> image_pixel_size(std::string_view picture);
 
 }  // namespace vellora::generators

@@ -4,14 +4,11 @@
 #include <set>
 
 #include "common/environment.h"
-#include "common/link_free_folders.h"
-#include "generators/file_url.h"
 #include "generators/hyphenation.h"
-#include "generators/image_size.h"
+#include "generators/logo_picture.h"
 #include "generators/packet_document_parts.h"
 #include "generators/packet_icons.h"
 #include "generators/packet_styles.h"
-#include "generators/resource_policy.h"
 #include "generators/rich_text.h"
 #include "service_rules/catalogue.h"
 #include "service_rules/naming_rules.h"
@@ -64,9 +61,9 @@ struct PacketContext {
   std::vector<std::string> service_names{};  // distinct, in character-code order
   std::vector<ServiceAreaGroup> groups{};
   std::string year_mark{};
-  std::string watermark_src{};
+  std::optional<LogoPicture> watermark{};
   std::string signal_page_mark{};
-  std::string logo_src{};  // empty without a logo
+  std::optional<LogoPicture> logo{};
 };
 
 bool is_template(const PacketContext& context, std::string_view template_id) {
@@ -117,31 +114,19 @@ std::string year_mark_of(const std::optional<schemas::Date>& date) {
   return year.size() > 2 ? year.substr(year.size() - 2) : year;
 }
 
-// A brand-kit image path with "/" separators, or empty when it names no file that the renderer
-// can show: missing, not a regular file, reached through a link, or outside the base folder.
-std::string shown_image_src(const std::filesystem::path& base_folder, std::string_view path) {
-  if (path.empty() || base_folder.empty()) return "";
-  std::string src(path);
-  std::replace(src.begin(), src.end(), '\\', '/');
-  const std::filesystem::path file = base_folder / src;
-  if (!is_link_free_regular_file(file)) return "";
-  if (!ResourcePolicy({base_folder}).allows(file_url_from_path(file))) return "";
-  return src;
-}
-
 // The watermark of every sheet, which the stylesheet places. An SVG image fits the logo into its
 // square exactly at any shape: a background image is drawn at whole pixels, which bends a thin
 // logo by a percent or more.
 std::string page_watermark(const PacketContext& context) {
-  if (context.watermark_src.empty()) return "";
+  if (!context.watermark) return "";
   return "<svg class=\"page-watermark\" aria-hidden=\"true\"><image href=\"" +
-         html_escape(context.watermark_src) + "\" width=\"100%\" height=\"100%\"/></svg>";
+         html_escape(context.watermark->data_url) + "\" width=\"100%\" height=\"100%\"/></svg>";
 }
 
 std::string body_classes(const PacketContext& context) {
   std::string classes = "template-" + context.request.packet_template_id;
   std::replace(classes.begin(), classes.end(), '_', '-');
-  if (!context.watermark_src.empty()) classes += " has-watermark";
+  if (context.watermark) classes += " has-watermark";
   return classes;
 }
 
@@ -202,9 +187,9 @@ std::string cover_meta_table(const PacketContext& context) {
 // The brand kit's logo. A logo whose size is known is an inline SVG picture: the browser draws an
 // <img> at whole pixels, which bends the shape of a narrow logo by several percent, while an SVG
 // image keeps it exact. Either is decoration beside the text of the cover.
-std::string logo_markup(const PacketContext& context, std::string_view classes) {
-  const std::string src = html_escape(context.logo_src);
-  if (const auto size = image_pixel_size(context.request.base_folder / context.logo_src)) {
+std::string logo_markup(const LogoPicture& logo, std::string_view classes) {
+  const std::string src = html_escape(logo.data_url);
+  if (const auto& size = logo.size) {
     const std::string width = std::to_string(size->width);
     const std::string height = std::to_string(size->height);
     return "<svg class=\"" + std::string(classes) + "\" width=\"" + width + "\" height=\"" +
@@ -216,14 +201,14 @@ std::string logo_markup(const PacketContext& context, std::string_view classes) 
 }
 
 std::string cover_identity(const PacketContext& context) {
-  if (!context.logo_src.empty()) return logo_markup(context, "brand-logo cover-logo");
+  if (context.logo) return logo_markup(*context.logo, "brand-logo cover-logo");
   const std::string icon = _cover_icon_markup();
   return "<div class=\"cover-icon\">" + (icon.empty() ? std::string("SP") : icon) + "</div>";
 }
 
 std::string typographic_watermark(const PacketContext& context) {
   if (!is_template(context, kTypographicPoster)) return "";
-  if (!context.logo_src.empty()) return logo_markup(context, "typographic-watermark logo");
+  if (context.logo) return logo_markup(*context.logo, "typographic-watermark logo");
   // The stylesheet scales the type by the number of initials so that they fit the cover.
   const std::size_t count =
       text::count_code_points(context.initials).value_or(context.initials.size());
@@ -519,14 +504,13 @@ std::string _build_packet_html(const schemas::AppSettings& settings,
   context.groups = service_area_groups(detail);
   context.year_mark = year_mark_of(context.student.iep_end_date);
   if (brand.watermark_enabled) {
-    context.watermark_src =
-        shown_image_src(request.base_folder, brand.watermark_logo_relative_path);
+    context.watermark = read_logo_picture(request.base_folder, brand.watermark_logo_relative_path);
   }
   if (request.packet_template_id == kSignalAtlas) {
     context.signal_page_mark =
         "<div class=\"signal-page-mark\">" + html_escape(context.year_mark) + "</div>";
   }
-  context.logo_src = shown_image_src(request.base_folder, brand.logo_relative_path);
+  context.logo = read_logo_picture(request.base_folder, brand.logo_relative_path);
 
   const std::string styles = _packet_styles({
       .theme_id = request.theme_id,

@@ -19,9 +19,9 @@ struct PacketBuildRequest {
   bool three_hole_punch = false;
   std::string three_hole_punch_mode = "one_sided";
   bool show_page_numbers = true;
-  // The folder that the brand kit's logo paths start from, the only one whose files the renderer
-  // lets the document read. A logo or watermark that names no readable file in it is left out
-  // (the cover then shows its icon), so a missing file never prints as a broken image.
+  // The folder that the brand kit's logo paths start from. Each logo is read from it once, without
+  // following a link, and carried in the document itself; one that names no picture there is
+  // left out (the cover then shows its icon), so a missing file never prints as a broken image.
   std::filesystem::path base_folder{};
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 
@@ -152,6 +153,12 @@ std::size_t break_mark_length(std::string_view html, std::size_t at) {
 // Every `from` in the document replaced by `to`, also where the long-word marking has put its
 // tags between the letters. Such a replacement keeps the tags that open or close a span, after
 // the new text, so that the markup stays balanced.
+constexpr std::string_view kBase64Marker = ";base64,";
+
+bool is_base64_character(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '/' || c == '=';
+}
+
 void replace_across_break_marks(std::string& document, std::string_view from, std::string_view to) {
   std::string out;
   out.reserve(document.size());
@@ -525,10 +532,33 @@ std::string _apply_terminology(std::string document, const std::optional<std::st
                                   [&](const Terms& t) { return t.key == preference.value_or(""); });
   if (terms == std::end(kTerms)) return document;
 
-  replace_across_break_marks(document, "SPECIAL EDUCATION", terms->full_title_capitals);
-  replace_across_break_marks(document, "Special Education", terms->full_title);
-  replace_across_break_marks(document, "RiVu", terms->acronym);
-  return document;
+  const auto replaced = [&](std::string text) {
+    replace_across_break_marks(text, "SPECIAL EDUCATION", terms->full_title_capitals);
+    replace_across_break_marks(text, "Special Education", terms->full_title);
+    replace_across_break_marks(text, "RiVu", terms->acronym);
+    return text;
+  };
+  // The Base64 payloads of data: URLs (logos, icons) are pictures, not words: a "RiVu" among
+  // their letters is left alone.
+  std::string out;
+  out.reserve(document.size());
+  std::size_t at = 0;
+  while (at < document.size()) {
+    const std::size_t marker = document.find(kBase64Marker, at);
+    if (marker == std::string::npos) {
+      out += replaced(document.substr(at));
+      break;
+    }
+    const std::size_t payload = marker + kBase64Marker.size();
+    const auto payload_end =
+        std::find_if_not(document.begin() + static_cast<std::ptrdiff_t>(payload), document.end(),
+                         is_base64_character);
+    const auto end = static_cast<std::size_t>(payload_end - document.begin());
+    out += replaced(document.substr(at, payload - at));
+    out.append(document, payload, end - payload);
+    at = end;
+  }
+  return out;
 }
 
 }  // namespace vellora::generators

@@ -1,6 +1,5 @@
 #include "generators/pdf_renderer.h"
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <spdlog/spdlog.h>
@@ -16,6 +15,8 @@
 #include <system_error>
 #include <thread>
 
+#include "common/link_free_folders.h"
+#include "common/out_of_space.h"
 #include "generators/base64.h"
 #include "generators/browser_process.h"
 #include "generators/data_page_sheets.h"
@@ -41,12 +42,6 @@ constexpr const char* kUnavailableMessage =
     "The PDF renderer is present but its native rendering libraries are unavailable. "
     "The browser engine it renders with (Chromium headless shell) must be installed before the "
     "export is retried.";
-constexpr const char* kDiskFullMessage =
-    "The PDF renderer could not start because the disk is full. Free some disk space and retry "
-    "the export.";
-// Below this much free room where the browser keeps its profile, a failed start is put down to
-// the full disk: the browser writes its profile and caches before it answers.
-constexpr std::uintmax_t kTooLittleFreeBytes = std::uintmax_t{16} * 1024 * 1024;
 constexpr const char* kBrowserEndedMessage = "The PDF renderer's browser ended during the render.";
 constexpr const char* kPageCrashedMessage = "The PDF renderer's page crashed during the render.";
 
@@ -62,19 +57,6 @@ constexpr int kStreamChunkBytes = 4 << 20;
 const std::vector<fs::path> kSystemBrowsers = {"/usr/lib/chromium/chromium-headless-shell",
                                                "/usr/lib/chromium/chromium"};
 const std::vector<std::string> kBrowserProgramNames = {"chromium-headless-shell", "chromium"};
-
-// Whether a failed browser start ran out of room: the failure says so, or the file system of the
-// browser's folder has (nearly) no blocks or no file entries left.
-bool out_of_space(const std::exception& failure, const fs::path& temp_root) {
-  const auto* system = dynamic_cast<const std::system_error*>(&failure);
-  if (system != nullptr && system->code() == std::errc::no_space_on_device) return true;
-  std::error_code error;
-  const fs::path folder = temp_root.empty() ? fs::temp_directory_path(error) : temp_root;
-  struct statvfs room {};
-  if (error || ::statvfs(folder.c_str(), &room) != 0) return false;
-  return std::uintmax_t{room.f_bavail} * room.f_frsize < kTooLittleFreeBytes ||
-         (room.f_files != 0 && room.f_favail == 0);
-}
 
 // Run in the page once it has loaded: printing must wait for web fonts and images.
 constexpr std::string_view kWaitForFontsAndImages = R"js(
@@ -198,6 +180,22 @@ std::optional<fs::path> resolved_base_folder(const std::optional<std::string>& b
   fs::path folder = fs::weakly_canonical(fs::absolute(*base_url, error), error);
   if (error) return fs::absolute(*base_url);
   return folder;
+}
+
+constexpr const char* kStreamTransfer = "ReturnAsStream";
+constexpr const char* kInlineTransfer = "ReturnAsBase64";
+
+Json print_options(const char* transfer_mode) {
+  return {{"printBackground", true},
+          {"preferCSSPageSize", true},
+          {"displayHeaderFooter", false},
+          {"transferMode", transfer_mode}};
+}
+
+std::string inline_pdf(const Json& printed) {
+  std::optional<std::string> pdf = decode_base64(printed.value("data", std::string()));
+  if (!pdf) throw std::runtime_error("The PDF renderer answered an unreadable PDF.");
+  return std::move(*pdf);
 }
 
 std::string read_stream(DevToolsSession& session, const std::string& handle, Deadline deadline,
@@ -408,8 +406,10 @@ class Renderer {
     } catch (const std::exception& error) {
       log_to(kMainLogChannel, spdlog::level::err,
              std::string("The PDF renderer's browser did not start: ") + error.what());
-      throw RendererUnavailable(out_of_space(error, options_.temp_root) ? kDiskFullMessage
-                                                                        : kUnavailableMessage);
+      // A link where its folder goes, and a disk without room for its files, are what stopped
+      // it: the caller says so in their own words. Anything else is the engine's failure.
+      if (dynamic_cast<const LinkRefused*>(&error) != nullptr || is_out_of_space(error)) throw;
+      throw RendererUnavailable(kUnavailableMessage);
     }
     return browser_;
   }
@@ -487,13 +487,21 @@ class Renderer {
                    {{"expression", before_print}, {"awaitPromise", true}, {"returnByValue", true}},
                    deadline, on_event);
       if (const std::function<void()> hook = before_print_hook()) hook();
-      const Json printed = session.call("Page.printToPDF",
-                                        {{"printBackground", true},
-                                         {"preferCSSPageSize", true},
-                                         {"displayHeaderFooter", false},
-                                         {"transferMode", "ReturnAsStream"}},
-                                        deadline, on_event);
-      return read_stream(session, printed.at("stream").get<std::string>(), deadline, on_event);
+      const Json printed =
+          session.call("Page.printToPDF", print_options(kStreamTransfer), deadline, on_event);
+      const std::string stream = printed.at("stream").get<std::string>();
+      try {
+        return read_stream(session, stream, deadline, on_event);
+      } catch (const DevToolsCommandError& error) {
+        // The browser keeps a streamed PDF in a temporary file of its own, which a full disk
+        // leaves unreadable: the same PDF then comes inline, in the answer itself.
+        log_to(kMainLogChannel, spdlog::level::err,
+               std::string("The PDF renderer's stream could not be read; printing again inline: ") +
+                   error.what());
+        session.send("IO.close", {{"handle", stream}});
+        return inline_pdf(
+            session.call("Page.printToPDF", print_options(kInlineTransfer), deadline, on_event));
+      }
     } catch (const DevToolsCommandError&) {
       // A page whose renderer died fails its command, and the crash report may follow the
       // failure: one more round trip tells the two apart.

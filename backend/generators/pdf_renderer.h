@@ -50,7 +50,9 @@ struct RendererOptions {
 // browser with them (a running browser with other folders is ended).
 void configure_renderer(RendererOptions options);
 
-// The complete PDF file. Throws RendererUnavailable when the browser cannot be started and
+// The complete PDF file. Throws RendererUnavailable when the browser cannot be started, but for
+// LinkRefused when a link stands where its folder goes and std::system_error when a file of its own
+// cannot be written (a full disk among the causes: see common/out_of_space.h); and
 // std::runtime_error for a failed render (timed out, browser ended, page crashed).
 std::string render_pdf(const PdfRenderRequest& request);
 

@@ -58,19 +58,6 @@ bool is_plain_folder_name(std::string_view name) {
          name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
-// True when `inner` lies strictly below `outer`, after resolving "..", "." and symbolic links
-// of the parts that exist.
-bool lies_below(const fs::path& inner, const fs::path& outer) {
-  const fs::path resolved_inner = fs::weakly_canonical(inner);
-  const fs::path resolved_outer = fs::weakly_canonical(outer);
-  auto [outer_end, inner_at] = std::mismatch(resolved_outer.begin(), resolved_outer.end(),
-                                             resolved_inner.begin(), resolved_inner.end());
-  // A trailing separator of the outer folder shows up as one empty last part.
-  const bool outer_consumed = outer_end == resolved_outer.end() ||
-                              (std::next(outer_end) == resolved_outer.end() && outer_end->empty());
-  return outer_consumed && inner_at != resolved_inner.end();
-}
-
 }  // namespace
 
 LogoImage read_logo_upload(const schemas::BrandLogoUpload& upload) {
@@ -95,7 +82,6 @@ std::optional<std::string> save_logo_file(const AppPaths& paths,
     if (!is_plain_folder_name(name)) return std::nullopt;
     folder /= fs::path(name);
   }
-  if (!lies_below(folder, paths.brand_kits_dir)) return std::nullopt;
 
   const fs::path file = folder / (std::string(base_name) + image.extension);
   open_folder(folder, MissingFolders::kCreate);

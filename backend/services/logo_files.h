@@ -34,9 +34,9 @@ LogoImage read_logo_upload(const schemas::BrandLogoUpload& upload);
 // the brand-kits folder (created with its parents; a file of the same name is replaced) and
 // answers the file's path relative to the application data folder, with "/" separators.
 // std::nullopt, with nothing written, when a folder name is not one plain folder name (empty,
-// ".", "..", or holding a separator) or the folder would resolve outside the brand-kits folder:
-// callers answer that as their owner not being found. A failed write throws
-// std::filesystem::filesystem_error.
+// ".", "..", or holding a separator): callers answer that as their owner not being found. The
+// folders are reached without following a link: a link on the way throws LinkRefused, with nothing
+// written. A failed write throws std::filesystem::filesystem_error.
 std::optional<std::string> save_logo_file(const AppPaths& paths,
                                           std::initializer_list<std::string_view> folder_names,
                                           std::string_view base_name, const LogoImage& image);

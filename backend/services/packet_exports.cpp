@@ -15,6 +15,7 @@
 #include "common/app_paths.h"
 #include "common/environment.h"
 #include "common/link_free_folders.h"
+#include "common/out_of_space.h"
 #include "database/ids.h"
 #include "database/session.h"
 #include "generators/packet_document.h"
@@ -52,6 +53,22 @@ constexpr std::string_view kTemplatePreviewVersionName = "Staff Packet";
 constexpr std::string_view kTemplatePreviewPunchMode = "one_sided";
 // A ZIP's packets render at most this many at once: the renderer's pool of tabs.
 constexpr std::size_t kSideBySideRenders = 4;
+constexpr int kServiceUnavailable = 503;
+constexpr const char* kDiskFullMessage =
+    "The export could not be finished because the disk is full. Free some disk space and retry "
+    "the export.";
+
+// An export or preview that runs out of room at any step (the renderer's folder and page file,
+// the export folder and file) says so; any other failure passes unchanged.
+template <typename Work>
+auto saying_when_the_disk_is_full(Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const std::exception& failure) {
+    if (is_out_of_space(failure)) throw services::ApiError(kServiceUnavailable, kDiskFullMessage);
+    throw;
+  }
+}
 
 const ExportRequest& or_defaults(const std::optional<ExportRequest>& request) {
   static const ExportRequest kDefaults;
@@ -212,7 +229,7 @@ std::string render_html(const ProjectServices& services, std::string html) {
     request.base_url = services.settings.paths.app_data_dir.string();
     return generators::render_pdf(request);
   } catch (const generators::RendererUnavailable& unavailable) {
-    throw services::ApiError(503, unavailable.what());
+    throw services::ApiError(kServiceUnavailable, unavailable.what());
   }
 }
 
@@ -425,15 +442,10 @@ ExportResponse generate_zip_export(database::Session& session, const ProjectServ
                                                  kZipArchiveMode, name_template)});
 }
 
-}  // namespace
-
-ExportResponse generate_pdf_export(database::Session& session, const ProjectServices& services,
-                                   const std::string& project_id,
-                                   const std::optional<ExportRequest>& requested) {
-  const ExportRequest& request = or_defaults(requested);
-  if (request.export_mode == kZipArchiveMode)
-    return generate_zip_export(session, services, project_id, request);
-
+ExportResponse generate_single_pdf_export(database::Session& session,
+                                          const ProjectServices& services,
+                                          const std::string& project_id,
+                                          const ExportRequest& request) {
   const ExportSubject subject = load_export_subject(session, services, project_id, request);
   const VersionToRender version = resolve_packet_version(subject.project, request);
   const std::string pdf = render_packet_pdf_bytes(services, subject, version.version);
@@ -452,6 +464,20 @@ ExportResponse generate_pdf_export(database::Session& session, const ProjectServ
                        .metadata = base_metadata(services.settings, subject.options,
                                                  request.export_mode, recorded_template),
                        .records_packet_version = true});
+}
+
+}  // namespace
+
+ExportResponse generate_pdf_export(database::Session& session, const ProjectServices& services,
+                                   const std::string& project_id,
+                                   const std::optional<ExportRequest>& requested) {
+  const ExportRequest& request = or_defaults(requested);
+  if (request.export_mode == kZipArchiveMode) {
+    return saying_when_the_disk_is_full(
+        [&] { return generate_zip_export(session, services, project_id, request); });
+  }
+  return saying_when_the_disk_is_full(
+      [&] { return generate_single_pdf_export(session, services, project_id, request); });
 }
 
 ExportAllResponse generate_all_pdf_exports(database::Session& session,
@@ -481,12 +507,14 @@ std::string preview_pdf(database::Session& session, const ProjectServices& servi
   const ExportRequest& request = or_defaults(requested);
   const ExportSubject subject = load_export_subject(session, services, project_id, request);
   const VersionToRender version = resolve_packet_version(subject.project, request);
-  return render_packet_pdf_bytes(services, subject, version.version);
+  return saying_when_the_disk_is_full(
+      [&] { return render_packet_pdf_bytes(services, subject, version.version); });
 }
 
 std::string preview_template_library_item(const ProjectServices& services,
                                           const TemplatePreviewRequest& request) {
-  return render_html(services, _template_preview_html(services, request));
+  const std::string html = _template_preview_html(services, request);
+  return saying_when_the_disk_is_full([&] { return render_html(services, html); });
 }
 
 std::string _template_preview_html(const ProjectServices& services,

@@ -390,34 +390,6 @@ TEST(BackendProcess, StartFollowsNoLinkPlantedAtASweptFolder) {
     EXPECT_TRUE(std::filesystem::exists(shared / ("outside-" + folder) / decoy)) << folder;
 }
 
-TEST(BackendProcess, ARendererStartOnAFullDiskSaysSoAndWorksOnceThereIsRoom) {
-  if (std::system("unshare -m true 2>/dev/null") != 0)
-    GTEST_SKIP() << "no private mount namespace here; the renderer's own tests cover the rest";
-  TempDir folders;
-  const std::filesystem::path temp = folders / "full-temp";
-  std::filesystem::create_directories(temp);
-  // The backend in a mount namespace of its own, its temporary folder a small file system that a
-  // file fills to the last block.
-  const std::string script =
-      "mount -t tmpfs -o size=64m vellora-full \"$0\" && { cat /dev/zero > \"$0/filler\"; } "
-      "2>/dev/null; exec \"$1\"";
-  BackendProcess backend({.env = {{"VELLORA_TEMP_DIR", temp.string()}},
-                          .args = {"-m", "--propagation", "private", "/bin/sh", "-c", script,
-                                   temp.string(), VELLORA_BACKEND_BINARY},
-                          .binary = "/usr/bin/unshare"});
-  const auto answer =
-      http_send_json(backend.port(), "POST", "/api/v1/projects/template-library/preview",
-                     {{"base_template_id", "field_notes"}});
-  EXPECT_EQ(answer.status, 503);
-  EXPECT_EQ(answer.json()["detail"],
-            "The PDF renderer could not start because the disk is full. Free some disk space and "
-            "retry the export.");
-  // The namespace's files, seen from outside through the process's own root.
-  std::filesystem::remove(std::filesystem::path("/proc") / std::to_string(backend.pid()) / "root" /
-                          temp.relative_path() / "filler");
-  EXPECT_TRUE(renders_a_preview(backend.port()));
-}
-
 TEST(BackendProcess, AStopSignalEndsCleanly) {
   for (const int signal_number : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal_number);

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "common/link_free_folders.h"
 #include "generators/base64.h"
 #include "services/api_error.h"
 #include "services/brand_kits.h"
@@ -359,12 +360,16 @@ TEST(LogoFiles, FoldersStayInsideTheBrandKitsFolder) {
             "brand-kits/projects/p1/brand-logo.svg");
   EXPECT_EQ(read_file(root / "brand-kits" / "projects" / "p1" / "brand-logo.svg"), "<svg/>");
 
-  // A link inside the folder that leads out of it is no way out either.
-  fs::create_directories(root / "elsewhere");
-  fs::create_directory_symlink(root / "elsewhere", root / "brand-kits" / "link");
-  for (std::string_view name : {"", "..", "link", "x\\y", "c:"}) {
+  for (std::string_view name : {"", "..", "x\\y", "c:"}) {
     EXPECT_EQ(save_logo_file(paths, {name}, kCoverLogoName, image), std::nullopt) << name;
   }
+  // A link inside the folder is no way out either: it is refused as a link, for the sentence that
+  // says so.
+  set_link_free_roots({root.path()});
+  fs::create_directories(root / "elsewhere");
+  fs::create_directory_symlink(root / "elsewhere", root / "brand-kits" / "link");
+  EXPECT_THROW(save_logo_file(paths, {"link"}, kCoverLogoName, image), LinkRefused);
+  set_link_free_roots({});
   EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "generators/base64.h"
 #include "generators/hyphenation.h"
 #include "generators/packet_document.h"
 #include "generators/packet_document_parts.h"
@@ -26,6 +27,11 @@ namespace fs = std::filesystem;
 using schemas::PacketPageDraft;
 using schemas::PacketVersionConfig;
 using schemas::ProjectDetail;
+
+// A 40 x 30 PNG picture.
+constexpr const char* kPng40x30 =
+    "iVBORw0KGgoAAAANSUhEUgAAACgAAAAeCAIAAADRv8uKAAAAKUlEQVR42u3NMQ0AAAjAsPlXhixkwNGkf5s6kVgsFovFYr"
+    "FYLBaL/8YL9+Oprrlj/3UAAAAASUVORK5CYII=";
 
 std::size_t count(const std::string& text, const std::string& needle) {
   std::size_t found = 0;
@@ -664,36 +670,47 @@ TEST_F(PacketDocumentTest, BrandKitLogoAndWatermark) {
       html.find("<div class=\"typographic-watermark text\" style=\"--initial-count: 2;\">MB</div>"),
       std::string::npos);
 
-  vellora::testing::write_file(data_folder() / "brand-kits/k/watermark-logo.png", "png");
-  vellora::testing::write_file(data_folder() / "brand-kits/k/cover-logo.png", "png");
-  detail.brand_kit.watermark_logo_relative_path = "brand-kits/k/watermark-logo.png";
+  // A 40 x 30 PNG cover logo and an SVG watermark, each carried in the document as it was read.
+  const std::string png = *decode_base64(kPng40x30);
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+  vellora::testing::write_file(data_folder() / "brand-kits/k/cover-logo.png", png);
+  vellora::testing::write_file(data_folder() / "brand-kits/k/watermark-logo.svg", svg);
+  detail.brand_kit.watermark_logo_relative_path = "brand-kits/k/watermark-logo.svg";
   detail.brand_kit.logo_relative_path = "brand-kits\\k\\cover-logo.png";
   html = build(detail, "typographic_poster");
   EXPECT_NE(html.find("<body class=\"template-typographic-poster has-watermark\">"),
             std::string::npos);
-  // The watermark is a picture of its own, first in the body, its path escaped.
+  // The watermark is a picture of its own, first in the body.
   EXPECT_NE(html.find("has-watermark\"><svg class=\"page-watermark\" aria-hidden=\"true\">"
-                      "<image href=\"brand-kits/k/watermark-logo.png\" width=\"100%\" "
-                      "height=\"100%\"/></svg><section class=\"page cover\">"),
+                      "<image href=\"data:image/svg+xml;base64," +
+                      encode_base64(svg) +
+                      "\" width=\"100%\" height=\"100%\"/></svg><section class=\"page cover\">"),
             std::string::npos);
-  EXPECT_NE(html.find("<img class=\"brand-logo cover-logo\" src=\"brand-kits/k/cover-logo.png\" "
-                      "alt=\"\">"),
-            std::string::npos);
-  EXPECT_NE(html.find("<img class=\"typographic-watermark logo\" "
-                      "src=\"brand-kits/k/cover-logo.png\" alt=\"\">"),
-            std::string::npos);
+  // The logo of known size is drawn at that size, on the cover and as the poster's mark.
+  for (const std::string classes : {"brand-logo cover-logo", "typographic-watermark logo"}) {
+    EXPECT_NE(html.find("<svg class=\"" + classes +
+                        "\" width=\"40\" height=\"30\" viewBox=\"0 0 40 30\" aria-hidden=\"true\">"
+                        "<image href=\"data:image/png;base64," +
+                        std::string(kPng40x30) + "\" width=\"40\" height=\"30\"/></svg>"),
+              std::string::npos)
+        << classes;
+  }
+  // What was read is what prints: the document names no file that could change after the read.
+  EXPECT_EQ(html.find("brand-kits"), std::string::npos);
 
-  vellora::testing::write_file(data_folder() / "brand-kits/k/mark \"v2\"<x>.png", "png");
-  detail.brand_kit.watermark_logo_relative_path = "brand-kits\\k\\mark \"v2\"<x>.png";
+  // Under another terminology, a "RiVu" among a picture's Base64 letters is no word to replace.
+  const std::string spelled = "F%n" + svg;  // Base64 "RiVu..."
+  vellora::testing::write_file(data_folder() / "brand-kits/k/watermark-logo.svg", spelled);
+  change_settings([](schemas::AppSettings& settings) { settings.terminology_preference = "ese"; });
   html = build(detail, "typographic_poster");
-  EXPECT_NE(html.find("<image href=\"brand-kits/k/mark &quot;v2&quot;&lt;x&gt;.png\""),
+  EXPECT_NE(html.find("data:image/svg+xml;base64," + encode_base64(spelled) + "\""),
             std::string::npos);
 }
 
 // A logo or watermark that names no file the renderer would show is left out, so the cover never
 // prints a broken image: the cover keeps its icon and the pages carry no watermark.
 TEST_F(PacketDocumentTest, LogosWithoutAReadableFileAreLeftOut) {
-  vellora::testing::write_file(root / "outside.png", "png");
+  vellora::testing::write_file(root / "outside.png", *decode_base64(kPng40x30));
   fs::create_directories(data_folder() / "brand-kits/folder.png");
   for (const std::string& path :
        std::vector<std::string>{"brand-kits/missing.png", "../outside.png",
@@ -704,7 +721,7 @@ TEST_F(PacketDocumentTest, LogosWithoutAReadableFileAreLeftOut) {
     detail.brand_kit.watermark_logo_relative_path = path;
     detail.brand_kit.watermark_enabled = true;
     const std::string html = build(detail, "typographic_poster");
-    EXPECT_EQ(html.find("<img class=\"brand-logo"), std::string::npos);
+    EXPECT_EQ(html.find("class=\"brand-logo"), std::string::npos);
     EXPECT_EQ(html.find("typographic-watermark logo"), std::string::npos);
     EXPECT_NE(html.find("<div class=\"cover-icon\">"), std::string::npos);
     EXPECT_NE(html.find("<div class=\"typographic-watermark text\" style=\"--initial-count: "

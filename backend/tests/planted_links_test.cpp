@@ -59,6 +59,8 @@ TEST_F(PlantedLinksTest, WritesAndLibraryReadsRefuseALinkAtEachLevel) {
                      {"filename", "logo.png"},
                      {"content_type", "image/png"},
                      {"data_base64", "iVBORw0KGgo="}};
+  json project_logo = logo;
+  project_logo.erase("brand_kit_id");
   // The outside folder holds a library file of its own, which no answer may show.
   write_file(outside / "brand-kits.json", kOutsideSecret);
 
@@ -67,9 +69,6 @@ TEST_F(PlantedLinksTest, WritesAndLibraryReadsRefuseALinkAtEachLevel) {
     bool to_file;
     std::string method, path;
     std::optional<json> body;
-    // A logo's folder is checked against the brand-kit folder, links resolved, before the write:
-    // a kit whose folder leads elsewhere is no kit that can take a logo.
-    int status = 500;
   };
   const std::vector<Case> cases = {
       {"backups", false, "POST", "/" + project + "/backup", std::nullopt},
@@ -83,7 +82,9 @@ TEST_F(PlantedLinksTest, WritesAndLibraryReadsRefuseALinkAtEachLevel) {
       {"settings/themes.json", true, "POST", "/themes", json{{"name", "Mine"}}},
       {"templates", false, "GET", "/packet-templates", std::nullopt},
       {"brand-kits", false, "POST", "/brand-kits/logo", logo},
-      {"brand-kits/" + kit_id, false, "POST", "/brand-kits/logo", logo, 404},
+      {"brand-kits/" + kit_id, false, "POST", "/brand-kits/logo", logo},
+      {"brand-kits/projects/" + project, false, "POST", "/" + project + "/brand-kit/logo",
+       project_logo},
   };
   const auto outside_before = contents_of(outside.path());
   for (const Case& c : cases) {
@@ -100,14 +101,12 @@ TEST_F(PlantedLinksTest, WritesAndLibraryReadsRefuseALinkAtEachLevel) {
       fs::create_directory_symlink(outside.path(), planted);
 
     const HttpAnswer refused = call(c.method, c.path, c.body);
-    EXPECT_EQ(refused.status, c.status) << refused.body;
+    EXPECT_EQ(refused.status, 500) << refused.body;
     const std::string detail = refused.json().value("detail", "");
-    if (c.status == 500) {
-      EXPECT_TRUE(
-          detail.starts_with("A symbolic link or another file stands where the program "
-                             "keeps its own folders and files"))
-          << detail;
-    }
+    EXPECT_TRUE(
+        detail.starts_with("A symbolic link or another file stands where the program "
+                           "keeps its own folders and files"))
+        << detail;
     EXPECT_EQ(refused.body.find("Secret"), std::string::npos);
     EXPECT_EQ(contents_of(outside.path()), outside_before);
 

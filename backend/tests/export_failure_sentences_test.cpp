@@ -1,0 +1,253 @@
+// What the real program answers when an export cannot be made for a cause that lies outside it,
+// one case for each cause: a link in the temporary folder's place says that a link stands there; a
+// disk out of room, before the renderer started or after, in the temporary folder or where the
+// exports go, says that the disk is full (a full temporary folder of the browser's own is no cause:
+// the PDF comes another way); a browser that cannot start on a disk that still has some room says
+// that the renderer is unavailable. Each cause removed, the same request works.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "export_test_support.h"
+#include "support/backend_process.h"
+#include "support/http_client.h"
+#include "support/temp_dir.h"
+
+namespace vellora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kPrefix = "/api/v1/projects";
+constexpr const char* kLinkSentence =
+    "A symbolic link or another file stands where the program keeps its own folders and files";
+constexpr const char* kDiskFullSentence =
+    "The export could not be finished because the disk is full. Free some disk space and retry "
+    "the export.";
+constexpr const char* kUnavailableSentence =
+    "The PDF renderer is present but its native rendering libraries are unavailable. The browser "
+    "engine it renders with (Chromium headless shell) must be installed before the export is "
+    "retried.";
+
+// Mounts a tmpfs of size $1 at $0, fills it when $3 is "full", then runs $2.
+constexpr const char* kMountAndStart =
+    "mount -t tmpfs -o size=\"$1\" vellora-small \"$0\" || exit 1; "
+    "if [ \"$3\" = full ]; then cat /dev/zero > \"$0/filler\" 2>/dev/null; fi; "
+    "exec \"$2\"";
+
+bool has_mount_namespaces() {
+  return std::system("unshare -m true 2>/dev/null") == 0;
+}
+
+// One data folder and the backend on it: under a small file system mounted at one of its folders
+// when asked (in a mount namespace of the backend's own), else as it is.
+class BackendOnDisk {
+ public:
+  struct SmallDisk {
+    std::string folder;  // below the data folder
+    std::string size;    // as tmpfs takes it: "64m"
+    bool full_at_start = false;
+    // The browser's own temporary folder (TMPDIR), not the program's.
+    bool as_browser_temp = false;
+  };
+
+  BackendOnDisk(const std::function<void(const fs::path& data)>& before_start,
+                const std::optional<SmallDisk>& disk, const std::optional<std::string>& browser) {
+    const fs::path data = root_ / "app-data";
+    fs::create_directories(data);
+    before_start(data);
+    BackendOptions options{.env = {{"VELLORA_APP_DATA_DIR", data.string()}}};
+    if (browser) options.env["VELLORA_PDF_BROWSER"] = *browser;
+    if (disk) {
+      mounted_ = data / disk->folder;
+      fs::create_directories(mounted_);
+      if (disk->as_browser_temp) options.env["TMPDIR"] = mounted_.string();
+      options.binary = "/usr/bin/unshare";
+      options.args = {"-m",
+                      "--propagation",
+                      "private",
+                      "/bin/sh",
+                      "-c",
+                      kMountAndStart,
+                      mounted_.string(),
+                      disk->size,
+                      VELLORA_BACKEND_BINARY,
+                      disk->full_at_start ? "full" : "room"};
+    }
+    backend_.emplace(std::move(options));
+  }
+
+  HttpAnswer call(const std::string& method, const std::string& path,
+                  const std::optional<json>& body = std::nullopt) {
+    return http_call(backend_->port(), method, kPrefix + path, body);
+  }
+  std::string make_project() {
+    return make_complete_project(
+        [this](const std::string& method, const std::string& path, const std::optional<json>& b) {
+          return call(method, path, b);
+        });
+  }
+  fs::path data() const { return root_ / "app-data"; }
+
+  // The small file system as the backend sees it, through its own root.
+  fs::path small_disk() const {
+    return fs::path("/proc") / std::to_string(backend_->pid()) / "root" / mounted_.relative_path();
+  }
+  void fill_small_disk() const {
+    const std::string command =
+        "cat /dev/zero > '" + (small_disk() / "filler").string() + "' 2>/dev/null";
+    static_cast<void>(std::system(command.c_str()));
+  }
+  void empty_small_disk() const { fs::remove(small_disk() / "filler"); }
+
+ private:
+  TempDir root_;
+  fs::path mounted_;
+  std::optional<BackendProcess> backend_;
+};
+
+HttpAnswer template_preview(BackendOnDisk& run) {
+  return run.call("POST", "/template-library/preview", json{{"base_template_id", "field_notes"}});
+}
+
+// Replaces `folder` by a link to `target` (a folder outside the data folder), or undoes that.
+void plant_link(const fs::path& folder, const fs::path& target) {
+  fs::create_directories(folder);
+  fs::rename(folder, folder.string() + ".aside");
+  fs::create_directory_symlink(target, folder);
+}
+void remove_link(const fs::path& folder) {
+  fs::remove(folder);
+  fs::rename(folder.string() + ".aside", folder);
+}
+
+struct Case {
+  std::string cause;
+  bool needs_mounts = false;
+  std::optional<BackendOnDisk::SmallDisk> disk{};
+  std::optional<std::string> browser{};
+  // Arranges the cause (the run is up; before_start ran before it started), sends the request
+  // that meets it, and the request again once the cause is gone.
+  std::function<void(const fs::path& data, const fs::path& outside)> before_start =
+      [](const fs::path&, const fs::path&) {};
+  std::function<HttpAnswer(BackendOnDisk&, const fs::path& outside)> refused{};
+  std::function<HttpAnswer(BackendOnDisk&, const fs::path& outside)> again{};
+  int status = 0;
+  std::string detail{};  // the whole sentence, or its start for a link
+};
+
+TEST(ExportFailureSentences, EachCauseSaysWhatIsWrong) {
+  const std::vector<Case> cases = {
+      {.cause = "a link in the temporary folder's place",
+       .before_start = [](const fs::path& data,
+                          const fs::path& outside) { plant_link(data / "temp", outside); },
+       .refused = [](BackendOnDisk& run, const fs::path&) { return template_preview(run); },
+       .again =
+           [](BackendOnDisk& run, const fs::path&) {
+             remove_link(run.data() / "temp");
+             return template_preview(run);
+           },
+       .status = 500,
+       .detail = kLinkSentence},
+      {.cause = "a temporary folder full before the renderer starts",
+       .needs_mounts = true,
+       .disk = BackendOnDisk::SmallDisk{"temp", "64m", true},
+       .refused = [](BackendOnDisk& run, const fs::path&) { return template_preview(run); },
+       .again =
+           [](BackendOnDisk& run, const fs::path&) {
+             run.empty_small_disk();
+             return template_preview(run);
+           },
+       .status = 503,
+       .detail = kDiskFullSentence},
+      {.cause = "a temporary folder that fills after the renderer started",
+       .needs_mounts = true,
+       .disk = BackendOnDisk::SmallDisk{"temp", "64m"},
+       .refused =
+           [](BackendOnDisk& run, const fs::path&) {
+             EXPECT_EQ(template_preview(run).status, 200);
+             run.fill_small_disk();
+             return template_preview(run);
+           },
+       .again =
+           [](BackendOnDisk& run, const fs::path&) {
+             run.empty_small_disk();
+             return template_preview(run);
+           },
+       .status = 503,
+       .detail = kDiskFullSentence},
+      {.cause = "an export folder that fills after the renderer started",
+       .needs_mounts = true,
+       .disk = BackendOnDisk::SmallDisk{"cache", "16m"},
+       .refused =
+           [](BackendOnDisk& run, const fs::path&) {
+             const std::string project = run.make_project();
+             EXPECT_EQ(run.call("POST", "/" + project + "/exports/pdf").status, 201);
+             run.fill_small_disk();
+             return run.call("POST", "/" + project + "/exports/pdf");
+           },
+       .again =
+           [](BackendOnDisk& run, const fs::path&) {
+             run.empty_small_disk();
+             const std::string project = run.call("GET", "").json()[0]["id"];
+             return run.call("POST", "/" + project + "/exports/pdf");
+           },
+       .status = 503,
+       .detail = kDiskFullSentence},
+      // The browser keeps a streamed PDF in its own temporary folder; the program asks for it
+      // inline when that cannot be read.
+      {.cause = "a full temporary folder of the browser's own",
+       .needs_mounts = true,
+       .disk = BackendOnDisk::SmallDisk{"browser-temp", "8m", true, true},
+       .refused = [](BackendOnDisk& run, const fs::path&) { return template_preview(run); },
+       .status = 200},
+      // Room for the renderer's own files, and a browser that ends at once.
+      {.cause = "a browser that cannot start on a disk with 12 MB free",
+       .needs_mounts = true,
+       .disk = BackendOnDisk::SmallDisk{"temp", "12m"},
+       .browser = "/bin/false",
+       .refused = [](BackendOnDisk& run, const fs::path&) { return template_preview(run); },
+       .status = 503,
+       .detail = kUnavailableSentence},
+  };
+  const bool mounts = has_mount_namespaces();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    if (c.needs_mounts && !mounts) {
+      ADD_FAILURE() << "no private mount namespace here for " << c.cause;
+      continue;
+    }
+    TempDir outside;
+    write_file(outside / "keep.txt", "outside");
+    BackendOnDisk run([&](const fs::path& data) { c.before_start(data, outside.path()); }, c.disk,
+                      c.browser);
+
+    const HttpAnswer refused = c.refused(run, outside.path());
+    EXPECT_EQ(refused.status, c.status) << refused.body;
+    if (c.status == 200) {
+      EXPECT_TRUE(refused.body.starts_with("%PDF"));
+    } else {
+      const json answer = json::parse(refused.body, nullptr, false);
+      EXPECT_TRUE(answer.is_object() && answer.value("detail", "").starts_with(c.detail))
+          << refused.body;
+    }
+    // Nothing was written through a link.
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
+
+    if (c.again) {
+      const HttpAnswer again = c.again(run, outside.path());
+      EXPECT_LT(again.status, 300) << again.body;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellora::testing
