@@ -4,6 +4,6 @@
 # else configures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-release
+build="build-release"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELLORA_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" -j"${VELLORA_BUILD_JOBS:-$(nproc)}" --target vellora-backend

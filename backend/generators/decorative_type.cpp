@@ -5,10 +5,10 @@
 namespace vellora::generators {
 namespace {
 
-// The pictures' resolution. The type is large and faint (about 6% ink): at half the printer's
-// own picture resolution its edges look the same on paper, and the cover's picture costs a
-// quarter of the drawing and storing.
-constexpr int kPictureDotsPerInch = 150;
+// The pictures' resolution: one pixel per CSS pixel. The type is large and faint (about 6% ink):
+// its edges look the same on paper as at 150 dpi, and the cover's picture, the largest, costs
+// 0.4 of the encoding here and of the decoding and storing in the printer.
+constexpr int kPictureDotsPerInch = 96;
 constexpr int kCssPixelsPerInch = 96;
 
 // Reads every box first and changes the page only after, so the page is laid out once. Each text
@@ -102,6 +102,7 @@ constexpr std::string_view kScriptTemplate = R"js(
     const own = box.getBoundingClientRect();
     plans.push({box, text, type, color: style.color, own, left, top,
                 width: right - left, height: bottom - top, startX, baseline,
+                border: {left: box.clientLeft, top: box.clientTop},
                 static: style.position === "static"});
   });
   baselines.forEach((mark) => mark.remove());
@@ -124,8 +125,11 @@ constexpr std::string_view kScriptTemplate = R"js(
     }
     return pictures.get(key);
   };
-  const loads = plans.map((plan) => {
-    const {box, own} = plan;
+  // A data: image is loaded as its source is set, and the printer decodes what it prints: only an
+  // image not loaded yet is waited for. Decoding each one here was most of this step's time.
+  const loads = [];
+  for (const plan of plans) {
+    const {box, own, border} = plan;
     box.style.boxSizing = "border-box";
     box.style.width = own.width + "px";
     box.style.height = own.height + "px";
@@ -133,14 +137,14 @@ constexpr std::string_view kScriptTemplate = R"js(
     const picture = document.createElement("img");
     picture.alt = "";
     picture.style.cssText =
-        `position:absolute;left:${plan.left - own.left - box.clientLeft}px;` +
-        `top:${plan.top - own.top - box.clientTop}px;width:${plan.width}px;` +
+        `position:absolute;left:${plan.left - own.left - border.left}px;` +
+        `top:${plan.top - own.top - border.top}px;width:${plan.width}px;` +
         `height:${plan.height}px;max-width:none;max-height:none;margin:0;padding:0;border:0;` +
         "display:block;filter:none";
     picture.src = pictureOf(plan);
     box.replaceChildren(picture);
-    return picture.decode().catch(() => null);
-  });
+    if (!picture.complete) loads.push(picture.decode().catch(() => null));
+  }
   await Promise.all(loads);
   return plans.length;
 })())js";
