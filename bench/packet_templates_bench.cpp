@@ -1,5 +1,5 @@
 // Packet renders side by side in one run. The export render of one long packet (the packet
-// tests' stress project, 27 sheets) under every template: each template's warm median beside the
+// tests' stress project, 30 sheets) under every template: each template's warm median beside the
 // fastest template's, and the ratio of the two. Then a short packet (the template preview's
 // sample project) and the long one, each under the default template and signal_atlas: the export
 // render (render_pdf, the whole call) beside the browser's own print of the same page file by a

@@ -1,5 +1,7 @@
 #include "generators/decorative_type.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace vellora::generators {
@@ -10,6 +12,13 @@ namespace {
 // 0.4 of the encoding here and of the decoding and storing in the printer.
 constexpr int kPictureDotsPerInch = 96;
 constexpr int kCssPixelsPerInch = 96;
+// Where the script takes the pictures already drawn, as an object literal.
+constexpr std::string_view kKnownMark = "@KNOWN@";
+// The pictures kept between renders, in bytes of their data URLs. Every render sends them all to
+// the page, so the bound is a few packets' worth of year marks and initials (mostly clear pixels,
+// which compress well).
+constexpr std::size_t kMaxPictureBytes = 256 * 1024;
+constexpr std::string_view kPictureUrlStart = "data:image/png;base64,";
 
 // Reads every box first and changes the page only after, so the page is laid out once. Each text
 // is measured where it is printed: its start and baseline in the laid-out page, its ink from the
@@ -106,10 +115,14 @@ constexpr std::string_view kScriptTemplate = R"js(
                 static: style.position === "static"});
   });
   baselines.forEach((mark) => mark.remove());
+  // Pictures that earlier renders drew, and those drawn here, by what decides every pixel.
+  const known = new Map(Object.entries(@KNOWN@));
+  const drawn = {};
   const pictures = new Map();
   const pictureOf = (plan) => {
-    const key = [plan.text, ...plan.type, plan.color, plan.startX - plan.left,
+    const key = [scale, plan.text, ...plan.type, plan.color, plan.startX - plan.left,
                  plan.baseline - plan.top, plan.width, plan.height].join("\n");
+    if (!pictures.has(key) && known.has(key)) pictures.set(key, known.get(key));
     if (!pictures.has(key)) {
       const canvas = document.createElement("canvas");
       canvas.width = Math.ceil(plan.width * scale);
@@ -121,7 +134,8 @@ constexpr std::string_view kScriptTemplate = R"js(
       context.fillStyle = plan.color;
       context.scale(scale, scale);
       context.fillText(plan.text, plan.startX - plan.left, plan.baseline - plan.top);
-      pictures.set(key, canvas.toDataURL());
+      drawn[key] = canvas.toDataURL();
+      pictures.set(key, drawn[key]);
     }
     return pictures.get(key);
   };
@@ -146,10 +160,10 @@ constexpr std::string_view kScriptTemplate = R"js(
     if (!picture.complete) loads.push(picture.decode().catch(() => null));
   }
   await Promise.all(loads);
-  return plans.length;
+  return {texts: plans.length, drawn};
 })())js";
 
-std::string decorative_type() {
+std::string script_with_selectors() {
   std::string selectors = "[";
   for (const std::string_view selector : kDecorativeTypeSelectors) {
     if (selectors.size() > 1) selectors += ", ";
@@ -169,9 +183,38 @@ std::string decorative_type() {
 
 }  // namespace
 
-std::string_view decorative_type_script() {
-  static const std::string script = decorative_type();
-  return script;
+std::string DecorativePictures::script() const {
+  static const std::string script = script_with_selectors();
+  static const std::size_t known_at = script.find(kKnownMark);
+  nlohmann::json known = nlohmann::json::object();
+  {
+    const std::lock_guard lock(mutex_);
+    for (const auto& [key, picture] : pictures_) known[key] = picture;
+  }
+  return std::string(script).replace(known_at, kKnownMark.size(), known.dump());
+}
+
+void DecorativePictures::remember(const nlohmann::json& step_value) {
+  if (!step_value.is_object()) return;
+  const auto drawn = step_value.find("drawn");
+  if (drawn == step_value.end() || !drawn->is_object()) return;
+  const std::lock_guard lock(mutex_);
+  for (const auto& item : drawn->items()) {
+    const std::string& key = item.key();
+    const nlohmann::json& picture = item.value();
+    if (!picture.is_string()) continue;
+    const std::string& url = picture.get_ref<const std::string&>();
+    // Only what the script draws: a PNG of its own canvas, small enough to keep.
+    if (!url.starts_with(kPictureUrlStart) || url.size() > kMaxPictureBytes) continue;
+    if (std::ranges::any_of(pictures_, [&](const auto& kept) { return kept.first == key; }))
+      continue;
+    pictures_.emplace_back(key, url);
+    bytes_ += url.size();
+  }
+  while (bytes_ > kMaxPictureBytes) {
+    bytes_ -= pictures_.front().second.size();
+    pictures_.pop_front();
+  }
 }
 
 }  // namespace vellora::generators

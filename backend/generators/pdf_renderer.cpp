@@ -72,18 +72,32 @@ constexpr std::string_view kWaitForFontsAndImages = R"js(
 // first, then hyphens: each may move a line's break, the heights measured next do not; the data
 // pages after the blocks released before them; the decorative type last, as its pictures take the
 // place of texts that hold no break.
-std::string before_print_script() {
-  std::string script =
-      "(async () => {\n"
-      "  const step = async (run) => { try { return await run(); } catch (error) { return "
-      "String(error); } };\n"
-      "  return [";
-  for (const std::string_view expression :
-       {kWaitForFontsAndImages, table_whole_words_script(), line_end_hyphens_script(),
-        tall_block_breaks_script(), data_page_sheets_script(), decorative_type_script()})
-    script += "\n    await step(() => " + std::string(expression) + "),";
-  script += "\n  ];\n})()";
-  return script;
+// Its value is the steps' values in that order.
+std::string before_print_script(const DecorativePictures& decorative_pictures) {
+  static const std::string steps_before_pictures = [] {
+    std::string script =
+        "(async () => {\n"
+        "  const step = async (run) => { try { return await run(); } catch (error) { return "
+        "String(error); } };\n"
+        "  return [";
+    for (const std::string_view expression :
+         {kWaitForFontsAndImages, table_whole_words_script(), line_end_hyphens_script(),
+          tall_block_breaks_script(), data_page_sheets_script()})
+      script.append("\n    await step(() => ").append(expression).append("),");
+    return script;
+  }();
+  return std::string(steps_before_pictures)
+      .append("\n    await step(() => ")
+      .append(decorative_pictures.script())
+      .append("),\n  ];\n})()");
+}
+
+// The before-print steps' values from the evaluation's reply, when it holds them.
+const Json* prepared_steps(const Json& reply) {
+  const auto result = reply.find("result");
+  if (result == reply.end() || !result->is_object()) return nullptr;
+  const auto value = result->find("value");
+  return value != result->end() && value->is_array() ? &*value : nullptr;
 }
 
 // Sets a channel's level, creating the channel on the default logger's outputs when needed.
@@ -482,10 +496,13 @@ class Renderer {
           return loaded;
         });
       }
-      static const std::string before_print = before_print_script();
-      session.call("Runtime.evaluate",
-                   {{"expression", before_print}, {"awaitPromise", true}, {"returnByValue", true}},
-                   deadline, on_event);
+      const Json prepared = session.call("Runtime.evaluate",
+                                         {{"expression", before_print_script(decorative_pictures_)},
+                                          {"awaitPromise", true},
+                                          {"returnByValue", true}},
+                                         deadline, on_event);
+      if (const Json* steps = prepared_steps(prepared); steps != nullptr && !steps->empty())
+        decorative_pictures_.remember(steps->back());
       if (const std::function<void()> hook = before_print_hook()) hook();
       const Json printed =
           session.call("Page.printToPDF", print_options(kStreamTransfer), deadline, on_event);
@@ -519,6 +536,7 @@ class Renderer {
   std::shared_ptr<HeadlessBrowser> browser_;
   std::function<void()> before_print_;
   std::atomic<std::uint64_t> page_count_{0};
+  DecorativePictures decorative_pictures_;
   int renders_running_ = 0;
   std::chrono::steady_clock::time_point last_render_end_{};
   bool ending_ = false;

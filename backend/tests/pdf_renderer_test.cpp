@@ -224,14 +224,18 @@ TEST_F(PdfRendererTest, PageScriptsDoNotRun) {
 // Giant decorative type on three sheets of a signal_atlas packet: the cover's initials (a
 // generated ::before text) and a year mark on each later sheet. `cover` and `mark` name the
 // classes that hold them.
-std::string decorative_type_page(const std::string& cover, const std::string& mark) {
+std::string decorative_type_page(const std::string& cover, const std::string& mark,
+                                 const std::string& mark_text = "27",
+                                 const std::string& mark_colour = "#000") {
   const std::string style =
       "@page { size: 4in 3in; margin: 0.2in; } body { font-family: Poppins; margin: 0; }"
       "section { position: relative; height: 2.5in; break-after: page; }"
       "." +
       mark +
       " { position: absolute; top: 0.2in; right: 0.3in; font-size: 1in;"
-      " font-weight: 900; line-height: 0.8; color: #000; }"
+      " font-weight: 900; line-height: 0.8; color: " +
+      mark_colour +
+      "; }"
       "." +
       cover +
       " { position: absolute; top: 0; left: 0.2in; width: 2in; height: 1in;"
@@ -241,7 +245,8 @@ std::string decorative_type_page(const std::string& cover, const std::string& ma
       "::before { content: attr(data-initials); position: absolute; top: 0.1in;"
       " left: 0.1in; font-size: 0.8in; font-weight: 900; letter-spacing: -0.05in;"
       " line-height: 0.82; color: #000; white-space: nowrap; }";
-  const std::string sheet = "<section><div class=\"" + mark + "\">27</div></section>";
+  const std::string sheet =
+      "<section><div class=\"" + mark + "\">" + mark_text + "</div></section>";
   return page_with_body("<div class=\"template-signal-atlas\"><section><div class=\"" + cover +
                             "\" data-initials=\"ABW\"></div>"
                             "<p style=\"position: absolute; top: 2in\">hello</p></section>" +
@@ -304,6 +309,26 @@ TEST_F(PdfRendererTest, DecorativeTypePrintsAsPicturesWhereItsTextWouldPrint) {
     for (std::size_t edge = 0; edge < picture.size(); ++edge)
       EXPECT_NEAR(picture[edge], text[edge], kTolerancePixels) << "sheet " << sheet + 1;
   }
+}
+
+// A picture drawn for one render serves the renders after it: only for the same text in the same
+// type.
+TEST_F(PdfRendererTest, ADecorativePictureKeptFromAnEarlierRenderServesOnlyItsOwnText) {
+  constexpr int kDpi = 60;
+  const auto mark_sheet = [&](const std::string& mark_text, const std::string& colour) {
+    const fs::path pdf = render_to_file(
+        {decorative_type_page("cover-content", "signal-page-mark", mark_text, colour), {}, {}});
+    EXPECT_EQ(run_pdf_tool("pdftotext", pdf).find(mark_text), std::string::npos) << mark_text;
+    return test_support::page_images(pdf, kDpi).at(1).rgb;
+  };
+  const auto first = mark_sheet("27", "#000");
+  const auto other_text = mark_sheet("28", "#000");
+  const auto other_colour = mark_sheet("27", "#c00");
+  const auto again = mark_sheet("27", "#000");
+  // Compared whole, not printed: a sheet is thousands of pixels.
+  EXPECT_TRUE(again == first) << "the same mark printed differently";
+  EXPECT_FALSE(other_text == first) << "another text printed as the first";
+  EXPECT_FALSE(other_colour == first) << "another colour printed as the first";
 }
 
 TEST_F(PdfRendererTest, RendersConcurrentRequestsOnTheTabPool) {
