@@ -10,6 +10,7 @@
 #include "common/link_free_folders.h"
 #include "generators/base64.h"
 #include "generators/logo_picture.h"
+#include "support/small_pictures.h"
 #include "support/temp_dir.h"
 
 namespace vellora::generators {
@@ -19,15 +20,9 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 using testing::write_file;
 
-// A 40 x 30 PNG inside the data folder, and a 50 x 50 one outside it.
-constexpr const char* kInsidePng =
-    "iVBORw0KGgoAAAANSUhEUgAAACgAAAAeCAIAAADRv8uKAAAAKUlEQVR42u3NMQ0AAAjAsPlXhixkwNGkf5s6kVgsFovFYr"
-    "FYLBaL/8YL9+Oprrlj/3UAAAAASUVORK5CYII=";
-constexpr const char* kOutsidePng =
-    "iVBORw0KGgoAAAANSUhEUgAAADIAAAAyCAIAAACRXR/"
-    "mAAAAOUlEQVR42u3OAQkAAAjAsPdPZixrKAwWYDVdpKWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpfWrtaxHoYpj39XOA"
-    "AAAA"
-    "ElFTkSuQmCC";
+// A 40 x 30 picture inside the data folder, and a 50 x 50 one outside it.
+constexpr const char* kInsidePng = test_support::kPng40x30;
+constexpr const char* kOutsidePng = test_support::kPng50x50;
 
 class LogoPictureTest : public ::testing::Test {
  protected:

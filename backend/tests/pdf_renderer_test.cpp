@@ -32,6 +32,7 @@
 #include "pdf_tools.h"
 #include "support/patience.h"
 #include "support/process_tree.h"
+#include "support/small_pictures.h"
 
 namespace vellora::generators {
 namespace {
@@ -40,14 +41,8 @@ using test_support::image_sizes;
 using test_support::run_pdf_tool;
 
 // Solid-colour PNG images; each size tells in the PDF which one was embedded.
-constexpr const char* kInsidePng40x30 =
-    "iVBORw0KGgoAAAANSUhEUgAAACgAAAAeCAIAAADRv8uKAAAAKUlEQVR42u3NMQ0AAAjAsPlXhixkwNGkf5s6kVgsFovFYr"
-    "FY"
-    "LBaL/8YL9+Oprrlj/3UAAAAASUVORK5CYII=";
-constexpr const char* kOutsidePng50x50 =
-    "iVBORw0KGgoAAAANSUhEUgAAADIAAAAyCAIAAACRXR/"
-    "mAAAAOUlEQVR42u3OAQkAAAjAsPdPZixrKAwWYDVdpKWlpaWlpaWl"
-    "paWlpaWlpaWlpaWlpaWlpaWlpfWrtaxHoYpj39XOAAAAAElFTkSuQmCC";
+constexpr const char* kInsidePng40x30 = test_support::kPng40x30;
+constexpr const char* kOutsidePng50x50 = test_support::kPng50x50;
 constexpr const char* kLinkedPng60x20 =
     "iVBORw0KGgoAAAANSUhEUgAAADwAAAAUCAIAAABeYcl+"
     "AAAAK0lEQVR42u3OQQkAAAgAseufzFim8CEMFmDVPCQtLS0tLS0t"
