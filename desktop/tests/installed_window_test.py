@@ -43,12 +43,13 @@ def program_windows(pid):
 
 
 def descendants(accessible):
-    found = []
+    """Depth first, as they are read: a search that finds what it wants early reads no further
+    (each read is a round trip to the program, slow while the machine is busy)."""
     for index in range(accessible.get_child_count()):
         child = accessible.get_child_at_index(index)
         if child is not None:
-            found += [child] + descendants(child)
-    return found
+            yield child
+            yield from descendants(child)
 
 
 def text_of(accessible):
