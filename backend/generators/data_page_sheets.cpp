@@ -28,7 +28,9 @@ std::string_view data_page_sheets_script() {
 
   // Each long page is measured in three passes over all of them (its own boxes, then its boxes
   // in sheet-sized columns, then the rows it needs), so the layout is computed a few times in all
-  // rather than a few times a page.
+  // rather than a few times a page. A page whose table head and first two rows end above its
+  // first sheet's foot breaks nowhere before them, so its own boxes place the head as the columns
+  // would: only the other pages are laid out in columns.
   const measure = (page) => {
     const table = page.querySelector(":scope > .data-collection-table > table");
     const heading = table && table.parentElement.nextElementSibling;
@@ -41,6 +43,10 @@ std::string_view data_page_sheets_script() {
     const top = px(pageStyle.borderTopWidth) + px(pageStyle.paddingTop);
     const bottom = px(pageStyle.paddingBottom) + px(pageStyle.borderBottomWidth);
     const tableBox = table.parentElement;
+    // Measured from the top of the page's margin, as the columns measure from theirs.
+    const pageTop = page.getBoundingClientRect().top - px(pageStyle.marginTop);
+    const headBox = table.tHead.getBoundingClientRect();
+    const end = sheet.height - (clone ? bottom : 0) - slack;
     return {
       page,
       table,
@@ -48,9 +54,14 @@ std::string_view data_page_sheets_script() {
       tableBox,
       // Where each sheet's content starts and ends; the last sheet ends at the page's usual foot.
       start: (index) => (index === 0 || clone ? top : 0),
-      end: sheet.height - (clone ? bottom : 0) - slack,
+      end,
       lastEnd: Math.min(sheet.height, px(pageStyle.minHeight)) - bottom - slack,
-      head: table.tHead.getBoundingClientRect().height,
+      head: headBox.height,
+      // Where the head ends on the first sheet, when nothing before it breaks.
+      firstSheetAt:
+        rows[1].getBoundingClientRect().bottom - pageTop <= end
+          ? headBox.bottom - pageTop
+          : null,
       pitch: rows[1].getBoundingClientRect().top - rows[0].getBoundingClientRect().top,
       tail:
         box.getBoundingClientRect().bottom -
@@ -110,9 +121,15 @@ std::string_view data_page_sheets_script() {
   const long = [...pages].filter((page) => page.getBoundingClientRect().height > sheet.height);
   for (const page of long) page.classList.add("multi-sheet-page");
   const measured = long.map(measure).filter((found) => found !== null);
-  measured.forEach(wrapInColumns);
-  measured.forEach(placeHead);
-  for (const found of measured) found.columns.replaceWith(found.page);
+  for (const found of measured) {
+    if (found.firstSheetAt === null) continue;
+    found.index = 0;
+    found.at = found.firstSheetAt;
+  }
+  const breaking = measured.filter((found) => found.firstSheetAt === null);
+  breaking.forEach(wrapInColumns);
+  breaking.forEach(placeHead);
+  for (const found of breaking) found.columns.replaceWith(found.page);
   measured.forEach(fillLastSheet);
   return long.length;
 })())js";
