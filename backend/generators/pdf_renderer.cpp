@@ -18,18 +18,14 @@
 #include "common/link_free_folders.h"
 #include "common/out_of_space.h"
 #include "generators/base64.h"
+#include "generators/before_print.h"
 #include "generators/browser_process.h"
-#include "generators/data_page_sheets.h"
-#include "generators/decorative_type.h"
 #include "generators/devtools_pipe.h"
 #include "generators/file_url.h"
 #include "generators/headless_browser.h"
-#include "generators/hyphenation.h"
 #include "generators/pdf_renderer_testing.h"
 #include "generators/private_temp_dir.h"
 #include "generators/resource_policy.h"
-#include "generators/table_whole_words.h"
-#include "generators/tall_block_breaks.h"
 #include "native_runtime.h"
 
 namespace vellora::generators {
@@ -57,48 +53,6 @@ constexpr int kStreamChunkBytes = 4 << 20;
 const std::vector<fs::path> kSystemBrowsers = {"/usr/lib/chromium/chromium-headless-shell",
                                                "/usr/lib/chromium/chromium"};
 const std::vector<std::string> kBrowserProgramNames = {"chromium-headless-shell", "chromium"};
-
-// Run in the page once it has loaded: printing must wait for web fonts and images.
-constexpr std::string_view kWaitForFontsAndImages = R"js(
-(async () => {
-  await document.fonts.ready;
-  await Promise.all(Array.from(document.images,
-      (image) => image.complete ? null : image.decode().catch(() => null)));
-  return true;
-})())js";
-
-// Everything the page needs before it is printed, in one evaluation: each step measures the
-// layout the step before it left, and a step that fails leaves the others to run. Table columns
-// first, then hyphens: each may move a line's break, the heights measured next do not; the data
-// pages after the blocks released before them; the decorative type last, as its pictures take the
-// place of texts that hold no break.
-// Its value is the steps' values in that order.
-std::string before_print_script(const DecorativePictures& decorative_pictures) {
-  static const std::string steps_before_pictures = [] {
-    std::string script =
-        "(async () => {\n"
-        "  const step = async (run) => { try { return await run(); } catch (error) { return "
-        "String(error); } };\n"
-        "  return [";
-    for (const std::string_view expression :
-         {kWaitForFontsAndImages, table_whole_words_script(), line_end_hyphens_script(),
-          tall_block_breaks_script(), data_page_sheets_script()})
-      script.append("\n    await step(() => ").append(expression).append("),");
-    return script;
-  }();
-  return std::string(steps_before_pictures)
-      .append("\n    await step(() => ")
-      .append(decorative_pictures.script())
-      .append("),\n  ];\n})()");
-}
-
-// The before-print steps' values from the evaluation's reply, when it holds them.
-const Json* prepared_steps(const Json& reply) {
-  const auto result = reply.find("result");
-  if (result == reply.end() || !result->is_object()) return nullptr;
-  const auto value = result->find("value");
-  return value != result->end() && value->is_array() ? &*value : nullptr;
-}
 
 // Sets a channel's level, creating the channel on the default logger's outputs when needed.
 void restrict_log_channel(const std::string& name, spdlog::level::level_enum level) {
