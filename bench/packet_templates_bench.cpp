@@ -3,21 +3,28 @@
 // fastest template's, and the ratio of the two. Then a short packet (the template preview's
 // sample project) and the long one, each under the default template and signal_atlas: the export
 // render (render_pdf, the whole call) beside the browser's own print of the same page file by a
-// bare tab of the same headless shell, in alternating rounds, and the ratio of the two.
+// bare tab of the same headless shell, and beside its print of the page as the export prepares
+// it (the page file after the same before-print script, saved), in alternating rounds. Ratios are
+// the medians of each round's ratio, so that a change in the machine's load between rounds
+// reaches both sides alike; the same ratios of the browsers' CPU time stand beside them.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/environment.h"
+#include "generators/before_print.h"
 #include "generators/file_url.h"
 #include "generators/packet_document.h"
 #include "generators/pdf_renderer.h"
+#include "generators/pdf_renderer_testing.h"
 #include "generators/private_temp_dir.h"
 #include "packet_stress_project.h"
+#include "process_tree_cpu.h"
 #include "raw_print.h"
 #include "services/app_settings.h"
 #include "services/library_files.h"
@@ -35,7 +42,7 @@ using namespace vellora;
 constexpr const char* kTheme = "teacher_friendly";
 constexpr int kWarmUps = 1;
 constexpr int kRounds = 5;
-constexpr int kRawRounds = 7;
+constexpr int kRawRounds = 11;
 constexpr const char* kDefaultTemplate = "modern_professional";
 constexpr const char* kSignalTemplate = "signal_atlas";
 
@@ -75,13 +82,59 @@ std::string page_with_base(const std::string& html, const fs::path& base_folder)
              : html.substr(0, at + head.size()) + base + html.substr(at + head.size());
 }
 
+// This process's CPU time: the renderer's own share of an export, the reader's of a raw print.
+double own_cpu_ms() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Wall and CPU time of one call, the CPU time that of this process and the browser's tree.
+struct Cost {
+  double wall_ms = 0;
+  double cpu_ms = 0;
+};
+
+template <typename Call>
+Cost cost_of(pid_t browser, Call&& call) {
+  const auto start = Clock::now();
+  const double cpu_start = own_cpu_ms() + bench::process_tree_cpu_ms(browser);
+  call();
+  return {milliseconds_since(start),
+          own_cpu_ms() + bench::process_tree_cpu_ms(browser) - cpu_start};
+}
+
 struct ExportBesideRaw {
   std::string name;
   std::string html;
-  std::vector<double> exports;
-  std::vector<double> raw_prints;
+  std::vector<Cost> exports;
+  std::vector<Cost> raw_prints;
+  std::vector<Cost> prepared_prints;
   std::size_t sheets = 0;
 };
+
+// The median of each round's ratio of one measure.
+template <typename Measure>
+double paired_ratio(const std::vector<Cost>& tops, const std::vector<Cost>& bottoms,
+                    Measure measure) {
+  std::vector<double> ratios;
+  for (std::size_t round = 0; round < tops.size(); ++round)
+    ratios.push_back(measure(tops[round]) / measure(bottoms[round]));
+  return median(ratios);
+}
+
+double wall(const Cost& cost) {
+  return cost.wall_ms;
+}
+double cpu(const Cost& cost) {
+  return cost.cpu_ms;
+}
+
+double median_of(const std::vector<Cost>& costs, double (*measure)(const Cost&)) {
+  std::vector<double> values;
+  for (const Cost& cost : costs) values.push_back(measure(cost));
+  return median(values);
+}
 
 int measure_templates() {
   testing::TempDir root;
@@ -161,44 +214,62 @@ int measure_templates() {
                                                    .base_folder = settings.paths.app_data_dir}),
            .exports = {},
            .raw_prints = {},
+           .prepared_prints = {},
            .sheets = 0});
     }
   }
   bench::RawPrinter raw(settings.paths.builtin_assets_dir() / "fonts", settings.paths.temp_dir);
   std::vector<std::unique_ptr<generators::PrivateTempFile>> pages;
+  std::vector<std::unique_ptr<generators::PrivateTempFile>> prepared_pages;
+  const generators::DecorativePictures no_pictures_yet;
   for (ExportBesideRaw& pair : pairs) {
+    const std::string number = std::to_string(pages.size());
     pages.push_back(std::make_unique<generators::PrivateTempFile>(
-        raw.pages_dir() / ("raw-" + std::to_string(pages.size()) + ".html"),
+        raw.pages_dir() / ("raw-" + number + ".html"),
         page_with_base(pair.html, settings.paths.app_data_dir)));
+    prepared_pages.push_back(std::make_unique<generators::PrivateTempFile>(
+        raw.pages_dir() / ("prepared-" + number + ".html"),
+        raw.prepared_page(pages.back()->path(), generators::before_print_script(no_pictures_yet))));
   }
   for (int round = 0; round <= kRawRounds; ++round) {
     for (std::size_t index = 0; index < pairs.size(); ++index) {
       ExportBesideRaw& pair = pairs[index];
-      const auto start = Clock::now();
-      const std::string pdf =
-          generators::render_pdf({.html = pair.html,
-                                  .base_url = settings.paths.app_data_dir.string(),
-                                  .extra_allowed_paths = {}});
-      const double exported = milliseconds_since(start);
-      const double printed = raw.print(pages[index]->path()).whole_ms;
+      std::string pdf;
+      const Cost exported = cost_of(generators::testing::browser_pid().value_or(0), [&] {
+        pdf = generators::render_pdf({.html = pair.html,
+                                      .base_url = settings.paths.app_data_dir.string(),
+                                      .extra_allowed_paths = {}});
+      });
+      const Cost printed = cost_of(raw.browser_pid(), [&] { raw.print(pages[index]->path()); });
+      const Cost prepared =
+          cost_of(raw.browser_pid(), [&] { raw.print(prepared_pages[index]->path()); });
       if (round == 0) {  // the warm-up
         pair.sheets = sheet_count(pdf);
         continue;
       }
       pair.exports.push_back(exported);
       pair.raw_prints.push_back(printed);
+      pair.prepared_prints.push_back(prepared);
     }
   }
   generators::shutdown_renderer();
   std::printf(
       "  export render beside the raw print of the same page file (navigate, load, fonts, print;\n"
-      "  a bare tab of the same headless shell), alternating, median of %d:\n",
+      "  a bare tab of the same headless shell) and beside its raw print of the prepared page,\n"
+      "  alternating, %d rounds; medians, ratios the median of each round's:\n",
       kRawRounds);
   for (const ExportBesideRaw& pair : pairs) {
     std::printf(
-        "    %-36s %3zu sheets  export %7.1f ms  raw print %7.1f ms  %5.2f x the raw print\n",
-        pair.name.c_str(), pair.sheets, median(pair.exports), median(pair.raw_prints),
-        median(pair.exports) / median(pair.raw_prints));
+        "    %-36s %3zu sheets  export %7.1f ms  raw print %7.1f ms  %5.2f x the raw print"
+        " (CPU %5.2f x)\n"
+        "    %-36s             prepared page's raw print %7.1f ms; export %5.2f x it"
+        " (CPU %5.2f x), it %5.2f x the raw print\n",
+        pair.name.c_str(), pair.sheets, median_of(pair.exports, wall),
+        median_of(pair.raw_prints, wall), paired_ratio(pair.exports, pair.raw_prints, wall),
+        paired_ratio(pair.exports, pair.raw_prints, cpu), "", median_of(pair.prepared_prints, wall),
+        paired_ratio(pair.exports, pair.prepared_prints, wall),
+        paired_ratio(pair.exports, pair.prepared_prints, cpu),
+        paired_ratio(pair.prepared_prints, pair.raw_prints, wall));
   }
   return 0;
 }

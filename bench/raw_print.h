@@ -34,30 +34,32 @@ class RawPrinter {
   // Where page files go: the browser may read them.
   const std::filesystem::path& pages_dir() const { return browser_.pages_dir(); }
 
+  pid_t browser_pid() const { return browser_.pid(); }
+
+  // The page as it stands after `script` has run in it, serialized: printed raw, it shows what a
+  // print of the prepared page costs without the preparing.
+  std::string prepared_page(const std::filesystem::path& page, const std::string& script) {
+    generators::DevToolsSession& session = *tab_->session;
+    const auto deadline = Clock::now() + kCallLimit;
+    load(page, deadline);
+    session.call("Runtime.evaluate", {{"expression", script}, {"awaitPromise", true}}, deadline,
+                 continue_requests());
+    const nlohmann::json serialized =
+        session.call("Runtime.evaluate",
+                     {{"expression", "'<!doctype html>' + document.documentElement.outerHTML"},
+                      {"returnByValue", true}},
+                     deadline, continue_requests());
+    return serialized.at("result").at("value").get<std::string>();
+  }
+
   Times print(const std::filesystem::path& page) {
     generators::DevToolsSession& session = *tab_->session;
-    bool loaded = false;
-    const generators::DevToolsSession::EventHandler on_event = [&](const nlohmann::json& event) {
-      const std::string method = event.value("method", std::string());
-      if (method == "Fetch.requestPaused") {
-        session.send("Fetch.continueRequest", {{"requestId", event["params"]["requestId"]}});
-      } else if (method == "Page.loadEventFired") {
-        loaded = true;
-      }
-    };
     const auto whole_start = Clock::now();
     const auto deadline = whole_start + kCallLimit;
-    session.call("Page.navigate", {{"url", generators::file_url_from_path(page)}}, deadline,
-                 on_event);
-    if (!loaded) {
-      session.wait_for_event(deadline, [&](const nlohmann::json& event) {
-        on_event(event);
-        return loaded;
-      });
-    }
+    load(page, deadline);
     session.call("Runtime.evaluate",
                  {{"expression", "document.fonts.ready.then(() => true)"}, {"awaitPromise", true}},
-                 deadline, on_event);
+                 deadline, continue_requests());
     // The PDF comes back as a stream, as the renderer takes it.
     const auto print_start = Clock::now();
     const nlohmann::json printed = session.call("Page.printToPDF",
@@ -65,12 +67,12 @@ class RawPrinter {
                                                  {"preferCSSPageSize", true},
                                                  {"displayHeaderFooter", false},
                                                  {"transferMode", "ReturnAsStream"}},
-                                                deadline, on_event);
+                                                deadline, continue_requests());
     const std::string stream = printed.at("stream").get<std::string>();
-    while (
-        !session
-             .call("IO.read", {{"handle", stream}, {"size", kStreamChunkBytes}}, deadline, on_event)
-             .value("eof", true)) {
+    while (!session
+                .call("IO.read", {{"handle", stream}, {"size", kStreamChunkBytes}}, deadline,
+                      continue_requests())
+                .value("eof", true)) {
     }
     session.send("IO.close", {{"handle", stream}});
     return {milliseconds_since(print_start), milliseconds_since(whole_start)};
@@ -84,6 +86,31 @@ class RawPrinter {
 
   static double milliseconds_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  }
+
+  // Every request the tab pauses goes on: the bare print applies no policy.
+  generators::DevToolsSession::EventHandler continue_requests() {
+    return [this](const nlohmann::json& event) {
+      if (event.value("method", std::string()) == "Fetch.requestPaused")
+        tab_->session->send("Fetch.continueRequest", {{"requestId", event["params"]["requestId"]}});
+    };
+  }
+
+  void load(const std::filesystem::path& page, Clock::time_point deadline) {
+    generators::DevToolsSession& session = *tab_->session;
+    bool loaded = false;
+    const generators::DevToolsSession::EventHandler on_event = [&](const nlohmann::json& event) {
+      continue_requests()(event);
+      if (event.value("method", std::string()) == "Page.loadEventFired") loaded = true;
+    };
+    session.call("Page.navigate", {{"url", generators::file_url_from_path(page)}}, deadline,
+                 on_event);
+    if (!loaded) {
+      session.wait_for_event(deadline, [&](const nlohmann::json& event) {
+        on_event(event);
+        return loaded;
+      });
+    }
   }
 
   generators::ProcessLauncher launcher_;
