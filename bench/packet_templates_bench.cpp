@@ -1,12 +1,13 @@
 // Packet renders side by side in one run. The export render of one long packet (the packet
-// tests' stress project, 30 sheets) under every template: each template's warm median beside the
-// fastest template's, and the ratio of the two. Then a short packet (the template preview's
-// sample project) and the long one, each under the default template and signal_atlas: the export
-// render (render_pdf, the whole call) beside the browser's own print of the same page file by a
-// bare tab of the same headless shell, and beside its print of the page as the export prepares
-// it (the page file after the same before-print script, saved), in alternating rounds. Ratios are
-// the medians of each round's ratio, so that a change in the machine's load between rounds
-// reaches both sides alike; the same ratios of the browsers' CPU time stand beside them.
+// tests' stress project, 30 sheets) under every template, in alternating rounds: each template's
+// warm median beside the fastest template's, and the median of the rounds' ratios of the two.
+// Then a short packet (the template preview's sample project) and the long one, each under the
+// default template and signal_atlas: the export render (render_pdf, the whole call) beside the
+// browser's own print of the same page file by a bare tab of the same headless shell, and beside
+// its print of the page as the export prepares it (the page file after the same before-print
+// script, saved), in alternating rounds. Ratios are the medians of each round's ratio, so that a
+// change in the machine's load between rounds reaches both sides alike; the same ratios of the
+// browsers' CPU time stand beside them.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,7 +42,7 @@ using namespace vellora;
 
 constexpr const char* kTheme = "teacher_friendly";
 constexpr int kWarmUps = 1;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr int kRawRounds = 11;
 constexpr const char* kDefaultTemplate = "modern_professional";
 constexpr const char* kSignalTemplate = "signal_atlas";
@@ -184,15 +185,18 @@ int measure_templates() {
   const auto fastest = std::min_element(
       packets.begin(), packets.end(),
       [](const auto& a, const auto& b) { return median(a.times) < median(b.times); });
-  const double best = median(fastest->times);
   std::printf(
-      "  stress packet render per template (median of %d, warm), beside the fastest (%s):\n",
+      "  stress packet render per template (median of %d, warm), beside the fastest (%s; the\n"
+      "  ratio is the median of each round's):\n",
       kRounds, fastest->template_id.c_str());
   for (const Packet& packet : packets) {
     const auto [low, high] = std::minmax_element(packet.times.begin(), packet.times.end());
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < packet.times.size(); ++round)
+      ratios.push_back(packet.times[round] / fastest->times[round]);
     std::printf("    %-22s %7.1f ms (%6.1f to %6.1f)  %5.2f x the fastest  %7zu KB PDF\n",
-                packet.template_id.c_str(), median(packet.times), *low, *high,
-                median(packet.times) / best, packet.pdf_bytes / 1024);
+                packet.template_id.c_str(), median(packet.times), *low, *high, median(ratios),
+                packet.pdf_bytes / 1024);
   }
 
   // Export render beside the raw print of the same page file, the short and the long packet.
