@@ -118,6 +118,15 @@ HttpAnswer template_preview(BackendOnDisk& run) {
   return run.call("POST", "/template-library/preview", json{{"base_template_id", "field_notes"}});
 }
 
+// What most cases send: the preview, and the preview again once the small disk is emptied.
+HttpAnswer preview(BackendOnDisk& run, const fs::path&) {
+  return template_preview(run);
+}
+HttpAnswer preview_once_emptied(BackendOnDisk& run, const fs::path&) {
+  run.empty_small_disk();
+  return template_preview(run);
+}
+
 // Replaces `folder` by a link to `target` (a folder outside the data folder), or undoes that.
 void plant_link(const fs::path& folder, const fs::path& target) {
   fs::create_directories(folder);
@@ -149,7 +158,7 @@ TEST(ExportFailureSentences, EachCauseSaysWhatIsWrong) {
       {.cause = "a link in the temporary folder's place",
        .before_start = [](const fs::path& data,
                           const fs::path& outside) { plant_link(data / "temp", outside); },
-       .refused = [](BackendOnDisk& run, const fs::path&) { return template_preview(run); },
+       .refused = preview,
        .again =
            [](BackendOnDisk& run, const fs::path&) {
              remove_link(run.data() / "temp");
@@ -160,12 +169,8 @@ TEST(ExportFailureSentences, EachCauseSaysWhatIsWrong) {
       {.cause = "a temporary folder full before the renderer starts",
        .needs_mounts = true,
        .disk = BackendOnDisk::SmallDisk{"temp", "64m", true},
-       .refused = [](BackendOnDisk& run, const fs::path&) { return template_preview(run); },
-       .again =
-           [](BackendOnDisk& run, const fs::path&) {
-             run.empty_small_disk();
-             return template_preview(run);
-           },
+       .refused = preview,
+       .again = preview_once_emptied,
        .status = 503,
        .detail = kDiskFullSentence},
       {.cause = "a temporary folder that fills after the renderer started",
@@ -177,11 +182,7 @@ TEST(ExportFailureSentences, EachCauseSaysWhatIsWrong) {
              run.fill_small_disk();
              return template_preview(run);
            },
-       .again =
-           [](BackendOnDisk& run, const fs::path&) {
-             run.empty_small_disk();
-             return template_preview(run);
-           },
+       .again = preview_once_emptied,
        .status = 503,
        .detail = kDiskFullSentence},
       {.cause = "an export folder that fills after the renderer started",
@@ -207,14 +208,14 @@ TEST(ExportFailureSentences, EachCauseSaysWhatIsWrong) {
       {.cause = "a full temporary folder of the browser's own",
        .needs_mounts = true,
        .disk = BackendOnDisk::SmallDisk{"browser-temp", "8m", true, true},
-       .refused = [](BackendOnDisk& run, const fs::path&) { return template_preview(run); },
+       .refused = preview,
        .status = 200},
       // Room for the renderer's own files, and a browser that ends at once.
       {.cause = "a browser that cannot start on a disk with 12 MB free",
        .needs_mounts = true,
        .disk = BackendOnDisk::SmallDisk{"temp", "12m"},
        .browser = "/bin/false",
-       .refused = [](BackendOnDisk& run, const fs::path&) { return template_preview(run); },
+       .refused = preview,
        .status = 503,
        .detail = kUnavailableSentence},
   };
