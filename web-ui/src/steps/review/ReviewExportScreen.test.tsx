@@ -126,6 +126,26 @@ async function openScreen(detail = project()) {
 
 const button = (name: string) => screen.getByRole("button", { name });
 
+// Ticks "3-hole-punch compatible" on a screen inside a step frame whose drafts are kept under
+// `saveKey`, finds what that screen then says, closes it and opens the screen again.
+async function tickPunchThenReopen(saveKey: string, firstScreenSays: string) {
+  const inFrame = () => (
+    <StepFrameContext.Provider value={{ saveKey, report: vi.fn() }}>
+      <ReviewExportScreen project={project()} onProjectUpdate={vi.fn()} onBack={vi.fn()} />
+    </StepFrameContext.Provider>
+  );
+  const first = render(inFrame());
+  await during(() => {
+    fireEvent.click(screen.getByRole("checkbox", { name: "3-hole-punch compatible" }));
+  });
+  await during(() => undefined);
+  screen.getByText(firstScreenSays);
+  first.unmount();
+
+  render(inFrame());
+  await during(() => undefined);
+}
+
 // Runs an action and lets the promises it starts settle.
 async function during(action: () => void) {
   await act(() => {
@@ -307,21 +327,7 @@ describe("a choice the backend refused", () => {
     const save = vi
       .spyOn(ApiClient, "saveExportSettings")
       .mockRejectedValueOnce(new ApiError(refusal, 422));
-    const inFrame = () => (
-      <StepFrameContext.Provider value={{ saveKey: "p1/review-refused", report: vi.fn() }}>
-        <ReviewExportScreen project={project()} onProjectUpdate={vi.fn()} onBack={vi.fn()} />
-      </StepFrameContext.Provider>
-    );
-    const first = render(inFrame());
-    await during(() => {
-      fireEvent.click(screen.getByRole("checkbox", { name: "3-hole-punch compatible" }));
-    });
-    await during(() => undefined);
-    screen.getByText(refusal);
-    first.unmount();
-
-    render(inFrame());
-    await during(() => undefined);
+    await tickPunchThenReopen("p1/review-refused", refusal);
     expect(
       screen.getByRole<HTMLInputElement>("checkbox", { name: "3-hole-punch compatible" }).checked,
     ).toBe(false);
@@ -336,21 +342,7 @@ describe("a choice made while the backend is down", () => {
       .spyOn(ApiClient, "saveExportSettings")
       .mockRejectedValueOnce(new BackendUnreachableError())
       .mockResolvedValueOnce(project());
-    const inFrame = () => (
-      <StepFrameContext.Provider value={{ saveKey: "p1/review", report: vi.fn() }}>
-        <ReviewExportScreen project={project()} onProjectUpdate={vi.fn()} onBack={vi.fn()} />
-      </StepFrameContext.Provider>
-    );
-    const first = render(inFrame());
-    await during(() => {
-      fireEvent.click(screen.getByRole("checkbox", { name: "3-hole-punch compatible" }));
-    });
-    await during(() => undefined);
-    screen.getByText(STEP_SAVE_UNANSWERED);
-    first.unmount();
-
-    render(inFrame());
-    await during(() => undefined);
+    await tickPunchThenReopen("p1/review", STEP_SAVE_UNANSWERED);
     await during(() => undefined);
     expect(
       screen.getByRole<HTMLInputElement>("checkbox", { name: "3-hole-punch compatible" }).checked,
