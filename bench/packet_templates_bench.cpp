@@ -114,13 +114,11 @@ struct ExportBesideRaw {
   std::size_t sheets = 0;
 };
 
-// The median of each round's ratio of one measure.
-template <typename Measure>
-double paired_ratio(const std::vector<Cost>& tops, const std::vector<Cost>& bottoms,
-                    Measure measure) {
+// The median of each round's ratio.
+double median_ratio(const std::vector<double>& tops, const std::vector<double>& bottoms) {
   std::vector<double> ratios;
   for (std::size_t round = 0; round < tops.size(); ++round)
-    ratios.push_back(measure(tops[round]) / measure(bottoms[round]));
+    ratios.push_back(tops[round] / bottoms[round]);
   return median(ratios);
 }
 
@@ -131,10 +129,19 @@ double cpu(const Cost& cost) {
   return cost.cpu_ms;
 }
 
-double median_of(const std::vector<Cost>& costs, double (*measure)(const Cost&)) {
+std::vector<double> each(const std::vector<Cost>& costs, double (*measure)(const Cost&)) {
   std::vector<double> values;
   for (const Cost& cost : costs) values.push_back(measure(cost));
-  return median(values);
+  return values;
+}
+
+double median_of(const std::vector<Cost>& costs, double (*measure)(const Cost&)) {
+  return median(each(costs, measure));
+}
+
+double paired_ratio(const std::vector<Cost>& tops, const std::vector<Cost>& bottoms,
+                    double (*measure)(const Cost&)) {
+  return median_ratio(each(tops, measure), each(bottoms, measure));
 }
 
 int measure_templates() {
@@ -191,12 +198,9 @@ int measure_templates() {
       kRounds, fastest->template_id.c_str());
   for (const Packet& packet : packets) {
     const auto [low, high] = std::minmax_element(packet.times.begin(), packet.times.end());
-    std::vector<double> ratios;
-    for (std::size_t round = 0; round < packet.times.size(); ++round)
-      ratios.push_back(packet.times[round] / fastest->times[round]);
     std::printf("    %-22s %7.1f ms (%6.1f to %6.1f)  %5.2f x the fastest  %7zu KB PDF\n",
-                packet.template_id.c_str(), median(packet.times), *low, *high, median(ratios),
-                packet.pdf_bytes / 1024);
+                packet.template_id.c_str(), median(packet.times), *low, *high,
+                median_ratio(packet.times, fastest->times), packet.pdf_bytes / 1024);
   }
 
   // Export render beside the raw print of the same page file, the short and the long packet.

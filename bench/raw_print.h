@@ -99,8 +99,9 @@ class RawPrinter {
   void load(const std::filesystem::path& page, Clock::time_point deadline) {
     generators::DevToolsSession& session = *tab_->session;
     bool loaded = false;
+    const generators::DevToolsSession::EventHandler continue_request = continue_requests();
     const generators::DevToolsSession::EventHandler on_event = [&](const nlohmann::json& event) {
-      continue_requests()(event);
+      continue_request(event);
       if (event.value("method", std::string()) == "Page.loadEventFired") loaded = true;
     };
     session.call("Page.navigate", {{"url", generators::file_url_from_path(page)}}, deadline,
