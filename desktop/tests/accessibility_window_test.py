@@ -5,9 +5,9 @@ focus after the first start's dialog, the save status said through an element ad
 region, every visible text of a project card and of the step frame in the tree, lists kept as
 lists, and controls named apart. The tree of each screen is written to the work folder.
 
-Run inside a private network namespace (unshare -n) and a private session bus (dbus-run-session),
-which starts the accessibility bus when the window asks for it; only this window has its
-accessibility on."""
+Run inside a private network namespace (unshare -n) and a private session bus with a runtime
+folder of its own (private_session_bus.sh), which starts the accessibility bus when the window
+asks for it; only this window has its accessibility on."""
 
 import json
 import os

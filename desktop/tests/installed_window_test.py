@@ -3,8 +3,9 @@ packaged form: the backend then writes its standard error into the sidecar log i
 of it comes through the program's pipe. A backend that cannot start there must still say why in
 the startup error box, whose text is read from the window's accessibility tree over AT-SPI.
 
-Run inside a private network namespace (unshare -n) and a private session bus (dbus-run-session),
-which starts the accessibility bus when the program asks for it."""
+Run inside a private network namespace (unshare -n) and a private session bus with a runtime
+folder of its own (private_session_bus.sh), which starts the accessibility bus when the program
+asks for it."""
 
 import os
 import subprocess
