@@ -119,6 +119,17 @@ describe("JSON requests", () => {
     stopWatching();
   });
 
+  it("takes the desktop program's word told before the page listened", async () => {
+    window.velloraToldEvents = [BACKEND_STOPPED_EVENT];
+    const stopWatching = watchBackendStopped();
+    delete window.velloraToldEvents;
+    fetchMock.mockRejectedValueOnce(new TypeError("Load failed"));
+    await expect(ApiClient.listPalettes()).rejects.toThrow(BACKEND_STOPPED);
+    answerWith(answer(200, {}));
+    await ApiClient.health();
+    stopWatching();
+  });
+
   it("sends requests that outlive a page being left, within the browser's limit", async () => {
     const small = { text: "a" };
     const large = "x".repeat(70 * 1024);

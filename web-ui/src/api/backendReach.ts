@@ -19,12 +19,23 @@ function setStopped(next: boolean) {
   for (const listener of listeners) listener();
 }
 
-/** Listens for the desktop program's word; called once when the page starts. */
+declare global {
+  interface Window {
+    /**
+     * The events the desktop program dispatched on this document, kept by its own script: its
+     * word can come while the document is still parsed, before this module listens.
+     */
+    velloraToldEvents?: string[];
+  }
+}
+
+/** Listens for the desktop program's word, and takes it if it came first; called once when the page starts. */
 export function watchBackendStopped(): () => void {
   const onStopped = () => {
     setStopped(true);
   };
   window.addEventListener(BACKEND_STOPPED_EVENT, onStopped);
+  if (window.velloraToldEvents?.includes(BACKEND_STOPPED_EVENT)) onStopped();
   return () => {
     window.removeEventListener(BACKEND_STOPPED_EVENT, onStopped);
   };
