@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,15 +21,11 @@ struct WindowLink::Shared {
   // The load's end can be signalled while the document is still parsed, before the page's own
   // script listens, so the event is also kept in the document for the page to find.
   void dispatch(const std::string& event_name) const {
-    static constexpr std::string_view kMark = "@EVENT@";
-    std::string script(
-        "{ const told = (window.velloraToldEvents = window.velloraToldEvents || []);"
-        " if (!told.includes(@EVENT@)) told.push(@EVENT@);"
-        " window.dispatchEvent(new CustomEvent(@EVENT@)); }");
-    const std::string name = nlohmann::json(event_name).dump();
-    for (std::size_t at = script.find(kMark); at != std::string::npos;
-         at = script.find(kMark, at + name.size()))
-      script.replace(at, kMark.size(), name);
+    const std::string script =
+        "{ const name = " + nlohmann::json(event_name).dump() +
+        "; const told = (window.velloraToldEvents = window.velloraToldEvents || []);"
+        " if (!told.includes(name)) told.push(name);"
+        " window.dispatchEvent(new CustomEvent(name)); }";
     webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
                                         nullptr, nullptr);
   }
