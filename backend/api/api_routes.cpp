@@ -9,16 +9,36 @@
 #include "api/openapi.h"
 #include "api/route_table.h"
 #include "api/router.h"
+#include "api/write_actions.h"
 #include "schemas/record.h"
 #include "settings.h"
 
 namespace vellora::api {
 namespace {
 
+// The name of the row's write; a route that writes without one, or a name for a route that does
+// not write, is a programming error caught at start-up.
+std::string write_action_of(const RouteRow& row) {
+  const auto found = std::ranges::find_if(WRITE_ACTIONS, [&](const WriteAction& write) {
+    return write.method == row.method && write.path == row.path;
+  });
+  const bool writes = row.method != "GET";
+  if (writes != (found != WRITE_ACTIONS.end())) {
+    throw std::logic_error("The write actions " + std::string(writes ? "miss " : "wrongly list ") +
+                           std::string(row.method) + " " + std::string(row.path));
+  }
+  return writes ? std::string(found->action) : std::string();
+}
+
 // Adds the routes in the order of the route table; a route that the table does not list is a
 // programming error caught at start-up.
 void mount_in_table_order(Router& router, std::vector<Route> routes,
                           const std::string& projects_prefix) {
+  static_assert(
+      WRITE_ACTIONS.size() ==
+          static_cast<std::size_t>(std::ranges::count_if(
+              PROJECT_ROUTE_TABLE, [](const RouteRow& row) { return row.method != "GET"; })),
+      "every write of the route table, and only those, has its write action");
   for (const RouteRow& row : PROJECT_ROUTE_TABLE) {
     const std::string path = projects_prefix + std::string(row.path);
     const auto found = std::find_if(routes.begin(), routes.end(), [&](const Route& route) {
@@ -30,6 +50,7 @@ void mount_in_table_order(Router& router, std::vector<Route> routes,
                              " " + found->path);
     }
     found->body = row.body;
+    found->write_action = write_action_of(row);
     for (const int status : row.failures) {
       if (status != 0) found->failure_statuses.push_back(status);
     }

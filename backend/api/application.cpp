@@ -11,6 +11,7 @@
 #include "api/router.h"
 #include "common/link_free_folders.h"
 #include "common/logging.h"
+#include "database/disk_full.h"
 #include "database/engine.h"
 #include "schemas/validation_error.h"
 #include "services/api_error.h"
@@ -130,7 +131,15 @@ HttpResponse Application::dispatch(HttpRequest& request) const {
   RequestContext context(request, session ? &*session : nullptr);
   // Each library file is checked once per request, however often the answer resolves from it.
   const services::LibraryFiles::ReadScope library_view(library_);
-  return route.handler(context);
+  try {
+    return route.handler(context);
+  } catch (const std::exception& failure) {
+    // Asked while the session still holds the connection that knows an I/O error's cause.
+    if (!route.write_action.empty() &&
+        database::is_disk_full(failure, session ? &*session : nullptr))
+      throw services::disk_full_refusal(route.write_action);
+    throw;
+  }
 }
 
 }  // namespace vellora::api

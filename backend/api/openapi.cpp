@@ -6,6 +6,7 @@
 #include <set>
 
 #include "api/body_limits.h"
+#include "services/api_error.h"
 #include "text/ascii.h"
 
 namespace vellora::api {
@@ -156,6 +157,19 @@ nlohmann::json too_large_response(const Route& route) {
   return sentence_response("The request body is over this route's limit of " + limit + ".");
 }
 
+// A write that meets a full disk keeps nothing of itself and says so in the sentence of its action;
+// a route that renders may also find the PDF renderer unavailable.
+nlohmann::json unavailable_response(const Route& route) {
+  const std::string disk_full =
+      "the disk is full: nothing of the request is kept, the sentence "
+      "reads \"" +
+      services::disk_full_refusal(route.write_action).detail() +
+      "\", and the same request succeeds once there is room";
+  if (!lists_status(route, kServiceUnavailable)) return sentence_response("The " + disk_full + ".");
+  return sentence_response("The PDF renderer is unavailable (the sentence says so), or " +
+                           disk_full + ".");
+}
+
 nlohmann::json responses_of(const Route& route, bool has_parameters) {
   const RouteDoc& doc = route.doc;
   nlohmann::json success = {{"description", "Successful Response"}};
@@ -174,10 +188,8 @@ nlohmann::json responses_of(const Route& route, bool has_parameters) {
   }
   if (has_parameters || !doc.body_schema.is_null() || lists_status(route, kUnprocessable))
     responses[std::to_string(kUnprocessable)] = validation_response(route);
-  if (lists_status(route, kServiceUnavailable)) {
-    responses[std::to_string(kServiceUnavailable)] = sentence_response(
-        "The PDF renderer is unavailable, or the disk is full; the sentence says which.");
-  }
+  if (lists_status(route, kServiceUnavailable) || !route.write_action.empty())
+    responses[std::to_string(kServiceUnavailable)] = unavailable_response(route);
   responses[std::to_string(kPayloadTooLarge)] = too_large_response(route);
   responses["403"] = {{"$ref", std::string("#/components/responses/") + kForbiddenResponse}};
   responses[std::to_string(kInternalError)] = {

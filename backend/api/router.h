@@ -56,6 +56,9 @@ struct Route {
   BodySize body = BodySize::none;  // set from the route table when mounted
   // The statuses the operation refuses with, each with a `detail` sentence (from the route table).
   std::vector<int> failure_statuses;
+  // What the route's write is called in its answer to a full disk (503); empty for a route that
+  // writes nothing.
+  std::string write_action;
   std::function<HttpResponse(RequestContext&)> handler;
   RouteDoc doc;
 };

@@ -6,6 +6,7 @@
 
 #include "database/connection.h"
 #include "database/connection_pool.h"
+#include "database/disk_full.h"
 #include "database/session.h"
 
 namespace vellora::database::detail {
@@ -124,6 +125,12 @@ void CommitQueue::lead(Session& session) noexcept {
     } catch (...) {
       group_failure = std::current_exception();
     }
+  }
+  // A waiter's own session never sees the connection that failed, so a full disk is named here,
+  // while the connection still holds the system error.
+  if (const Connection* connection = session.current_connection(); connection != nullptr) {
+    group_failure = noting_disk_full(group_failure, *connection);
+    for (Waiter* waiter : group) waiter->failure = noting_disk_full(waiter->failure, *connection);
   }
   // Rolled back, when not committed, before anyone hears of the outcome.
   transaction.reset();

@@ -71,6 +71,8 @@ class Session {
   // The session's connection, opened on first use; throws SQLite::Exception when the database
   // cannot be opened.
   Connection& connection();
+  // The connection the session holds now, or null: never opens one.
+  const Connection* current_connection() const noexcept { return connection_.get(); }
 
   // A deferred transaction: it takes the write lock at its first write. Meant for reads; a
   // transaction that reads and then writes can fail with "database is locked" when another writer

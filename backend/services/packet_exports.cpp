@@ -54,9 +54,7 @@ constexpr std::string_view kTemplatePreviewPunchMode = "one_sided";
 // A ZIP's packets render at most this many at once: the renderer's pool of tabs.
 constexpr std::size_t kSideBySideRenders = 4;
 constexpr int kServiceUnavailable = 503;
-constexpr const char* kDiskFullMessage =
-    "The export could not be finished because the disk is full. Free some disk space and retry "
-    "the export.";
+constexpr std::string_view kExportAction = "export";
 
 // An export or preview that runs out of room at any step (the renderer's folder and page file,
 // the export folder and file) says so; any other failure passes unchanged.
@@ -65,7 +63,7 @@ auto saying_when_the_disk_is_full(Work&& work) -> decltype(work()) {
   try {
     return work();
   } catch (const std::exception& failure) {
-    if (is_out_of_space(failure)) throw services::ApiError(kServiceUnavailable, kDiskFullMessage);
+    if (is_out_of_space(failure)) throw services::disk_full_refusal(kExportAction);
     throw;
   }
 }
