@@ -161,13 +161,12 @@ nlohmann::json too_large_response(const Route& route) {
 // a route that renders may also find the PDF renderer unavailable.
 nlohmann::json unavailable_response(const Route& route) {
   const std::string disk_full =
-      "the disk is full: nothing of the request is kept, the sentence "
-      "reads \"" +
+      "disk is full: nothing of the request is kept, the sentence reads \"" +
       services::disk_full_refusal(route.write_action).detail() +
-      "\", and the same request succeeds once there is room";
-  if (!lists_status(route, kServiceUnavailable)) return sentence_response("The " + disk_full + ".");
-  return sentence_response("The PDF renderer is unavailable (the sentence says so), or " +
-                           disk_full + ".");
+      "\", and the same request succeeds once there is room.";
+  if (!lists_status(route, kServiceUnavailable)) return sentence_response("The " + disk_full);
+  return sentence_response("The PDF renderer is unavailable (the sentence says so), or the " +
+                           disk_full);
 }
 
 nlohmann::json responses_of(const Route& route, bool has_parameters) {

@@ -2,11 +2,9 @@
 // Whether a failed write met a full disk. SQLite says so with SQLITE_FULL, or with an I/O error (a
 // write, sync or growth of its shared-memory file that failed) whose system error was ENOSPC or
 // EDQUOT; that system error is known only to the connection the failure happened on.
-#include <exception>
+#include <SQLiteCpp/Database.h>
 
-namespace SQLite {
-class Database;
-}
+#include <exception>
 
 namespace vellora::database {
 

@@ -27,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr const char* kPrefix = "/api/v1/projects";
 constexpr const char* kLinkSentence =
     "A symbolic link or another file stands where the program keeps its own folders and files";
 constexpr const char* kDiskFullSentence =
