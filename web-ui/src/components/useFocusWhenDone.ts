@@ -8,17 +8,21 @@ import { focusLost, takesFocus } from "./focusTargets";
  * the focus went to another control in the meantime.
  */
 export function useFocusWhenDone(running: boolean): (elementId: string) => void {
-  const target = useRef("");
+  const pending = useRef<{ elementId: string; from: Element | null } | null>(null);
   useLayoutEffect(() => {
-    if (running || !target.current) return;
-    const element = document.getElementById(target.current);
-    target.current = "";
+    const request = pending.current;
+    if (running || request === null) return;
+    pending.current = null;
+    const element = document.getElementById(request.elementId);
     const active = document.activeElement;
-    const stranded = focusLost() || (active instanceof HTMLElement && !takesFocus(active));
+    const stranded =
+      active === request.from ||
+      focusLost() ||
+      (active instanceof HTMLElement && !takesFocus(active));
     // The element was just brought into view by its own part; focusing scrolls nothing more.
     if (element && takesFocus(element) && stranded) element.focus({ preventScroll: true });
   }, [running]);
   return useCallback((elementId: string) => {
-    target.current = elementId;
+    pending.current = { elementId, from: document.activeElement };
   }, []);
 }
