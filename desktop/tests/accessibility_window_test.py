@@ -2,8 +2,8 @@
 tree and events over AT-SPI, read with pyatspi's library, while WebKitWebDriver drives the page.
 The first start, the dashboard with three projects, Student Setup and the Packet Designer: the
 focus after the first start's dialog, the save status said through an element added to its live
-region, every visible text of a project card and of the step frame in the tree, lists kept as
-lists, and controls named apart. The tree of each screen is written to the work folder.
+region, a Packet Designer move said the same way, every visible text of a project card and of
+the step frame in the tree, lists kept as lists, and controls named apart. The tree of each screen is written to the work folder.
 
 Run inside a private network namespace (unshare -n) and a private session bus with a runtime
 folder of its own (private_session_bus.sh), which starts the accessibility bus when the window
@@ -33,6 +33,7 @@ COMPLETE_PROJECT = "Ana Lopez 2026-27"
 PLAIN_PROJECT = "Leo Park 2026-27"
 TYPED_KEYS = "-Ruiz"
 SAVED = "All changes saved"
+MOVED = "At-a-Glance moved to place 3 of 6"
 # The character that stands for a child object inside an AT-SPI text.
 EMBEDDED_OBJECT = "\ufffc"
 
@@ -367,6 +368,17 @@ class AccessibilityTree(unittest.TestCase):
         buttons = {node.name for node in nodes if node.role == "push button"}
         for name in ["Move At-a-Glance up", "Move At-a-Glance down"]:
             self.assertIn(name, buttons)
+
+        # A move is said through an element added to its status region, once (beside the save
+        # status of the autosave that follows it).
+        pump_events()
+        self.events.clear()
+        spoken.clear()
+        self.click("//button[@aria-label='Move At-a-Glance down']")
+        wait_until(lambda: MOVED in said(), "the move said")
+        time.sleep(1)
+        self.assertEqual([text for text in said() if text != SAVED], [MOVED],
+                         "what the status regions said for the move")
 
         self.assertEqual(unnamed, [], "controls that do not say which one they are")
 

@@ -23,6 +23,20 @@ PROJECT_NAME = "Ana L\u00f3pez 2026-2027"
 SAVE_DIALOG_TITLE = "Export packet"
 FILENAME_TEMPLATE = "<Student Name> - <Packet Type>"
 
+# Where an element lies in the window, against the bars that stay over the page's top.
+PLACE_SCRIPT = """
+const bars = [...document.querySelectorAll('aside, [data-testid=step-status-strip]')]
+  .map((bar) => bar.getBoundingClientRect().bottom);
+const { top, bottom } = document.querySelector(arguments[0]).getBoundingClientRect();
+return { top, bottom, barsBottom: Math.max(0, ...bars), windowBottom: window.innerHeight };
+"""
+# Leaves the button at the window's bottom edge, as a person reaching for it would: what its
+# action brings then opens under the fold.
+AT_WINDOW_BOTTOM_SCRIPT = """
+[...document.querySelectorAll('button')].find((button) => button.innerText === arguments[0])
+  .scrollIntoView({ block: 'end' });
+"""
+
 
 def call(method, path, body=None):
     data = None if body is None else json.dumps(body).encode()
@@ -114,6 +128,15 @@ class ReviewExportWindow(unittest.TestCase):
         self.display.screenshot(path)
         return path
 
+    def assert_in_view(self, selector, whole):
+        place = self.driver.execute(PLACE_SCRIPT, selector)
+        self.assertGreaterEqual(place["top"], place["barsBottom"], selector)
+        self.assertLessEqual(place["bottom"] if whole else place["top"], place["windowBottom"],
+                             selector)
+
+    def focused_text(self):
+        return self.driver.execute("return document.activeElement.innerText || ''")
+
     def answer_save_dialog(self, path):
         def picture():
             self.settle()
@@ -132,9 +155,15 @@ class ReviewExportWindow(unittest.TestCase):
                    "//button[normalize-space(.)='Continue']")
         self.find(f"//h1[normalize-space(.)='Review & Export - {STUDENT}']")
 
-        # The preview: a typed PDF, shown by the web view inside the screen's frame.
+        # The preview: a typed PDF, shown by the web view inside the screen's frame, its top
+        # brought into view, the focus back on the button.
+        self.driver.execute(AT_WINDOW_BOTTOM_SCRIPT, "Create Preview")
         self.click(self.button("Create Preview"))
         frame = self.find("//iframe[@title='Packet PDF preview' and starts-with(@src, 'blob:')]")
+        self.find(self.button("Create Preview"))
+        self.assert_in_view("iframe", whole=False)
+        self.assertEqual(self.focused_text(), "Create Preview")
+        self.shot("review-preview-opened.png")
         frame_script = "document.querySelector('iframe[title=\"Packet PDF preview\"]')"
         self.driver.execute(f"{frame_script}.scrollIntoView({{block: 'center'}})")
         # (The page's policy lets it fetch only from the backend, so the blob's type is checked
@@ -144,10 +173,18 @@ class ReviewExportWindow(unittest.TestCase):
         wait_for_drawn_page(self.display, rect, os.path.join(self.shots, "review-preview.png"))
 
         # Export: the desktop's save dialog, then the backend's file copied to the chosen path.
+        # The result comes into view whole under the preview, is said in the status, and holds
+        # the focus.
         destination = os.path.join(self.chosen, "Packet for Ana.pdf")
+        self.driver.execute(AT_WINDOW_BOTTOM_SCRIPT, "Export PDF...")
         self.click(self.button("Export PDF..."))
         self.answer_save_dialog(destination)
         wait_until(lambda: self.text_shown(destination), "the latest export")
+        self.assert_in_view("div:has(> dl dt)", whole=True)
+        self.assertEqual(self.focused_text(), "Open PDF")
+        self.assertEqual(self.driver.execute(
+            "return document.querySelector('[role=status] p').textContent"),
+            f"Exported to {destination}")
         export_folder = os.path.join(self.layout.app_data, "cache", "generated-exports",
                                      project["id"])
         written = os.path.join(export_folder, f"{STUDENT} - Case Manager.pdf")

@@ -30,6 +30,29 @@ function pdfText(path: string): string {
   return execFileSync("pdftotext", ["-layout", path, "-"], { encoding: "utf8" });
 }
 
+// Where an element lies in the window, against the bars that stay over the page's top.
+async function placeInWindow(page: Page, selector: string) {
+  return page.locator(selector).evaluate((element) => {
+    const bars = [...document.querySelectorAll("aside, [data-testid=step-status-strip]")].map(
+      (bar) => bar.getBoundingClientRect().bottom,
+    );
+    const { top, bottom } = element.getBoundingClientRect();
+    return { top, bottom, barsBottom: Math.max(0, ...bars), windowBottom: window.innerHeight };
+  });
+}
+
+// Scrolls the page so that the control sits at the window's bottom edge, as a person reaching
+// for it would leave it; what its action brings then opens under the fold.
+async function atWindowBottom(page: Page, label: RegExp | string) {
+  await page.getByRole("button", { name: label }).evaluate((button) => {
+    button.scrollIntoView({ block: "end" });
+  });
+}
+
+async function focusedName(page: Page): Promise<string> {
+  return page.evaluate(() => document.activeElement?.textContent ?? "");
+}
+
 async function exportWith(page: Page, label: RegExp): Promise<BridgeCall[]> {
   const before = (await bridgeCalls(page)).length;
   await page.getByRole("button", { name: label }).click();
@@ -94,18 +117,28 @@ describe("Review & Export", () => {
       .toBe("field_notes");
     expect((await api<Detail>("GET", `/projects/${project.id}`)).theme_id).toBe("field_notes");
 
-    // The preview: a typed PDF shown in a frame of the screen.
+    // The preview: a typed PDF shown in a frame of the screen. In a laptop's window (one column
+    // once its scroll bar is taken off) it opens under the fold; its top comes into view and the
+    // focus is back on the button.
+    await page.setViewportSize({ width: 1200, height: 800 });
+    await atWindowBottom(page, "Create Preview");
     await page.getByRole("button", { name: "Create Preview" }).click();
     const frame = page.getByTitle("Packet PDF preview");
     await frame.waitFor();
+    await page.getByRole("button", { name: "Create Preview" }).waitFor();
+    const preview = await placeInWindow(page, "iframe");
+    expect(preview.top).toBeGreaterThanOrEqual(preview.barsBottom);
+    expect(preview.top).toBeLessThan(preview.windowBottom);
+    expect(await focusedName(page)).toBe("Create Preview");
+    await shot(page, "reviewExport/review-preview-1200.png");
     const shown = await frame.evaluate(async (element) => {
       const blob = await (await fetch((element as HTMLIFrameElement).src)).blob();
       return { type: blob.type, head: await blob.slice(0, 5).text() };
     });
     expect(shown).toEqual({ type: "application/pdf", head: "%PDF-" });
-    await shot(page, "reviewExport/review-1565.png");
 
     // A PDF of the case manager's version, written by the backend and copied to the chosen place.
+    await atWindowBottom(page, /^Export PDF/);
     const pdfCalls = await exportWith(page, /^Export PDF/);
     const save = lastCall(pdfCalls, "select_save_file");
     expect(save?.args.extension).toBe("pdf");
@@ -120,7 +153,18 @@ describe("Review & Export", () => {
     expect(text).toContain(STUDENT_NAME.toUpperCase());
     expect(text).toMatch(/VERSION\s+Owen Brennick\s+Case Manager/);
     expect(text).toContain("Reading Fluency");
-    await page.getByText(`/tmp/chosen/${save?.args.suggestedFilename}`).waitFor();
+    await page.getByText(`/tmp/chosen/${save?.args.suggestedFilename}`, { exact: true }).waitFor();
+    // The result, below the preview, comes into view whole and is said once; the focus is on Open.
+    const result = await placeInWindow(page, "div:has(> dl dt:text-is('Latest export'))");
+    expect(result.top).toBeGreaterThanOrEqual(result.barsBottom);
+    expect(result.bottom).toBeLessThanOrEqual(result.windowBottom);
+    expect(await page.getByRole("status").filter({ hasText: "Exported to" }).innerText()).toBe(
+      `Exported to /tmp/chosen/${save?.args.suggestedFilename}`,
+    );
+    expect(await focusedName(page)).toBe("Open PDF");
+    await shot(page, "reviewExport/review-export-1200.png");
+    await page.setViewportSize({ width: 1565, height: 1000 });
+    await shot(page, "reviewExport/review-1565.png");
     const download = page.getByRole("link", { name: "Download" });
     const downloaded = await (
       await fetch(String(await download.getAttribute("href")))

@@ -41,3 +41,13 @@ export function buildTerminology(preference: string | null | undefined): Termino
     productName: acronym + PRODUCT_NAME_SUFFIX,
   };
 }
+
+// The default wording as the packet writes it under a terminology: the packet puts the
+// terminology's words in place of the default's throughout, typed texts included.
+export function asPrinted(text: string, terminology: Terminology): string {
+  const fallback = buildTerminology(DEFAULT_TERMINOLOGY);
+  return text
+    .replaceAll(fallback.fullTitle.toUpperCase(), terminology.fullTitle.toUpperCase())
+    .replaceAll(fallback.fullTitle, terminology.fullTitle)
+    .replaceAll(fallback.acronym, terminology.acronym);
+}

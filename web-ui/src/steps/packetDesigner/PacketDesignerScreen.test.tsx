@@ -350,6 +350,18 @@ describe("PacketDesignerScreen", () => {
       goals: [goal("goal-1", "Fractions"), goal("goal-2", "Decimals")],
       data_sheets: [sheet],
       observation_checklist: [],
+      service_areas: [
+        ["area-math", "Math", "Special Education"],
+        ["area-reading", "Reading", "Regular Education"],
+        ["area-speech", "Speech", ""],
+      ].map(([id = "", name = "", setting = ""], position) => ({
+        id,
+        name,
+        setting,
+        minutes_per_week: 60,
+        notes: "",
+        position,
+      })),
     });
     const pages = project.packet_builder[0]?.pages ?? [];
     pages.push({
@@ -376,6 +388,14 @@ describe("PacketDesignerScreen", () => {
     ]);
     const cover = screen.getByRole("article", { name: "Cover Page" });
     expect(within(cover).getByText("Exceptional Student Education Service Packet")).toBeDefined();
+    // The setting as the packet prints it under the terminology.
+    const services = screen.getByRole("article", { name: "Service Areas" });
+    expect(
+      within(services)
+        .getAllByRole("row")
+        .slice(1)
+        .map((line) => line.lastElementChild?.textContent),
+    ).toEqual(["Exceptional Student Education", "Regular Education", "Not entered"]);
     const fractions = screen.getByRole("article", { name: "Data Collection - Fractions" });
     expect(
       within(fractions).getAllByText("Collection Schedule: Weekly - Table 1 of 3"),

@@ -170,9 +170,11 @@ export function PacketDesignerScreen({
                 );
               })}
             </ol>
-            <p role="status" className="sr-only">
-              {lastMove && moveSentence && <span key={lastMove.count}>{moveSentence}</span>}
-            </p>
+            {/* Each sentence is a block of its own: WebKitGTK gives an inline span in a
+                paragraph no node, so swapping one would tell assistive technology nothing. */}
+            <div role="status" className="sr-only">
+              {lastMove && moveSentence && <p key={lastMove.count}>{moveSentence}</p>}
+            </div>
           </div>
         </SectionCard>
         <PacketPreview

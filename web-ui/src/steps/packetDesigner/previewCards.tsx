@@ -1,5 +1,7 @@
 import type { DataSheetResponse, GoalResponse, PacketPageDraft, ProjectDetail } from "../../api";
 import { packetPageTitle } from "../../catalogue/packetPages";
+import { useTerminology } from "../../terminology/TerminologyProvider";
+import { asPrinted } from "../../terminology/terminologyOptions";
 import { isBlank } from "./pagePlan";
 import {
   BlankTable,
@@ -187,6 +189,7 @@ export function GoalSummaryCard({
 }
 
 export function ServicesCard({ project }: { project: ProjectDetail }) {
+  const terminology = useTerminology();
   return (
     <PreviewCard
       title="Service Areas"
@@ -213,7 +216,9 @@ export function ServicesCard({ project }: { project: ProjectDetail }) {
                 <td className="border border-slate-300 px-2 py-1">
                   {area.minutes_per_week ?? "Not entered"}
                 </td>
-                <td className="border border-slate-300 px-2 py-1">{orNotEntered(area.setting)}</td>
+                <td className="border border-slate-300 px-2 py-1">
+                  {asPrinted(orNotEntered(area.setting), terminology)}
+                </td>
               </tr>
             ))}
           </tbody>

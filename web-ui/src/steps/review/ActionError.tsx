@@ -1,5 +1,5 @@
-import { useEffect, useRef } from "react";
 import { NoticeBox } from "../../components/NoticeBox";
+import { useScrollIntoViewOn } from "../../components/useScrollIntoViewOn";
 
 // The parts of the screen whose actions can fail; each failure shows beside its own part.
 export type ErrorPlace =
@@ -19,14 +19,8 @@ export interface PlacedError {
 // The error of the last action, shown where that action was taken and brought into view, since
 // the teacher's eyes are there and the screen may be scrolled far from its top.
 export function ActionError({ error, place }: { error: PlacedError | null; place: ErrorPlace }) {
-  const box = useRef<HTMLDivElement>(null);
   const text = error?.place === place ? error.text : "";
-  useEffect(() => {
-    const element = box.current;
-    if (text && element && "scrollIntoView" in element) {
-      element.scrollIntoView({ block: "nearest" });
-    }
-  }, [text]);
+  const box = useScrollIntoViewOn<HTMLDivElement>(text);
   if (!text) return null;
   return (
     <div ref={box}>

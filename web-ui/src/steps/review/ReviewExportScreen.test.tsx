@@ -524,6 +524,33 @@ describe("export", () => {
     );
   });
 
+  it("says each export once in a new element, even to the same place, and leaves the focus on a control", async () => {
+    vi.spyOn(ApiClient, "exportPacket").mockResolvedValue(exported);
+    let chosen: string | null = "/home/me/Ana.pdf";
+    installDesktop({ select_save_file: () => chosen });
+    await openScreen();
+    const status = () => screen.getByText(/^Exported to /).parentElement as HTMLElement;
+
+    button("Export PDF...").focus();
+    await press("Export PDF...");
+    const first = screen.getByText("Exported to /home/me/Ana.pdf");
+    expect(status().getAttribute("role")).toBe("status");
+    expect(document.activeElement).toBe(button("Open PDF"));
+
+    button("Export PDF...").focus();
+    await press("Export PDF...");
+    expect(status().textContent).toBe("Exported to /home/me/Ana.pdf");
+    expect(status().firstElementChild).not.toBe(first);
+
+    // A cancelled dialog says nothing new; the focus goes back to the export button.
+    const second = status().firstElementChild;
+    chosen = null;
+    button("Export PDF...").focus();
+    await press("Export PDF...");
+    expect(status().firstElementChild).toBe(second);
+    expect(document.activeElement).toBe(button("Export PDF..."));
+  });
+
   it("shows no latest export when the copy fails, with the screen's sentence, and the backend's line when the export fails", async () => {
     const exportPacket = vi.spyOn(ApiClient, "exportPacket").mockResolvedValueOnce(exported);
     const consoleError = vi.spyOn(console, "error").mockImplementation(() => undefined);

@@ -13,6 +13,7 @@ import {
 } from "../../api";
 import { useQueuedChoice } from "../../autosave/useQueuedChoice";
 import { Button } from "../../components/Button";
+import { useFocusWhenDone } from "../../components/useFocusWhenDone";
 import { errorMessage } from "../../errors/errorMessage";
 import { SectionCard } from "../../forms/SectionCard";
 import type { StepScreenProps } from "../../navigation/stepScreenProps";
@@ -20,6 +21,7 @@ import { ScreenHeader } from "../../status/ScreenHeader";
 import { ValidationPanel } from "../../status/ValidationPanel";
 import { ActionError, type ErrorPlace, type PlacedError } from "./ActionError";
 import { formatFileSize } from "./fileSize";
+import { LatestExportBox, OPEN_EXPORT_ID, PreviewFrame, savedPath } from "./GenerateResults";
 import { exportAndCopy, type CopiedExport } from "./packetExport";
 import {
   BrandKitCard,
@@ -50,6 +52,8 @@ const EXPORT_SETTINGS_SAVE_FAILED = "The export settings could not be saved.";
 const ALL_VERSIONS_LABEL = "All Packet Versions";
 const SERVICE_PACKET_LABEL = "Service Packet";
 const ZIP_MODE: ExportMode = "zip_archive";
+const CREATE_PREVIEW_ID = "review-create-preview";
+const EXPORT_ID = "review-export";
 
 // A choice as it is saved, with the place its failure is shown.
 interface ThemeSave {
@@ -160,6 +164,7 @@ export function ReviewExportScreen({
   const versionName = versions.find((version) => version.id === versionId)?.name;
   const packetLabel = zipMode ? ALL_VERSIONS_LABEL : versionName || SERVICE_PACKET_LABEL;
   const busy = preview.previewing || exporting;
+  const focusWhenDone = useFocusWhenDone(busy || opening);
   const canGenerate = validation.is_complete && !busy;
 
   function requestBody(mode: ExportMode): ExportRequest {
@@ -203,6 +208,7 @@ export function ReviewExportScreen({
   }
 
   async function exportPacket() {
+    focusWhenDone(EXPORT_ID);
     setExporting(true);
     clearError();
     try {
@@ -220,6 +226,7 @@ export function ReviewExportScreen({
         initialDirectory: settings.last_export_location,
       });
       if (copied) {
+        focusWhenDone(OPEN_EXPORT_ID);
         setLatestExport(copied);
         onComplete?.();
       }
@@ -232,10 +239,11 @@ export function ReviewExportScreen({
 
   async function openExport() {
     if (!latestExport) return;
+    focusWhenDone(OPEN_EXPORT_ID);
     setOpening(true);
     clearError();
     try {
-      await DesktopBridge.openPath(latestExport.copiedTo || latestExport.exported.absolute_path);
+      await DesktopBridge.openPath(savedPath(latestExport));
     } catch (failure) {
       showError("openExport", errorMessage(failure, OPEN_FAILED));
     } finally {
@@ -258,6 +266,7 @@ export function ReviewExportScreen({
   }
 
   function createPreview() {
+    focusWhenDone(CREATE_PREVIEW_ID);
     preview.createPreview(requestBody("single_pdf"));
   }
 
@@ -345,10 +354,16 @@ export function ReviewExportScreen({
                 {saveDialogWords().generatePdf}
               </p>
               <div className="flex flex-wrap gap-3">
-                <Button variant="outline" disabled={!canGenerate} onClick={createPreview}>
+                <Button
+                  id={CREATE_PREVIEW_ID}
+                  variant="outline"
+                  disabled={!canGenerate}
+                  onClick={createPreview}
+                >
                   {preview.previewing ? "Creating preview..." : "Create Preview"}
                 </Button>
                 <Button
+                  id={EXPORT_ID}
                   disabled={!canGenerate}
                   onClick={() => {
                     void exportPacket();
@@ -358,42 +373,17 @@ export function ReviewExportScreen({
                 </Button>
               </div>
               <ActionError error={error} place="generate" />
-              {preview.url && (
-                <iframe
-                  title="Packet PDF preview"
-                  src={preview.url}
-                  className="h-96 w-full rounded-xl border border-[var(--theme-border)] bg-white"
-                />
-              )}
-              {latestExport && (
-                <div className="flex flex-col gap-3 rounded-xl border border-[var(--theme-border)] bg-[var(--theme-surface-muted)] p-4">
-                  <dl>
-                    <ResultLine
-                      label="Latest export"
-                      value={latestExport.copiedTo || latestExport.exported.absolute_path}
-                    />
-                  </dl>
-                  <div className="flex flex-wrap items-center gap-3">
-                    <Button
-                      variant="secondary"
-                      disabled={opening}
-                      onClick={() => {
-                        void openExport();
-                      }}
-                    >
-                      {opening ? "Opening..." : openLabel}
-                    </Button>
-                    <a
-                      className="text-sm font-semibold text-[var(--theme-primary)] underline"
-                      href={ApiClient.downloadUrl(latestExport.exported)}
-                      download={latestExport.exported.filename}
-                    >
-                      Download
-                    </a>
-                  </div>
-                  <ActionError error={error} place="openExport" />
-                </div>
-              )}
+              <PreviewFrame url={preview.url} />
+              <LatestExportBox
+                latest={latestExport}
+                openLabel={openLabel}
+                opening={opening}
+                onOpen={() => {
+                  void openExport();
+                }}
+              >
+                <ActionError error={error} place="openExport" />
+              </LatestExportBox>
             </div>
           </SectionCard>
           <SectionCard
