@@ -14,20 +14,22 @@ namespace vellora::generators {
 inline constexpr std::string_view kLongWordClass = "long-word";
 // The class of the empty element that shows a hyphen where a long word breaks.
 inline constexpr std::string_view kLineEndHyphenClass = "line-end-hyphen";
-// The class of the element that holds a date, which never breaks between its parts.
+// The class of the element that holds a date, a time, a time range or a month with its year
+// (see whole_phrases.h), which never breaks between its parts.
 inline constexpr std::string_view kDateClass = "date-text";
 
 // `text` escaped for HTML, each token (run without white space) that holds an English word long
 // enough to be at risk of not fitting its box, or that is long on its own, in a span of class
-// kLongWordClass, with break opportunities at the word's hyphenation points, and each date in a
-// span of class kDateClass.
+// kLongWordClass, with break opportunities at the word's hyphenation points, and each date, time
+// or month with its year in a span of class kDateClass.
 std::string html_with_hyphenation(std::string_view text);
 
 // The same for text that is already escaped for HTML (its character references pass through);
 // tokens long on their own (URLs, codes) are marked too.
 std::string hyphenated_html(std::string_view escaped);
 
-// `text` escaped for HTML with each date in a span of class kDateClass and nothing else marked:
+// `text` escaped for HTML with each date, time or month with its year in a span of class
+// kDateClass and nothing else marked:
 // for running text, where every word has a whole line to itself.
 std::string html_with_whole_dates(std::string_view text);
 // The same, then every line feed a <br> element.
