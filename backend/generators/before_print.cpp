@@ -38,8 +38,7 @@ std::string before_print_script(const DecorativePictures& decorative_pictures) {
         "  return [";
     for (const std::string_view expression :
          {kWaitForFontsAndImages, district_mark_size_script(), table_whole_words_script(),
-          line_end_hyphens_script(),
-          tall_block_breaks_script(), data_page_sheets_script()})
+          line_end_hyphens_script(), tall_block_breaks_script(), data_page_sheets_script()})
       script.append("\n    await step(() => ").append(expression).append("),");
     return script;
   }();

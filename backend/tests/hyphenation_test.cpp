@@ -34,6 +34,10 @@ TEST(Hyphenation, MarksLongWordsWithBreakOpportunitiesThatLeaveTheTextAsTyped) {
       // A joined name is one piece, its hyphen inside it.
       {"Ann Montgomery-Villanueva", "Ann Montgomery-Villanueva",
        "Ann <span class=\"long-word\">Mont<wbr>gomery-"},
+      // A browser breaks after a typed hyphen on its own, after a slash between words only at
+      // an opportunity; a short token is left as typed.
+      {"Social/Emotional/Behavioral and/or", "Social/Emotional/Behavioral and/or",
+       "<span class=\"long-word\">Social/<wbr>Emo<wbr>tional/<wbr>Be"},
       // A long token without long words (a code, a URL's parts) is one piece too.
       {"ID 1234-5678-9012-3456-7890", "ID 1234-5678-9012-3456-7890",
        "<span class=\"long-word\">1234-5678-9012-3456-7890</span>"},
@@ -77,7 +81,7 @@ TEST(Hyphenation, TimesAndMonthsWithTheirYearsAreKeptWhole) {
   const Case cases[] = {
       {"Arrival 8:15-9:00 daily", "8:15-9:00"},
       {"Arrival 8:15 - 9:00 daily", "8:15 - 9:00"},
-      {"Arrival 8:15\u2013" "9:00 daily", "8:15\u2013" "9:00"},
+      {"Arrival 8:15\u20139:00 daily", "8:15\u20139:00"},
       {"1st (7:50-8:42)", "(7:50-8:42)"},
       {"Lunch 11:40-12:10.", "11:40-12:10."},
       {"Starts 10:30 a.m. sharp", "10:30 a.m."},

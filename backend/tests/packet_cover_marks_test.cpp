@@ -331,17 +331,16 @@ TEST_F(PacketCoverMarksTest, DistrictMarkKeepsItsFullSizeForOrdinaryNames) {
       sizes.emplace_back(render.district_name_length, mark_type_size(render));
   ASSERT_EQ(sizes.size(), std::size(kOrdinaryDistrictNames) + 1 +
                               std::size(test_samples::kLongDistrictNameLengths));
+  // The ordinary names are rendered first, the longest last.
   const double full = sizes.front().second;
   ASSERT_GT(full, 0);
-  for (const auto& [length, size] : sizes) {
-    SCOPED_TRACE("district name of " + std::to_string(length));
-    if (std::any_of(std::begin(kOrdinaryDistrictNames), std::end(kOrdinaryDistrictNames),
-                    [&](std::string_view name) { return name.size() == length; })) {
-      EXPECT_NEAR(size, full, kSameSizePoints);
-    } else if (length == test_samples::kLongestDistrictNameLength) {
-      EXPECT_LT(size, full - kSameSizePoints) << "a name longer than the edge is set smaller";
-    }
+  for (std::size_t at = 1; at < std::size(kOrdinaryDistrictNames); ++at) {
+    EXPECT_NEAR(sizes[at].second, full, kSameSizePoints)
+        << "a district name of " << sizes[at].first << " characters";
   }
+  ASSERT_EQ(sizes.back().first, test_samples::kLongestDistrictNameLength);
+  EXPECT_LT(sizes.back().second, full - kSameSizePoints)
+      << "a name longer than the edge is set smaller";
 }
 
 TEST_F(PacketCoverMarksTest, DistrictMarkCornerAndWatermarkUnderEveryTemplate) {

@@ -901,9 +901,9 @@ void check_phrases_on_one_line(const Render& render) {
 // every box that holds them whole, the cover's chips included: none is printed with a hyphen put
 // in at a line's end ("LAN-" / "GUAGE"); the names break at their own breaks instead.
 void check_fitting_pieces_unhyphenated(const std::vector<test_support::PageWords>& pages) {
-  static const std::vector<std::string> pieces = {
-      "speech", "language", "social", "emotional", "learning", "behavioral", "occupational",
-      "therapy"};
+  static const std::vector<std::string> pieces = {"speech",       "language", "social",
+                                                  "emotional",    "learning", "behavioral",
+                                                  "occupational", "therapy"};
   const auto is_letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
   for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
     const auto& words = pages[sheet].words;
@@ -914,8 +914,8 @@ void check_fitting_pieces_unhyphenated(const std::vector<test_support::PageWords
       const std::size_t typed = head.find_last_of("-/");
       head = typed == std::string::npos ? head : head.substr(typed + 1);
       const std::string next = lower(words[at + 1].text);
-      const std::string tail = next.substr(
-          0, std::find_if_not(next.begin(), next.end(), is_letter) - next.begin());
+      const std::string tail =
+          next.substr(0, std::find_if_not(next.begin(), next.end(), is_letter) - next.begin());
       EXPECT_EQ(std::find(pieces.begin(), pieces.end(), head + tail), pieces.end())
           << "sheet " << sheet + 1 << ": \"" << head + tail << "\" hyphenated as \""
           << words[at].text << "\" / \"" << words[at + 1].text << "\"";

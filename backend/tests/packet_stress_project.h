@@ -8,7 +8,8 @@
 // run a sheet and a half, and a cover logo ten times as tall as it is wide. A weekly schedule
 // table, a daily schedule whose first column holds times, dates, times and months with their years
 // in every kind of running text, service areas joined by hyphens and slashes on the cover and a
-// Vietnamese name (composed and decomposed) must print whole. Packet print-layout tests and the packet preview render it.
+// Vietnamese name (composed and decomposed) must print whole. Packet print-layout tests and the
+// packet preview render it.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -182,22 +183,26 @@ inline constexpr std::string_view kTimedSentence =
     "Meet the goal by May 2027; the review is on May 14, 2027 at 10:30 a.m., from 8:15 - 9:00.";
 inline constexpr std::string_view kDailySchedulePageTitle = "Daily Schedule";
 inline constexpr std::string_view kScheduleTimes[] = {
-    "8:15-9:00",   "1st (7:50-8:42)", "9:00 - 9:45", "9:45\u2013" "10:30", "10:30 a.m.",
-    "11:40-12:10", "12:10-12:55",     "1:05 PM",     "1:05-1:50",          "2:00-2:45"};
+    "8:15-9:00",   "1st (7:50-8:42)", "9:00 - 9:45", "9:45\u201310:30", "10:30 a.m.",
+    "11:40-12:10", "12:10-12:55",     "1:05 PM",     "1:05-1:50",       "2:00-2:45"};
 // Every time and month with its year of the fixture, as printed on one line.
 inline constexpr std::string_view kWholePhrases[] = {
-    "8:15-9:00",   "(7:50-8:42)", "9:00 - 9:45", "9:45\u2013" "10:30", "10:30 a.m.",
-    "11:40-12:10", "12:10-12:55", "1:05 PM",     "1:05-1:50",          "2:00-2:45",
+    "8:15-9:00",   "(7:50-8:42)", "9:00 - 9:45", "9:45\u201310:30", "10:30 a.m.",
+    "11:40-12:10", "12:10-12:55", "1:05 PM",     "1:05-1:50",       "2:00-2:45",
     "8:15 - 9:00", "May 2027",    "May 14, 2027"};
 
 // A custom page whose rich-text table is a day's schedule: a time, the activity and its support.
 inline void add_daily_schedule(schemas::ProjectDetail& detail) {
-  constexpr std::string_view kActivities[] = {
-      "Morning meeting and visual schedule review", "Reading block with guided practice",
-      "Math small group", "Writing with a graphic organiser", "Speech-language pull-out",
-      "Lunch and recess with a peer buddy", "Science with a lab partner",
-      "Occupational therapy push-in", "Social-emotional learning group",
-      "Pack-up and the home checklist"};
+  constexpr std::string_view kActivities[] = {"Morning meeting and visual schedule review",
+                                              "Reading block with guided practice",
+                                              "Math small group",
+                                              "Writing with a graphic organiser",
+                                              "Speech-language pull-out",
+                                              "Lunch and recess with a peer buddy",
+                                              "Science with a lab partner",
+                                              "Occupational therapy push-in",
+                                              "Social-emotional learning group",
+                                              "Pack-up and the home checklist"};
   std::string rows;
   for (std::size_t row = 0; row < std::size(kScheduleTimes); ++row) {
     rows += "<tr><td>" + std::string(kScheduleTimes[row]) + "</td><td>" +
@@ -218,8 +223,7 @@ inline void add_daily_schedule(schemas::ProjectDetail& detail) {
 }
 
 inline void add_schedule_dates_and_vietnamese_name(schemas::ProjectDetail& detail) {
-  const std::string dated =
-      text_of_length(kDatedSentence, 400) + " " + std::string(kTimedSentence);
+  const std::string dated = text_of_length(kDatedSentence, 400) + " " + std::string(kTimedSentence);
 
   schemas::AtAGlanceSectionDraft section;
   section.id = "section_family_contact";
@@ -289,16 +293,11 @@ inline schemas::ProjectDetail packet_stress_project(const std::string& template_
 
   // The cover shows the first eight in character-code order: among them, with or without the
   // long name, the ordinary names joined by a hyphen, a slash or a space.
-  constexpr std::string_view kAreaNames[] = {"Reading Comprehension",
-                                             "Math Problem Solving",
-                                             "Written Expression",
-                                             "Speech-Language",
-                                             "Social/Emotional/Behavioral",
-                                             "Occupational Therapy",
-                                             "Social-Emotional Learning",
-                                             "Adaptive Physical Education",
-                                             "Vision and Assistive Technology",
-                                             "Transition and Vocational"};
+  constexpr std::string_view kAreaNames[] = {
+      "Reading Comprehension",     "Math Problem Solving",        "Written Expression",
+      "Speech-Language",           "Social/Emotional/Behavioral", "Occupational Therapy",
+      "Social-Emotional Learning", "Adaptive Physical Education", "Vision and Assistive Technology",
+      "Transition and Vocational"};
   detail.service_areas.clear();
   for (std::string_view name : kAreaNames) {
     schemas::ServiceAreaResponse area;
