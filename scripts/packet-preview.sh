@@ -3,8 +3,8 @@
 # (plain, brand kit with logo and watermark, three-hole punch one- and two-sided) and the
 # long-content stress project of the tests (variant "stress": a 60-letter family name, a 68-letter
 # service area, a 60-letter word and a 120-character URL in a rich-text table, staff notes of a
-# sheet and a half, a logo ten times as tall as wide, a weekly schedule table, dates in running
-# text and a Vietnamese name), the stress project's data pages at every length of staff notes
+# sheet and a half, a logo ten times as tall as wide, a weekly schedule table, a daily schedule of
+# times, dates, times and months in running text and a Vietnamese name), the stress project's data pages at every length of staff notes
 # (variant "sweep", 10 to 120 lines) and the cover project (variant "cover": a 200-character
 # district name and a watermark logo of 300 x 4000 pixels) into PDFs,
 # their HTML and 60 dpi page images: <out-dir>/<template>/<variant>.pdf and <variant>-N.png.

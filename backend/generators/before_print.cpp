@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "generators/data_page_sheets.h"
+#include "generators/district_mark_size.h"
 #include "generators/hyphenation.h"
 #include "generators/table_whole_words.h"
 #include "generators/tall_block_breaks.h"
@@ -23,7 +24,8 @@ constexpr std::string_view kWaitForFontsAndImages = R"js(
 
 }  // namespace
 
-// Each step measures the layout the step before it left. Table columns first, then hyphens: each
+// Each step measures the layout the step before it left. The cover's district mark first (it moves
+// nothing else), then table columns, then hyphens: each
 // may move a line's break, the heights measured next do not; the data pages after the blocks
 // released before them; the decorative type last, as its pictures take the place of texts that
 // hold no break.
@@ -35,8 +37,8 @@ std::string before_print_script(const DecorativePictures& decorative_pictures) {
         "String(error); } };\n"
         "  return [";
     for (const std::string_view expression :
-         {kWaitForFontsAndImages, table_whole_words_script(), line_end_hyphens_script(),
-          tall_block_breaks_script(), data_page_sheets_script()})
+         {kWaitForFontsAndImages, district_mark_size_script(), table_whole_words_script(),
+          line_end_hyphens_script(), tall_block_breaks_script(), data_page_sheets_script()})
       script.append("\n    await step(() => ").append(expression).append("),");
     return script;
   }();

@@ -1,7 +1,8 @@
 #pragma once
 // Everything a packet page needs before it is printed, as one script evaluated in the loaded
-// page: fonts and images waited for, table columns widened to whole words, line-end hyphens,
-// tall blocks released, data pages fitted to their sheets and the decorative type drawn.
+// page: fonts and images waited for, the district mark sized to its edge, table columns widened to
+// whole words, line-end hyphens, tall blocks released, data pages fitted to their sheets and the
+// decorative type drawn.
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 

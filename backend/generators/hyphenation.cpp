@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "generators/whole_phrases.h"
 #include "text/html_escape.h"
 
 namespace vellora::generators {
@@ -22,10 +23,6 @@ constexpr const char* kDictionaryPath = "/usr/share/hyphen/hyph_en_US.dic";
 constexpr std::size_t kShortestHyphenatedWord = 8;
 // A token this long (a URL, an e-mail address, a code) may not fit a narrow box whatever it holds.
 constexpr std::size_t kLongestUnmarkedToken = 20;
-// A date has two or three groups (month and day, or a full date) of at most four digits.
-constexpr int kFewestDateGroups = 2;
-constexpr int kMostDateGroups = 3;
-constexpr std::size_t kLongestDateGroup = 4;
 // English practice: at least two letters before a hyphen and three after it.
 constexpr int kLettersBeforeHyphen = 2;
 constexpr int kLettersAfterHyphen = 3;
@@ -134,7 +131,12 @@ std::pair<std::string, bool> token_html(std::string_view token) {
       continue;
     }
     if (!is_ascii_letter(token[at])) {
-      html += token[at++];
+      html += token[at];
+      // A browser breaks after a typed hyphen or dash, not after a slash between two words.
+      if (token[at] == '/' && at > 0 && is_ascii_letter(token[at - 1]) && at + 1 < token.size() &&
+          is_ascii_letter(token[at + 1]))
+        html += kBreakOpportunity;
+      ++at;
       continue;
     }
     std::size_t end = at;
@@ -156,48 +158,26 @@ std::pair<std::string, bool> token_html(std::string_view token) {
   return {std::move(html), long_word || characters >= kLongestUnmarkedToken};
 }
 
-// A date written with numbers: two or three groups of digits joined by "-", "/" or ".", with
-// nothing else (2026-09-17, 9/17/2026, 17.09.2026).
-bool is_date(std::string_view token) {
-  int groups = 0;
-  std::size_t at = 0;
-  while (at < token.size()) {
-    const std::size_t digits = at;
-    while (at < token.size() && std::isdigit(static_cast<unsigned char>(token[at])) != 0) ++at;
-    if (at == digits || at - digits > kLongestDateGroup) return false;
-    ++groups;
-    if (at == token.size()) break;
-    if (token[at] != '-' && token[at] != '/' && token[at] != '.') return false;
-    ++at;
-    if (at == token.size()) return false;
-  }
-  return groups >= kFewestDateGroups && groups <= kMostDateGroups;
+// A phrase kept whole in its span, which keeps it on one line with the punctuation it carries.
+void append_whole_phrase(std::string& html, std::string_view phrase) {
+  html.append("<span class=\"").append(kDateClass).append("\">").append(phrase).append("</span>");
 }
 
-// Punctuation that may enclose a date in running text: "(2027-02-18)," or "[9/17/2026];".
-constexpr std::string_view kBeforeDate = "([";
-constexpr std::string_view kAfterDate = ",.;:!?)]";
-
-// Whether a token (a run without white space) is a date, with the punctuation around it.
-bool holds_date(std::string_view token) {
-  const std::size_t start = std::min(token.find_first_not_of(kBeforeDate), token.size());
-  std::size_t end = token.size();
-  while (end > start && kAfterDate.find(token[end - 1]) != std::string_view::npos) --end;
-  return is_date(token.substr(start, end - start));
-}
-
-// A date token in its span, which keeps it on one line with the punctuation it carries.
-std::string date_html(std::string_view token) {
-  return "<span class=\"" + std::string(kDateClass) + "\">" + std::string(token) + "</span>";
-}
-
-// Escaped text with each token that is not white space written by `write_token`.
+// Escaped text with each phrase kept whole in its span and each other token (run without white
+// space) written by `write_token`.
 template <typename WriteToken>
 std::string with_tokens_written(std::string_view escaped, const WriteToken& write_token) {
   std::string html;
   html.reserve(escaped.size());
   std::size_t at = 0;
   while (at < escaped.size()) {
+    const std::size_t phrase =
+        is_white_space(escaped[at]) ? 0 : whole_phrase_length(escaped.substr(at));
+    if (phrase > 0) {
+      append_whole_phrase(html, escaped.substr(at, phrase));
+      at += phrase;
+      continue;
+    }
     std::size_t end = at;
     const bool space = is_white_space(escaped[at]);
     while (end < escaped.size() && is_white_space(escaped[end]) == space) ++end;
@@ -218,9 +198,69 @@ std::string with_tokens_written(std::string_view escaped, const WriteToken& writ
 // at an earlier one; every hyphen ends its line. Positions are read at the printed line's width,
 // at which the page is laid out already. A word that lies on one line breaks at none of its
 // opportunities, and is passed over after two reads rather than two for each opportunity.
+// Before that, a word breaks first where it was typed to (at its hyphens, slashes and dashes):
+// every piece between those that fits its box whole loses its break opportunities, so only a
+// piece wider than the box is hyphenated. Pieces are measured once each, then changed together.
 constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
 (() => {
   if (!getComputedStyle(document.documentElement).getPropertyValue("@WIDTH@").trim()) return 0;
+  const typedBreak = /[-/\u2013\u2014]/;
+  // The break opportunity after a typed slash is the typed break's own: it shows no hyphen.
+  const afterTypedBreak = (wbr) => {
+    const before = wbr.previousSibling;
+    return before && before.nodeType === Node.TEXT_NODE && typedBreak.test(before.data.slice(-1));
+  };
+  const measure = document.createRange();
+  const widthOf = (parts) => {
+    let width = 0;
+    for (const [node, start, end] of parts) {
+      measure.setStart(node, start);
+      measure.setEnd(node, end);
+      for (const rect of measure.getClientRects()) width += rect.width;
+    }
+    return width;
+  };
+  // The box a word is laid out in: its nearest ancestor that is not an inline of text.
+  const boxOf = (word) => {
+    let box = word.parentElement;
+    while (box && ["inline", "contents"].includes(getComputedStyle(box).display))
+      box = box.parentElement;
+    return box;
+  };
+  const roomIn = (box) => {
+    const style = getComputedStyle(box);
+    return box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  };
+  const fitting = [];
+  for (const word of document.querySelectorAll(".@CLASS@")) {
+    const box = boxOf(word);
+    if (!box || !word.querySelector("wbr") ||
+        getComputedStyle(word).writingMode !== "horizontal-tb") continue;
+    // Half a pixel is the rounding of a piece's width against its box.
+    const room = roomIn(box) + 0.5;
+    let parts = [], opportunities = [];
+    const close = () => {
+      if (opportunities.length > 0 && widthOf(parts) <= room) fitting.push(...opportunities);
+      parts = [];
+      opportunities = [];
+    };
+    for (const node of word.childNodes) {
+      if (node.nodeType === Node.TEXT_NODE) {
+        let start = 0;
+        for (let at = 0; at < node.data.length; ++at) {
+          if (!typedBreak.test(node.data[at])) continue;
+          parts.push([node, start, at + 1]);
+          close();
+          start = at + 1;
+        }
+        if (start < node.data.length) parts.push([node, start, node.data.length]);
+      } else if (node.nodeName === "WBR" && !afterTypedBreak(node)) {
+        opportunities.push(node);
+      }
+    }
+    close();
+  }
+  for (const wbr of fitting) wbr.remove();
   const rectOf = (node, atEnd) => {
     const range = document.createRange();
     const offset = atEnd ? node.data.length - 1 : 0;
@@ -248,7 +288,7 @@ constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
     const tried = new Set();
     for (let pass = 0; pass < 2 * word.children.length + 1; ++pass) {
       const wbr = Array.from(word.querySelectorAll("wbr"))
-          .find((each) => !tried.has(each) && breaksAt(each));
+          .find((each) => !tried.has(each) && !afterTypedBreak(each) && breaksAt(each));
       if (!wbr) break;
       tried.add(wbr);
       const hyphen = document.createElement("span");
@@ -292,14 +332,13 @@ std::string_view line_end_hyphens_script() {
 
 std::string hyphenated_html(std::string_view escaped) {
   return with_tokens_written(escaped, [](std::string& html, std::string_view token) {
-    if (holds_date(token)) {
-      html += date_html(token);
-    } else if (auto [marked, long_word] = token_html(token); long_word) {
+    if (auto [marked, long_word] = token_html(token); long_word) {
       // The whole token, with the punctuation and hyphens it holds, is one piece: a line never
       // starts with the hyphen of a joined name.
       html += "<span class=\"" + std::string(kLongWordClass) + "\">" + marked + "</span>";
     } else {
-      html += marked;
+      // A short token fits every box: it stays as typed, without break opportunities.
+      html += token;
     }
   });
 }
@@ -310,13 +349,7 @@ std::string html_with_hyphenation(std::string_view text) {
 
 std::string html_with_whole_dates(std::string_view text) {
   return with_tokens_written(text::html_escape(text),
-                             [](std::string& html, std::string_view token) {
-                               if (holds_date(token)) {
-                                 html += date_html(token);
-                               } else {
-                                 html += token;
-                               }
-                             });
+                             [](std::string& html, std::string_view token) { html += token; });
 }
 
 std::string html_with_whole_dates_and_line_breaks(std::string_view text) {

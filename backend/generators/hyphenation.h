@@ -1,7 +1,9 @@
 #pragma once
 // Text for boxes too narrow for some long words (cover names, chips, meta values, service-area
-// cards): a word moves whole to the next line when it fits there, and only a word wider than its
-// whole box breaks, at an English hyphenation point, with a hyphen shown there. The points are
+// cards): a word moves whole to the next line when it fits there; a word wider than its box
+// breaks first where it was typed to (its hyphens, dashes and slashes), and only a piece between
+// those wider than the whole box breaks, at an English hyphenation point, with a hyphen shown
+// there. The points are
 // `<wbr>` break opportunities, which leave no character in the printed text (a soft hyphen would
 // split the word for search and copying). They come from the system's hyphenation dictionary;
 // without it a long word breaks anywhere, as the stylesheet's last resort.
@@ -14,27 +16,30 @@ namespace vellora::generators {
 inline constexpr std::string_view kLongWordClass = "long-word";
 // The class of the empty element that shows a hyphen where a long word breaks.
 inline constexpr std::string_view kLineEndHyphenClass = "line-end-hyphen";
-// The class of the element that holds a date, which never breaks between its parts.
+// The class of the element that holds a date, a time, a time range or a month with its year
+// (see whole_phrases.h), which never breaks between its parts.
 inline constexpr std::string_view kDateClass = "date-text";
 
 // `text` escaped for HTML, each token (run without white space) that holds an English word long
 // enough to be at risk of not fitting its box, or that is long on its own, in a span of class
-// kLongWordClass, with break opportunities at the word's hyphenation points, and each date in a
-// span of class kDateClass.
+// kLongWordClass, with break opportunities at the word's hyphenation points, and each date, time
+// or month with its year in a span of class kDateClass.
 std::string html_with_hyphenation(std::string_view text);
 
 // The same for text that is already escaped for HTML (its character references pass through);
 // tokens long on their own (URLs, codes) are marked too.
 std::string hyphenated_html(std::string_view escaped);
 
-// `text` escaped for HTML with each date in a span of class kDateClass and nothing else marked:
+// `text` escaped for HTML with each date, time or month with its year in a span of class
+// kDateClass and nothing else marked:
 // for running text, where every word has a whole line to itself.
 std::string html_with_whole_dates(std::string_view text);
 // The same, then every line feed a <br> element.
 std::string html_with_whole_dates_and_line_breaks(std::string_view text);
 
-// A script run in the laid-out page before it is printed: where a line breaks inside a long word,
-// at one of its break opportunities, a hyphen is shown at the line's end (generated content of an
+// A script run in the laid-out page before it is printed: each piece of a long word that fits
+// its box whole loses its break opportunities, then where a line breaks inside a long word, at
+// one of its break opportunities, a hyphen is shown at the line's end (generated content of an
 // element of class kLineEndHyphenClass, so the break is marked as a reader expects). The page is
 // laid out at the width its stylesheet gives as its printed line (`--printed-line-width` on the
 // root); a page without it is left as it is. Its value is the number of hyphens shown.

@@ -34,6 +34,10 @@ TEST(Hyphenation, MarksLongWordsWithBreakOpportunitiesThatLeaveTheTextAsTyped) {
       // A joined name is one piece, its hyphen inside it.
       {"Ann Montgomery-Villanueva", "Ann Montgomery-Villanueva",
        "Ann <span class=\"long-word\">Mont<wbr>gomery-"},
+      // A browser breaks after a typed hyphen on its own, after a slash between words only at
+      // an opportunity; a short token is left as typed.
+      {"Social/Emotional/Behavioral and/or", "Social/Emotional/Behavioral and/or",
+       "<span class=\"long-word\">Social/<wbr>Emo<wbr>tional/<wbr>Be"},
       // A long token without long words (a code, a URL's parts) is one piece too.
       {"ID 1234-5678-9012-3456-7890", "ID 1234-5678-9012-3456-7890",
        "<span class=\"long-word\">1234-5678-9012-3456-7890</span>"},
@@ -65,6 +69,55 @@ TEST(Hyphenation, RunningTextKeepsItsDatesWholeAndNothingElseMarked) {
             "Due<br><span class=\"date-text\">2027-02-18</span><br>");
   EXPECT_EQ(html_with_whole_dates("Grade 4, room 12-B, 2027-02-18-ish"),
             "Grade 4, room 12-B, 2027-02-18-ish");
+}
+
+// What a teacher types for a time, a time range or a month with its year is kept on one line,
+// as typed; ordinary words and numbers beside it are not.
+TEST(Hyphenation, TimesAndMonthsWithTheirYearsAreKeptWhole) {
+  struct Case {
+    const char* text;
+    const char* kept;  // the run kept whole, or "" for none
+  };
+  const Case cases[] = {
+      {"Arrival 8:15-9:00 daily", "8:15-9:00"},
+      {"Arrival 8:15 - 9:00 daily", "8:15 - 9:00"},
+      {"Arrival 8:15\u20139:00 daily", "8:15\u20139:00"},
+      {"1st (7:50-8:42)", "(7:50-8:42)"},
+      {"Lunch 11:40-12:10.", "11:40-12:10."},
+      {"Starts 10:30 a.m. sharp", "10:30 a.m."},
+      {"Starts 10:30am sharp", "10:30am"},
+      {"Pick-up at 1:05 PM, then home", "1:05 PM,"},
+      {"From 8:15 a.m. - 9:00 a.m. in room 4", "8:15 a.m. - 9:00 a.m."},
+      {"Ends at 3 pm", "3 pm"},
+      {"Review by May 2027 at the latest", "May 2027"},
+      {"Review on May 14, 2027.", "May 14, 2027."},
+      {"Review in Sept. 2027", "Sept. 2027"},
+      {"Review on 14 May 2027", "14 May 2027"},
+      {"Reviewed 2027-02-18 again", "2027-02-18"},
+      // Not times or dates: nothing is glued.
+      {"The team may 2 days", ""},
+      {"Grade 4, room 12-B, 2027-02-18-ish", ""},
+      {"Read pages 8:15 to 9:00", ""},
+      {"Mayor 2027 visit", ""},
+      {"Score 10 amazing", ""},
+      {"Speech-Language", ""},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.text);
+    for (const std::string& html :
+         {html_with_whole_dates(each.text), html_with_hyphenation(each.text)}) {
+      EXPECT_EQ(without_markup(html), each.text);
+      const std::string kept(each.kept);
+      if (kept.empty()) {
+        EXPECT_EQ(html.find("date-text"), std::string::npos) << html;
+      } else {
+        EXPECT_NE(html.find("<span class=\"date-text\">" + kept + "</span>"), std::string::npos)
+            << html;
+      }
+    }
+  }
+  // A line feed always breaks, also between a month and its year.
+  EXPECT_EQ(html_with_whole_dates_and_line_breaks("May\n2027"), "May<br>2027");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The cover's district mark, the cover's margins and the page watermark under every template,
-// through the real renderer, with the small cover project: district names of 40, 120 and 200
-// characters beside a long student name, and a watermark logo of 300 x 4000 pixels. District
-// branding prints the mark as one line, whole when a smaller size fits it and otherwise cut at the
-// edge's end; the editorial ledger prints it as a block; no word prints over it. No cover shows
-// ink beside the top-left corner of its printable box that the cover does not draw, and the
-// watermark keeps the logo's shape.
+// through the real renderer, with the small cover project: district names of 11, 33, 40, 120 and
+// 200 characters beside a long student name, and a watermark logo of 300 x 4000 pixels. District
+// branding prints the mark as one line, at its full size for an ordinary name, whole when a
+// smaller size fits it and otherwise cut at the edge's end; the editorial ledger prints it as a
+// block; no word prints over it. No cover shows ink beside the top-left corner of its printable
+// box that the cover does not draw, and the watermark keeps the logo's shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,8 +37,15 @@ namespace fs = std::filesystem;
 constexpr std::string_view kTheme = "teacher_friendly";
 // The renderer keeps a few tabs; this many renders run at once.
 constexpr int kRenderThreads = 3;
-// A district name that district branding prints whole, in smaller type.
+// District names of ordinary length (11 and 33 characters), which district branding prints at
+// its full size. They share no word with the rest of the cover.
+constexpr std::string_view kOrdinaryDistrictNames[] = {"Springfield",
+                                                       "Westfield Unified School District"};
+static_assert(kOrdinaryDistrictNames[0].size() == 11 && kOrdinaryDistrictNames[1].size() == 33);
+// A district name that district branding prints whole.
 constexpr std::size_t kDistrictNameThatFits = 40;
+// Two prints of one type size give word boxes this close in width.
+constexpr double kSameSizePoints = 0.05;
 // Fewer matching letters than this is another line that starts like the district's name.
 constexpr std::size_t kLeastMarkLetters = 20;
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
@@ -99,15 +106,19 @@ class PacketCoverMarksTest : public ::testing::Test {
                         .temp_root = root_->path() / "renderer"});
     const services::LibraryFiles files(root_->path() / "settings", root_->path() / "templates");
     for (const Look& look : kLooks) {
-      std::vector<std::size_t> lengths = {test_samples::kLongestDistrictNameLength};
+      std::vector<std::string> names = {
+          test_samples::long_district_name(test_samples::kLongestDistrictNameLength)};
       if (look.mark == Mark::one_line) {
-        lengths = {kDistrictNameThatFits};
-        lengths.insert(lengths.end(), std::begin(test_samples::kLongDistrictNameLengths),
-                       std::end(test_samples::kLongDistrictNameLengths));
+        names.assign(std::begin(kOrdinaryDistrictNames), std::end(kOrdinaryDistrictNames));
+        names.push_back(test_samples::long_district_name(kDistrictNameThatFits));
+        for (const std::size_t length : test_samples::kLongDistrictNameLengths)
+          names.push_back(test_samples::long_district_name(length));
       }
-      for (const std::size_t length : lengths) {
+      for (const std::string& name : names) {
         const std::string id(look.template_id);
-        const auto detail = test_samples::packet_cover_project(id, std::string(kTheme), length);
+        const std::size_t length = name.size();
+        auto detail = test_samples::packet_cover_project(id, std::string(kTheme), length);
+        detail.brand_kit.district_name = name;
         renders_.push_back({&look, length, detail.brand_kit.district_name,
                             root_->path() / (id + "-" + std::to_string(length) + ".pdf"),
                             _build_packet_html(services::get_app_settings(files),
@@ -213,7 +224,8 @@ void check_district_mark(const Render& render) {
   ASSERT_FALSE(pages.empty());
   const auto& cover = pages.front().words;
   const PrintedMark mark = printed_mark(cover, render.district_name);
-  ASSERT_GE(mark.letters, kLeastMarkLetters) << "no district mark on the cover";
+  ASSERT_GE(mark.letters, std::min(kLeastMarkLetters, mark_letters(render.district_name).size()))
+      << "no district mark on the cover";
 
   for (const auto& word : cover) {
     const bool in_mark = std::any_of(mark.words.begin(), mark.words.end(), [&](const auto& m) {
@@ -297,6 +309,38 @@ void check_watermark_shape(const Render& render) {
         << "the watermark out of shape: " << image.line;
   }
   EXPECT_GT(interior, 0) << "no watermark after the cover";
+}
+
+// The type size of the one-line district mark: its words' boxes run up the edge, so their width
+// across it is the size's.
+double mark_type_size(const Render& render) {
+  const auto pages = test_support::word_boxes(render.pdf);
+  if (pages.empty()) return 0;
+  const PrintedMark mark = printed_mark(pages.front().words, render.district_name);
+  double widest = 0;
+  for (const auto& word : mark.words) widest = std::max(widest, word.x_max - word.x_min);
+  return widest;
+}
+
+// District branding prints an ordinary district name at the mark's full size whatever its
+// length, and only a name longer than the edge smaller.
+TEST_F(PacketCoverMarksTest, DistrictMarkKeepsItsFullSizeForOrdinaryNames) {
+  std::vector<std::pair<std::size_t, double>> sizes;
+  for (const Render& render : renders_)
+    if (render.look->mark == Mark::one_line)
+      sizes.emplace_back(render.district_name_length, mark_type_size(render));
+  ASSERT_EQ(sizes.size(), std::size(kOrdinaryDistrictNames) + 1 +
+                              std::size(test_samples::kLongDistrictNameLengths));
+  // The ordinary names are rendered first, the longest last.
+  const double full = sizes.front().second;
+  ASSERT_GT(full, 0);
+  for (std::size_t at = 1; at < std::size(kOrdinaryDistrictNames); ++at) {
+    EXPECT_NEAR(sizes[at].second, full, kSameSizePoints)
+        << "a district name of " << sizes[at].first << " characters";
+  }
+  ASSERT_EQ(sizes.back().first, test_samples::kLongestDistrictNameLength);
+  EXPECT_LT(sizes.back().second, full - kSameSizePoints)
+      << "a name longer than the edge is set smaller";
 }
 
 TEST_F(PacketCoverMarksTest, DistrictMarkCornerAndWatermarkUnderEveryTemplate) {

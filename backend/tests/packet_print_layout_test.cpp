@@ -5,8 +5,10 @@
 // broken words carry soft hyphens. The edge-content project shows the rest: a data page whose
 // notes take it onto a second sheet keeps its table clear of the notes heading, every script and
 // the emoji print in embedded fonts, right-to-left notes run right to left, long words break with
-// a hyphen, and a very wide logo keeps a readable height. In the stress packet no schedule word
-// and no date is broken, and a Vietnamese name prints in the packet's fonts and copies as typed.
+// a hyphen, and a very wide logo keeps a readable height. In the stress packet no schedule word,
+// date, time or month with its year is broken, a service-area name breaks at its own hyphens and
+// slashes before a piece of it is hyphenated, and a Vietnamese name prints in the packet's fonts
+// and copies as typed.
 // The packets are rendered once for all the checks.
 #include <gtest/gtest.h>
 
@@ -855,6 +857,77 @@ TEST_F(PacketPrintLayoutTest, ScheduleDatesAndVietnameseNamePrintWhole) {
     check_schedule_words_whole(pages);
     check_dates_whole(pages);
     check_vietnamese_name(render);
+  }
+}
+
+// Text without its white space, so that a phrase is found whether its words share a line or not.
+std::string without_spaces(std::string_view text) {
+  std::string squashed;
+  for (const char c : text)
+    if (std::isspace(static_cast<unsigned char>(c)) == 0) squashed += c;
+  return squashed;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
+}
+
+// No time, time range or month with its year is split across lines: on every sheet each is found
+// as often within its lines as in the sheet's lines run together, and each prints somewhere.
+void check_phrases_on_one_line(const Render& render) {
+  const auto sheets = test_support::text_lines(render.pdf);
+  std::map<std::string, std::size_t> printed;
+  for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet) {
+    std::string together;
+    for (const std::string& line : sheets[sheet]) together += without_spaces(line);
+    for (const std::string_view phrase : test_samples::kWholePhrases) {
+      const std::string squashed = without_spaces(phrase);
+      std::size_t on_one_line = 0;
+      for (const std::string& line : sheets[sheet])
+        on_one_line += occurrences(without_spaces(line), squashed);
+      EXPECT_EQ(occurrences(together, squashed), on_one_line)
+          << "sheet " << sheet + 1 << ": \"" << phrase << "\" split across lines";
+      printed[std::string(phrase)] += on_one_line;
+    }
+  }
+  for (const std::string_view phrase : test_samples::kWholePhrases)
+    EXPECT_GT(printed[std::string(phrase)], 0u) << "\"" << phrase << "\" is not printed";
+}
+
+// The pieces between the typed breaks of the service-area names (hyphens, slashes, spaces) fit
+// every box that holds them whole, the cover's chips included: none is printed with a hyphen put
+// in at a line's end ("LAN-" / "GUAGE"); the names break at their own breaks instead.
+void check_fitting_pieces_unhyphenated(const std::vector<test_support::PageWords>& pages) {
+  static const std::vector<std::string> pieces = {"speech",       "language", "social",
+                                                  "emotional",    "learning", "behavioral",
+                                                  "occupational", "therapy"};
+  const auto is_letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
+    const auto& words = pages[sheet].words;
+    for (std::size_t at = 0; at + 1 < words.size(); ++at) {
+      std::string head = lower(words[at].text);
+      if (head.size() < 2 || head.back() != '-' || !is_letter(head[head.size() - 2])) continue;
+      head.pop_back();
+      const std::size_t typed = head.find_last_of("-/");
+      head = typed == std::string::npos ? head : head.substr(typed + 1);
+      const std::string next = lower(words[at + 1].text);
+      const std::string tail =
+          next.substr(0, std::find_if_not(next.begin(), next.end(), is_letter) - next.begin());
+      EXPECT_EQ(std::find(pieces.begin(), pieces.end(), head + tail), pieces.end())
+          << "sheet " << sheet + 1 << ": \"" << head + tail << "\" hyphenated as \""
+          << words[at].text << "\" / \"" << words[at + 1].text << "\"";
+    }
+  }
+}
+
+TEST_F(PacketPrintLayoutTest, TimesMonthsAndServiceAreaNamesBreakOnlyWhereTheyShould) {
+  for (const Render& render : *renders_) {
+    SCOPED_TRACE(render.template_id);
+    check_phrases_on_one_line(render);
+    check_fitting_pieces_unhyphenated(test_support::word_boxes(render.pdf));
   }
 }
 

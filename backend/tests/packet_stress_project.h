@@ -6,8 +6,10 @@
 // family name of 60 letters, a service area named by one word of 68 letters, a custom page whose
 // rich-text table holds a 60-letter word and a 120-character URL, a data sheet whose staff notes
 // run a sheet and a half, and a cover logo ten times as tall as it is wide. A weekly schedule
-// table, dates in every kind of running text and a Vietnamese name (composed and decomposed)
-// must print whole. Packet print-layout tests and the packet preview render it.
+// table, a daily schedule whose first column holds times, dates, times and months with their years
+// in every kind of running text, service areas joined by hyphens and slashes on the cover and a
+// Vietnamese name (composed and decomposed) must print whole. Packet print-layout tests and the
+// packet preview render it.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -175,8 +177,53 @@ inline constexpr std::string_view kVietnameseNameDecomposed =
 inline constexpr std::string_view kDatedSentence =
     "Reviewed 2027-02-18 with the team (next check 2027-03-04), and again on 3/18/2027.";
 
+// Times and months with their years as a teacher types them, which must print on one line each:
+// in running text, and in the first column of a daily schedule, which is only as wide as they are.
+inline constexpr std::string_view kTimedSentence =
+    "Meet the goal by May 2027; the review is on May 14, 2027 at 10:30 a.m., from 8:15 - 9:00.";
+inline constexpr std::string_view kDailySchedulePageTitle = "Daily Schedule";
+inline constexpr std::string_view kScheduleTimes[] = {
+    "8:15-9:00",   "1st (7:50-8:42)", "9:00 - 9:45", "9:45\u201310:30", "10:30 a.m.",
+    "11:40-12:10", "12:10-12:55",     "1:05 PM",     "1:05-1:50",       "2:00-2:45"};
+// Every time and month with its year of the fixture, as printed on one line.
+inline constexpr std::string_view kWholePhrases[] = {
+    "8:15-9:00",   "(7:50-8:42)", "9:00 - 9:45", "9:45\u201310:30", "10:30 a.m.",
+    "11:40-12:10", "12:10-12:55", "1:05 PM",     "1:05-1:50",       "2:00-2:45",
+    "8:15 - 9:00", "May 2027",    "May 14, 2027"};
+
+// A custom page whose rich-text table is a day's schedule: a time, the activity and its support.
+inline void add_daily_schedule(schemas::ProjectDetail& detail) {
+  constexpr std::string_view kActivities[] = {"Morning meeting and visual schedule review",
+                                              "Reading block with guided practice",
+                                              "Math small group",
+                                              "Writing with a graphic organiser",
+                                              "Speech-language pull-out",
+                                              "Lunch and recess with a peer buddy",
+                                              "Science with a lab partner",
+                                              "Occupational therapy push-in",
+                                              "Social-emotional learning group",
+                                              "Pack-up and the home checklist"};
+  std::string rows;
+  for (std::size_t row = 0; row < std::size(kScheduleTimes); ++row) {
+    rows += "<tr><td>" + std::string(kScheduleTimes[row]) + "</td><td>" +
+            std::string(kActivities[row]) + "</td><td>" +
+            (row % 2 == 0 ? "Paraprofessional nearby" : "Check-in with the teacher") + "</td></tr>";
+  }
+  auto& pages = detail.packet_builder.front().pages;
+  schemas::PacketPageDraft page;
+  page.id = "custom_daily_schedule";
+  page.title = std::string(kDailySchedulePageTitle);
+  page.page_type = "custom_text";
+  page.position = static_cast<std::int64_t>(pages.size());
+  page.body_html = "<p>" + std::string(kTimedSentence) +
+                   "</p><table><thead><tr><th>Time</th><th>Activity</th><th>Support</th></tr>"
+                   "</thead><tbody>" +
+                   rows + "</tbody></table>";
+  pages.push_back(std::move(page));
+}
+
 inline void add_schedule_dates_and_vietnamese_name(schemas::ProjectDetail& detail) {
-  const std::string dated = text_of_length(kDatedSentence, 400);
+  const std::string dated = text_of_length(kDatedSentence, 400) + " " + std::string(kTimedSentence);
 
   schemas::AtAGlanceSectionDraft section;
   section.id = "section_family_contact";
@@ -226,6 +273,7 @@ inline void add_schedule_dates_and_vietnamese_name(schemas::ProjectDetail& detai
                    "</thead><tbody>" +
                    rows + "</tbody></table>";
   pages.push_back(std::move(page));
+  add_daily_schedule(detail);
 }
 
 inline schemas::ProjectDetail packet_stress_project(const std::string& template_id,
@@ -243,10 +291,12 @@ inline schemas::ProjectDetail packet_stress_project(const std::string& template_
   detail.student->school = "Kettlebrook Intermediate School for the Arts and Sciences";
   detail.student->case_manager = "Alexandrina Montgomery-Villanueva";
 
+  // The cover shows the first eight in character-code order: among them, with or without the
+  // long name, the ordinary names joined by a hyphen, a slash or a space.
   constexpr std::string_view kAreaNames[] = {
-      "Reading Comprehension",    "Math Problem Solving",        "Written Expression",
-      "Speech and Communication", "Social Emotional Behavioral", "Occupational Therapy",
-      "Independence Skills",      "Adaptive Physical Education", "Assistive Technology",
+      "Reading Comprehension",     "Math Problem Solving",        "Written Expression",
+      "Speech-Language",           "Social/Emotional/Behavioral", "Occupational Therapy",
+      "Social-Emotional Learning", "Adaptive Physical Education", "Vision and Assistive Technology",
       "Transition and Vocational"};
   detail.service_areas.clear();
   for (std::string_view name : kAreaNames) {

@@ -99,6 +99,28 @@ inline std::vector<PageWords> word_boxes(const std::filesystem::path& pdf) {
   return pages;
 }
 
+// The lines of every sheet in reading order, each its words joined by single spaces, from
+// poppler's layout output (words as it writes them, XML references undecoded).
+inline std::vector<std::vector<std::string>> text_lines(const std::filesystem::path& pdf) {
+  const std::string html = run_pdf_tool("pdftotext -bbox-layout", pdf);
+  static const std::regex item(R"re(<page |<line |<word [^>]*>([^<]*)</word>)re");
+  std::vector<std::vector<std::string>> pages;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), item); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& match = *it;
+    if (match[1].matched) {
+      if (pages.empty() || pages.back().empty()) continue;
+      std::string& line = pages.back().back();
+      line += (line.empty() ? "" : " ") + match[1].str();
+    } else if (match.str() == "<page ") {
+      pages.emplace_back();
+    } else if (!pages.empty()) {
+      pages.back().emplace_back();
+    }
+  }
+  return pages;
+}
+
 // One sheet of a PDF as an RGB picture.
 struct PageImage {
   int width = 0, height = 0;
