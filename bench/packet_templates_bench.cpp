@@ -233,10 +233,10 @@ int measure_templates() {
   for (ExportBesideRaw& pair : pairs) {
     const std::string number = std::to_string(pages.size());
     pages.push_back(std::make_unique<generators::PrivateTempFile>(
-        raw.pages_dir() / ("raw-" + number + ".html"),
+        raw.pages(), "raw-" + number + ".html",
         page_with_base(pair.html, settings.paths.app_data_dir)));
     prepared_pages.push_back(std::make_unique<generators::PrivateTempFile>(
-        raw.pages_dir() / ("prepared-" + number + ".html"),
+        raw.pages(), "prepared-" + number + ".html",
         raw.prepared_page(pages.back()->path(), generators::before_print_script(no_pictures_yet))));
   }
   for (int round = 0; round <= kRawRounds; ++round) {

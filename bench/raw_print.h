@@ -32,7 +32,7 @@ class RawPrinter {
   ~RawPrinter() { browser_.release_tab(std::move(tab_), true); }
 
   // Where page files go: the browser may read them.
-  const std::filesystem::path& pages_dir() const { return browser_.pages_dir(); }
+  const generators::OpenFolder& pages() const { return browser_.pages(); }
 
   pid_t browser_pid() const { return browser_.pid(); }
 

@@ -71,7 +71,7 @@ std::string family_stand_ins() {
 
 }  // namespace
 
-fs::path write_fontconfig_file(const fs::path& folder, const fs::path& fonts_dir) {
+fs::path write_fontconfig_file(const OpenFolder& folder, const fs::path& fonts_dir) {
   // The first writable cache folder takes the new cache entries: ours comes first so that the
   // packet fonts' cache stays in the private folder and nothing is written elsewhere.
   const std::string contents =
@@ -79,7 +79,7 @@ fs::path write_fontconfig_file(const fs::path& folder, const fs::path& fonts_dir
       "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
       "<fontconfig>\n"
       "  <cachedir>" +
-      xml_escaped((folder / kCacheFolderName).string()) +
+      xml_escaped((folder.through_descriptor() / kCacheFolderName).string()) +
       "</cachedir>\n"
       "  <include ignore_missing=\"yes\">" +
       std::string(kSystemConfiguration) +
@@ -87,9 +87,7 @@ fs::path write_fontconfig_file(const fs::path& folder, const fs::path& fonts_dir
       "  <dir>" +
       xml_escaped(fs::absolute(fonts_dir).string()) + "</dir>\n" + family_stand_ins() +
       "</fontconfig>\n";
-  fs::path path = folder / kFileName;
-  write_private_file(path, contents);
-  return path;
+  return write_private_file(folder, std::string(kFileName), contents);
 }
 
 }  // namespace vellora::generators

@@ -1,7 +1,5 @@
 #include "generators/headless_browser.h"
 
-#include <sys/stat.h>
-
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -18,7 +16,6 @@ namespace {
 constexpr int kTabPoolSize = 4;
 constexpr auto kTabCloseLimit = std::chrono::seconds(2);
 constexpr auto kCloseGrace = std::chrono::seconds(2);
-constexpr mode_t kOwnerOnlyFolder = 0700;
 
 // Flags that work as root, with no display and no network services of the browser's own.
 const std::vector<std::string> kBrowserFlags = {"--headless",
@@ -36,25 +33,20 @@ const std::vector<std::string> kBrowserFlags = {"--headless",
                                                 "--mute-audio",
                                                 "--hide-scrollbars"};
 
-fs::path make_private_folder(const fs::path& path) {
-  if (::mkdir(path.c_str(), kOwnerOnlyFolder) != 0) {
-    throw std::system_error(errno, std::generic_category(), "Cannot create " + path.string());
-  }
-  return path;
-}
-
 }  // namespace
 
 HeadlessBrowser::HeadlessBrowser(ProcessLauncher& launcher, const Setup& setup,
                                  Deadline start_deadline)
     : folder_(setup.temp_root, kFolderPrefix),
-      pages_dir_(make_private_folder(folder_.path() / "pages")) {
-  const fs::path profile = make_private_folder(folder_.path() / "profile");
+      pages_(folder_.folder().make_folder("pages")),
+      profile_(folder_.folder().make_folder("profile")) {
   LaunchSpec spec{setup.binary, kBrowserFlags, {}};
-  spec.arguments.push_back("--user-data-dir=" + profile.string());
+  // The browser writes its profile by name: a name through this process's descriptor, so that
+  // a link planted on the folder's path while it runs takes none of its writes elsewhere.
+  spec.arguments.push_back("--user-data-dir=" + profile_.through_descriptor().string());
   if (!setup.fonts_dir.empty()) {
     spec.environment_overrides.emplace_back(
-        "FONTCONFIG_FILE", write_fontconfig_file(folder_.path(), setup.fonts_dir).string());
+        "FONTCONFIG_FILE", write_fontconfig_file(folder_.folder(), setup.fonts_dir).string());
   }
   process_ = launcher.launch(spec);
   pipe_ =

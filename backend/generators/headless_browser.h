@@ -44,7 +44,7 @@ class HeadlessBrowser {
   bool alive();
   pid_t pid() const { return process_->pid(); }
   // Where page files are written; only this user can read it.
-  const std::filesystem::path& pages_dir() const { return pages_dir_; }
+  const OpenFolder& pages() const { return pages_; }
 
   // An idle tab, a new one while the pool is below its size, else the first one returned.
   // Throws DevToolsClosed when the browser has gone and DevToolsTimeout at the deadline.
@@ -58,7 +58,8 @@ class HeadlessBrowser {
   std::unique_ptr<BrowserTab> open_tab(Deadline deadline);
 
   PrivateTempDir folder_;
-  std::filesystem::path pages_dir_;
+  OpenFolder pages_;
+  OpenFolder profile_;
   std::unique_ptr<BrowserProcess> process_;
   std::unique_ptr<DevToolsPipe> pipe_;
   std::mutex browser_session_mutex_;

@@ -410,9 +410,8 @@ class Renderer {
   std::string print_page(HeadlessBrowser& browser, DevToolsSession& session,
                          const PdfRenderRequest& request, Deadline deadline, bool& page_opened) {
     const std::optional<fs::path> base_folder = resolved_base_folder(request.base_url);
-    const PrivateTempFile page(
-        browser.pages_dir() / ("page-" + std::to_string(++page_count_) + ".html"),
-        page_document(request.html, base_folder));
+    const PrivateTempFile page(browser.pages(), "page-" + std::to_string(++page_count_) + ".html",
+                               page_document(request.html, base_folder));
     std::vector<fs::path> allowed = request.extra_allowed_paths;
     if (base_folder) allowed.push_back(*base_folder);
     const ResourcePolicy policy(page.path(), allowed);
