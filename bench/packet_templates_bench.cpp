@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "common/environment.h"
-#include "generators/before_print.h"
-#include "generators/file_url.h"
-#include "generators/packet_document.h"
-#include "generators/pdf_renderer.h"
-#include "generators/pdf_renderer_testing.h"
-#include "generators/private_temp_dir.h"
+#include "generators/document/packet_document.h"
+#include "generators/engine/file_url.h"
+#include "generators/engine/pdf_renderer.h"
+#include "generators/engine/pdf_renderer_testing.h"
+#include "generators/engine/private_temp_dir.h"
+#include "generators/layout/before_print.h"
 #include "packet_stress_project.h"
 #include "process_tree_cpu.h"
 #include "raw_print.h"

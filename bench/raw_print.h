@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "generators/browser_process.h"
-#include "generators/devtools_pipe.h"
-#include "generators/file_url.h"
-#include "generators/headless_browser.h"
-#include "generators/private_temp_dir.h"
+#include "generators/engine/browser_process.h"
+#include "generators/engine/devtools_pipe.h"
+#include "generators/engine/file_url.h"
+#include "generators/engine/headless_browser.h"
+#include "generators/engine/private_temp_dir.h"
 
 namespace vellora::bench {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "generators/pdf_renderer.h"
-#include "generators/private_temp_dir.h"
+#include "generators/engine/pdf_renderer.h"
+#include "generators/engine/private_temp_dir.h"
 #include "raw_print.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "generators/fontconfig_file.h"
+#include "generators/engine/fontconfig_file.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "generators/private_temp_dir.h"
+#include "generators/engine/private_temp_dir.h"
 
 namespace vellora::generators {
 namespace fs = std::filesystem;

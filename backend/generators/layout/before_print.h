@@ -5,7 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
-#include "generators/decorative_type.h"
+#include "generators/layout/decorative_type.h"
 
 namespace vellora::generators {
 

@@ -1,15 +1,15 @@
-#include "generators/packet_document.h"
+#include "generators/document/packet_document.h"
 
 #include <algorithm>
 #include <set>
 
 #include "common/environment.h"
-#include "generators/hyphenation.h"
-#include "generators/logo_picture.h"
-#include "generators/packet_document_parts.h"
-#include "generators/packet_icons.h"
-#include "generators/packet_styles.h"
-#include "generators/rich_text.h"
+#include "generators/document/hyphenation.h"
+#include "generators/document/logo_picture.h"
+#include "generators/document/packet_document_parts.h"
+#include "generators/document/packet_icons.h"
+#include "generators/document/packet_styles.h"
+#include "generators/document/rich_text.h"
 #include "service_rules/catalogue.h"
 #include "service_rules/naming_rules.h"
 #include "service_rules/project_validation.h"

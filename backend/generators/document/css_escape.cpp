@@ -1,4 +1,4 @@
-#include "generators/css_escape.h"
+#include "generators/document/css_escape.h"
 
 #include <fmt/format.h>
 

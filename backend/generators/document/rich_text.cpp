@@ -1,4 +1,4 @@
-#include "generators/rich_text.h"
+#include "generators/document/rich_text.h"
 
 #include <gumbo.h>
 
@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "common/environment.h"
-#include "generators/hyphenation.h"
+#include "generators/document/hyphenation.h"
 #include "text/ascii.h"
 #include "text/html_escape.h"
 

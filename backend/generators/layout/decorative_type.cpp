@@ -1,4 +1,4 @@
-#include "generators/decorative_type.h"
+#include "generators/layout/decorative_type.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "generators/file_url.h"
+#include "generators/engine/file_url.h"
 
 #include <array>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "generators/logo_picture.h"
+#include "generators/document/logo_picture.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 #include "common/link_free_folders.h"
 #include "common/unique_fd.h"
-#include "generators/base64.h"
+#include "generators/document/base64.h"
 #include "text/ascii.h"
 
 namespace vellora::generators {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "generators/browser_process.h"
-#include "generators/devtools_pipe.h"
-#include "generators/private_temp_dir.h"
+#include "generators/engine/browser_process.h"
+#include "generators/engine/devtools_pipe.h"
+#include "generators/engine/private_temp_dir.h"
 
 namespace vellora::generators {
 

@@ -1,4 +1,4 @@
-#include "generators/data_page_sheets.h"
+#include "generators/layout/data_page_sheets.h"
 
 namespace vellora::generators {
 

@@ -1,4 +1,4 @@
-#include "generators/svg_icon_cleaning.h"
+#include "generators/document/svg_icon_cleaning.h"
 
 #include <array>
 #include <regex>

@@ -1,9 +1,9 @@
-#include "generators/headless_browser.h"
+#include "generators/engine/headless_browser.h"
 
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "generators/fontconfig_file.h"
+#include "generators/engine/fontconfig_file.h"
 
 namespace vellora::generators {
 namespace fs = std::filesystem;

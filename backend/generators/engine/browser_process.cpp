@@ -1,4 +1,4 @@
-#include "generators/browser_process.h"
+#include "generators/engine/browser_process.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "generators/pdf_renderer.h"
+#include "generators/engine/pdf_renderer.h"
 
 #include <unistd.h>
 
@@ -17,15 +17,15 @@
 
 #include "common/link_free_folders.h"
 #include "common/out_of_space.h"
-#include "generators/base64.h"
-#include "generators/before_print.h"
-#include "generators/browser_process.h"
-#include "generators/devtools_pipe.h"
-#include "generators/file_url.h"
-#include "generators/headless_browser.h"
-#include "generators/pdf_renderer_testing.h"
-#include "generators/private_temp_dir.h"
-#include "generators/resource_policy.h"
+#include "generators/document/base64.h"
+#include "generators/engine/browser_process.h"
+#include "generators/engine/devtools_pipe.h"
+#include "generators/engine/file_url.h"
+#include "generators/engine/headless_browser.h"
+#include "generators/engine/pdf_renderer_testing.h"
+#include "generators/engine/private_temp_dir.h"
+#include "generators/engine/resource_policy.h"
+#include "generators/layout/before_print.h"
 #include "native_runtime.h"
 
 namespace vellora::generators {

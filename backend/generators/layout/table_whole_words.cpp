@@ -1,8 +1,8 @@
-#include "generators/table_whole_words.h"
+#include "generators/layout/table_whole_words.h"
 
 #include <string>
 
-#include "generators/hyphenation.h"
+#include "generators/document/hyphenation.h"
 
 namespace vellora::generators {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "generators/image_size.h"
+#include "generators/document/image_size.h"
 
 namespace vellora::generators {
 

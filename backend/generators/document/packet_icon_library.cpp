@@ -1,8 +1,8 @@
-#include "generators/packet_icon_library.h"
+#include "generators/document/packet_icon_library.h"
 
 #include <system_error>
 
-#include "generators/packet_icons.h"
+#include "generators/document/packet_icons.h"
 #include "settings.h"
 #include "text/html_escape.h"
 

@@ -1,4 +1,4 @@
-#include "generators/packet_icons.h"
+#include "generators/document/packet_icons.h"
 
 #include <array>
 #include <fstream>
@@ -7,10 +7,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "generators/base64.h"
-#include "generators/css_escape.h"
-#include "generators/packet_icon_library.h"
-#include "generators/svg_icon_cleaning.h"
+#include "generators/document/base64.h"
+#include "generators/document/css_escape.h"
+#include "generators/document/packet_icon_library.h"
+#include "generators/document/svg_icon_cleaning.h"
 #include "service_rules/builtin_palettes.h"
 #include "service_rules/catalogue.h"
 #include "text/css_colour.h"

@@ -1,4 +1,4 @@
-#include "generators/private_temp_dir.h"
+#include "generators/engine/private_temp_dir.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "generators/hyphenation.h"
+#include "generators/document/hyphenation.h"
 
 #include <hyphen.h>
 

@@ -1,4 +1,4 @@
-#include "generators/packet_document_parts.h"
+#include "generators/document/packet_document_parts.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <cstddef>
 
 #include "common/environment.h"
-#include "generators/hyphenation.h"
-#include "generators/packet_icons.h"
-#include "generators/rich_text.h"
+#include "generators/document/hyphenation.h"
+#include "generators/document/packet_icons.h"
+#include "generators/document/rich_text.h"
 #include "service_rules/catalogue.h"
 #include "service_rules/naming_rules.h"
 #include "service_rules/project_validation.h"

@@ -1,4 +1,4 @@
-#include "generators/resource_policy.h"
+#include "generators/engine/resource_policy.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "generators/file_url.h"
+#include "generators/engine/file_url.h"
 
 namespace vellora::generators {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "generators/base64.h"
+#include "generators/document/base64.h"
 
 #include <openssl/evp.h>
 

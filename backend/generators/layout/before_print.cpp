@@ -1,12 +1,12 @@
-#include "generators/before_print.h"
+#include "generators/layout/before_print.h"
 
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "generators/data_page_sheets.h"
-#include "generators/hyphenation.h"
-#include "generators/table_whole_words.h"
-#include "generators/tall_block_breaks.h"
+#include "generators/document/hyphenation.h"
+#include "generators/layout/data_page_sheets.h"
+#include "generators/layout/table_whole_words.h"
+#include "generators/layout/tall_block_breaks.h"
 
 namespace vellora::generators {
 

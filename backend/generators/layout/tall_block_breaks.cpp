@@ -1,4 +1,4 @@
-#include "generators/tall_block_breaks.h"
+#include "generators/layout/tall_block_breaks.h"
 
 namespace vellora::generators {
 

@@ -1,4 +1,4 @@
-#include "generators/image_size.h"
+#include "generators/document/image_size.h"
 
 #include <algorithm>
 #include <array>

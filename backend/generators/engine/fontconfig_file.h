@@ -3,7 +3,7 @@
 // also stand in for the stylesheet's families that the system lacks.
 #include <filesystem>
 
-#include "generators/private_temp_dir.h"
+#include "generators/engine/private_temp_dir.h"
 
 namespace vellora::generators {
 

@@ -1,4 +1,4 @@
-#include "generators/packet_styles.h"
+#include "generators/document/packet_styles.h"
 
 #include <fmt/format.h>
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "generators/css_escape.h"
+#include "generators/document/css_escape.h"
 #include "service_rules/builtin_palettes.h"
 #include "text/css_colour.h"
 
