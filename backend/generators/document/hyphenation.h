@@ -33,11 +33,4 @@ std::string html_with_whole_dates(std::string_view text);
 // The same, then every line feed a <br> element.
 std::string html_with_whole_dates_and_line_breaks(std::string_view text);
 
-// A script run in the laid-out page before it is printed: where a line breaks inside a long word,
-// at one of its break opportunities, a hyphen is shown at the line's end (generated content of an
-// element of class kLineEndHyphenClass, so the break is marked as a reader expects). The page is
-// laid out at the width its stylesheet gives as its printed line (`--printed-line-width` on the
-// root); a page without it is left as it is. Its value is the number of hyphens shown.
-std::string_view line_end_hyphens_script();
-
 }  // namespace vellora::generators

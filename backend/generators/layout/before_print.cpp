@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "generators/document/hyphenation.h"
 #include "generators/layout/data_page_sheets.h"
+#include "generators/layout/line_end_hyphens.h"
 #include "generators/layout/table_whole_words.h"
 #include "generators/layout/tall_block_breaks.h"
 
