@@ -2,7 +2,7 @@
 
 #include "common/app_paths.h"
 #include "common/file_writes.h"
-#include "generators/pdf_renderer.h"
+#include "generators/engine/pdf_renderer.h"
 
 namespace vellora {
 

@@ -6,7 +6,7 @@
 #include "command_line.h"
 #include "common/app_paths.h"
 #include "common/link_free_folders.h"
-#include "generators/pdf_renderer.h"
+#include "generators/engine/pdf_renderer.h"
 #include "leftover_files.h"
 #include "native_runtime.h"
 #include "process_start.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "generators/base64.h"
-#include "generators/file_url.h"
-#include "generators/pdf_renderer.h"
+#include "generators/document/base64.h"
+#include "generators/engine/file_url.h"
+#include "generators/engine/pdf_renderer.h"
 
 namespace vellora {
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@
 #include "database/engine.h"
 #include "database/migrations/runner.h"
 #include "development_mode.h"
-#include "generators/pdf_renderer.h"
+#include "generators/engine/pdf_renderer.h"
 #include "leftover_files.h"
 #include "services/project_list_entries.h"
 #include "settings.h"

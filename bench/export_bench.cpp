@@ -18,9 +18,10 @@
 #include <nlohmann/json.hpp>
 
 #include "common/environment.h"
+#include "common/link_free_folders.h"
 #include "export_test_support.h"
-#include "generators/fontconfig_file.h"
-#include "generators/pdf_renderer.h"
+#include "generators/engine/fontconfig_file.h"
+#include "generators/engine/pdf_renderer.h"
 #include "services/library_files.h"
 #include "services/packet_exports.h"
 #include "settings.h"
@@ -133,12 +134,13 @@ void measure_exports() {
   raw_request.html = html;
   raw_request.base_url = settings.paths.app_data_dir.string();
   const double raw_render = median_ms(kRenders, [&] { generators::render_pdf(raw_request); });
-  fs::create_directories(root / "weasyprint-fonts");
+  const generators::OpenFolder weasyprint_fonts(
+      open_folder(root / "weasyprint-fonts", MissingFolders::kCreate), root / "weasyprint-fonts");
   const fs::path html_file = root / "sample.html";
   std::ofstream(html_file, std::ios::binary) << html;
   const double weasyprint =
       weasyprint_median_ms(html_file, settings.paths.app_data_dir,
-                           generators::write_fontconfig_file(root / "weasyprint-fonts", fonts_dir));
+                           generators::write_fontconfig_file(weasyprint_fonts, fonts_dir));
   generators::shutdown_renderer();
 
   const double http_export = median_ms(kRenders, [&] {

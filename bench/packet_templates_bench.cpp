@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "common/environment.h"
-#include "generators/before_print.h"
-#include "generators/file_url.h"
-#include "generators/packet_document.h"
-#include "generators/pdf_renderer.h"
-#include "generators/pdf_renderer_testing.h"
-#include "generators/private_temp_dir.h"
+#include "generators/document/packet_document.h"
+#include "generators/engine/file_url.h"
+#include "generators/engine/pdf_renderer.h"
+#include "generators/engine/pdf_renderer_testing.h"
+#include "generators/engine/private_temp_dir.h"
+#include "generators/layout/before_print.h"
 #include "packet_stress_project.h"
 #include "process_tree_cpu.h"
 #include "raw_print.h"
@@ -233,10 +233,10 @@ int measure_templates() {
   for (ExportBesideRaw& pair : pairs) {
     const std::string number = std::to_string(pages.size());
     pages.push_back(std::make_unique<generators::PrivateTempFile>(
-        raw.pages_dir() / ("raw-" + number + ".html"),
+        raw.pages(), "raw-" + number + ".html",
         page_with_base(pair.html, settings.paths.app_data_dir)));
     prepared_pages.push_back(std::make_unique<generators::PrivateTempFile>(
-        raw.pages_dir() / ("prepared-" + number + ".html"),
+        raw.pages(), "prepared-" + number + ".html",
         raw.prepared_page(pages.back()->path(), generators::before_print_script(no_pictures_yet))));
   }
   for (int round = 0; round <= kRawRounds; ++round) {

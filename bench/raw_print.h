@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "generators/browser_process.h"
-#include "generators/devtools_pipe.h"
-#include "generators/file_url.h"
-#include "generators/headless_browser.h"
-#include "generators/private_temp_dir.h"
+#include "generators/engine/browser_process.h"
+#include "generators/engine/devtools_pipe.h"
+#include "generators/engine/file_url.h"
+#include "generators/engine/headless_browser.h"
+#include "generators/engine/private_temp_dir.h"
 
 namespace vellora::bench {
 
@@ -32,7 +32,7 @@ class RawPrinter {
   ~RawPrinter() { browser_.release_tab(std::move(tab_), true); }
 
   // Where page files go: the browser may read them.
-  const std::filesystem::path& pages_dir() const { return browser_.pages_dir(); }
+  const generators::OpenFolder& pages() const { return browser_.pages(); }
 
   pid_t browser_pid() const { return browser_.pid(); }
 

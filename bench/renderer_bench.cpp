@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "generators/pdf_renderer.h"
-#include "generators/private_temp_dir.h"
+#include "generators/engine/pdf_renderer.h"
+#include "generators/engine/private_temp_dir.h"
 #include "raw_print.h"
 
 namespace {
@@ -70,7 +70,7 @@ struct RawTimes {
 RawTimes raw_browser_times(const fs::path& fonts_dir, const fs::path& temp_root,
                            const std::string& html, int renders) {
   vellora::bench::RawPrinter raw(fonts_dir, temp_root);
-  const PrivateTempFile page(raw.pages_dir() / "raw.html", html);
+  const PrivateTempFile page(raw.pages(), "raw.html", html);
   RawTimes times;
   for (int i = 0; i <= renders; ++i) {
     const vellora::bench::RawPrinter::Times printed = raw.print(page.path());

@@ -14,19 +14,6 @@
 namespace vellora {
 namespace {
 
-bool same_file(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// True when `name` in the folder open as `folder` still names the file open as `fd`.
-bool is_still_named(int fd, int folder, const std::string& name) {
-  struct stat opened {};
-  struct stat named {};
-  return ::fstat(fd, &opened) == 0 &&
-         ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         same_file(opened, named);
-}
-
 // Takes the lock, waiting while a sweep holds it.
 void lock_waiting(int fd, const std::string& shown_name) {
   while (::flock(fd, LOCK_EX) != 0) {
@@ -42,7 +29,7 @@ void lock_waiting(int fd, const std::string& shown_name) {
 
 bool lock_while_in_use(int fd, int folder, const std::string& name) {
   lock_waiting(fd, name);
-  return is_still_named(fd, folder, name);
+  return is_named_in(fd, folder, name);
 }
 
 bool remove_unless_in_use(int folder, const std::string& name) noexcept {
@@ -57,7 +44,7 @@ bool remove_unless_in_use(int folder, const std::string& name) noexcept {
   if (::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) return false;
   // The lock is ours: the owner has ended, or has not locked its new path yet and will see it
   // gone. The name must still be the one inspected.
-  if (!is_still_named(opened.get(), folder, name)) return false;
+  if (!is_named_in(opened.get(), folder, name)) return false;
   if (!is_folder) return ::unlinkat(folder, name.c_str(), 0) == 0;
   // Emptied through the descriptor inspected, so a link swapped in under the name meanwhile
   // leads nowhere.

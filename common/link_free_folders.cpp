@@ -174,6 +174,14 @@ std::vector<FolderEntry> folder_entries(int folder) {
   return entries;
 }
 
+bool is_named_in(int fd, int folder, const std::string& name) noexcept {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 &&
+         ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 bool remove_folder_contents(int folder) noexcept {
   try {
     bool emptied = true;

@@ -56,6 +56,10 @@ struct FolderEntry {
 // is left out too. Throws std::system_error when the folder cannot be read.
 std::vector<FolderEntry> folder_entries(int folder);
 
+// Whether `name` in the open folder `folder` is itself, not through a link, the file or folder
+// open as `fd`. Never throws.
+bool is_named_in(int fd, int folder, const std::string& name) noexcept;
+
 // Empties the open folder: files and links go as themselves, and each folder below is opened
 // without following a link, emptied and removed. True when nothing stayed. Never throws: what
 // cannot be removed stays.

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "generators/file_url.h"
-#include "generators/resource_policy.h"
+#include "generators/engine/file_url.h"
+#include "generators/engine/resource_policy.h"
 
 namespace {
 

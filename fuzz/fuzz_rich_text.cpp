@@ -12,7 +12,7 @@
 #include <unordered_set>
 
 #include "dictionary_flag.h"
-#include "generators/rich_text.h"
+#include "generators/document/rich_text.h"
 
 namespace {
 

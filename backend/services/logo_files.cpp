@@ -9,7 +9,7 @@
 #include "common/environment.h"
 #include "common/file_writes.h"
 #include "common/link_free_folders.h"
-#include "generators/base64.h"
+#include "generators/document/base64.h"
 #include "services/api_error.h"
 
 namespace vellora::services {

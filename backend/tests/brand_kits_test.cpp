@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "common/link_free_folders.h"
-#include "generators/base64.h"
+#include "generators/document/base64.h"
 #include "services/api_error.h"
 #include "services/brand_kits.h"
 #include "services/library_files.h"

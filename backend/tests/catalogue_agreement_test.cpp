@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "generators/packet_icons.h"
+#include "generators/document/packet_icons.h"
 #include "library_test_support.h"
 #include "schemas/project_records.h"
 #include "schemas/record.h"

@@ -1,4 +1,4 @@
-#include "generators/devtools_pipe.h"
+#include "generators/engine/devtools_pipe.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

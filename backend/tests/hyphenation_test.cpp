@@ -1,5 +1,5 @@
 // Break aids for long words: markup only (spans and <wbr>), never a character of the text.
-#include "generators/hyphenation.h"
+#include "generators/document/hyphenation.h"
 
 #include <gtest/gtest.h>
 

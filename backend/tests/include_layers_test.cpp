@@ -29,7 +29,9 @@ struct Layer {
 
 // The layers from the lowest up; two layers of one level include neither of each other. The
 // common library is below them all and includes none of them.
-constexpr std::array<Layer, 11> LAYERS{{
+// The packet generators are three layers, one per folder of generators/: the document, the
+// before-print layout steps over it, and the PDF engine that prints it.
+constexpr std::array<Layer, 13> LAYERS{{
     {"common", 0},
     {"text", 0},
     {"json", 0},
@@ -37,11 +39,16 @@ constexpr std::array<Layer, 11> LAYERS{{
     {"schemas", 1},
     {"database", 2},
     {"service_rules", 3},
-    {"generators", 4},
-    {"services", 5},
-    {"api", 6},
-    {"program", 7},
+    {"generators/document", 4},
+    {"generators/layout", 5},
+    {"generators/engine", 6},
+    {"services", 7},
+    {"api", 8},
+    {"program", 9},
 }};
+
+// The folder whose sub-folders are layers of their own.
+constexpr std::string_view kGeneratorsFolder = "generators";
 
 // The desktop program's layers: the launcher (the toolkit-free program) and the window part each
 // have a platform and a shell layer; the launcher includes nothing of the window, and the window
@@ -86,6 +93,12 @@ std::optional<Layer> backend_layer_of(const fs::path& path) {
   const std::string folder = first->string();
   // The table rows and their load and save code are the database layer's.
   if (folder == "models") return layer_named("database");
+  if (folder == kGeneratorsFolder) {
+    // A file directly in generators/ is in none of its layers.
+    const auto second = std::next(first);
+    if (std::next(second) == path.end()) return std::nullopt;
+    return layer_named(folder + "/" + second->string());
+  }
   return layer_named(folder);
 }
 
@@ -176,11 +189,16 @@ TEST(IncludeLayers, LayersOfPathsAsIncludesNameThem) {
                                          {"models/table_rows.h", "database"},
                                          {"service_rules/catalogue.h", "service_rules"},
                                          {"server_main.h", "program"},
+                                         {"generators/document/rich_text.h", "generators/document"},
+                                         {"generators/layout/before_print.h", "generators/layout"},
+                                         {"generators/engine/pdf_renderer.h", "generators/engine"},
                                          {"common/logging.h", "common"}}) {
     const std::optional<Layer> layer = backend_layer_of(c.path);
     ASSERT_TRUE(layer) << c.path;
     EXPECT_EQ(layer->name, c.layer) << c.path;
   }
+  EXPECT_FALSE(backend_layer_of("generators/pdf_renderer.h"));
+  EXPECT_FALSE(backend_layer_of("generators/packets/pdf_renderer.h"));
   EXPECT_FALSE(backend_layer_of("desktop/window/shell/startup.h"));
   EXPECT_FALSE(backend_layer_of("backend/settings.h"));
 }

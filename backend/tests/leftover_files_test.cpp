@@ -15,7 +15,7 @@
 
 #include "common/app_paths.h"
 #include "common/link_free_folders.h"
-#include "generators/private_temp_dir.h"
+#include "generators/engine/private_temp_dir.h"
 #include "leftover_files.h"
 #include "support/temp_dir.h"
 

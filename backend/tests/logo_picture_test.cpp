@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/link_free_folders.h"
-#include "generators/base64.h"
-#include "generators/logo_picture.h"
+#include "generators/document/base64.h"
+#include "generators/document/logo_picture.h"
 #include "support/small_pictures.h"
 #include "support/temp_dir.h"
 

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "generators/packet_document.h"
-#include "generators/pdf_renderer.h"
+#include "generators/document/packet_document.h"
+#include "generators/engine/pdf_renderer.h"
 #include "packet_cover_project.h"
 #include "pdf_tools.h"
 #include "services/app_settings.h"

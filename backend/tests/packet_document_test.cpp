@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "generators/base64.h"
-#include "generators/hyphenation.h"
-#include "generators/packet_document.h"
-#include "generators/packet_document_parts.h"
-#include "generators/pdf_renderer.h"
+#include "generators/document/base64.h"
+#include "generators/document/hyphenation.h"
+#include "generators/document/packet_document.h"
+#include "generators/document/packet_document_parts.h"
+#include "generators/engine/pdf_renderer.h"
 #include "pdf_tools.h"
 #include "service_rules/catalogue.h"
 #include "services/app_settings.h"

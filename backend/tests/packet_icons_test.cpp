@@ -1,4 +1,4 @@
-#include "generators/packet_icons.h"
+#include "generators/document/packet_icons.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "generators/base64.h"
-#include "generators/packet_icon_library.h"
+#include "generators/document/base64.h"
+#include "generators/document/packet_icon_library.h"
 #include "support/temp_dir.h"
 
 namespace vellora::generators {

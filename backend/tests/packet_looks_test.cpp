@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "generators/packet_styles.h"
+#include "generators/document/packet_styles.h"
 #include "support/temp_dir.h"
 
 namespace vellora::generators {
@@ -39,7 +39,7 @@ constexpr TemplateBlock kBlocks[] = {
 };
 
 std::string read_block(const char* file) {
-  return testing::read_file(fs::path(VELLORA_SOURCE_ROOT) / "backend" / "generators" /
+  return testing::read_file(fs::path(VELLORA_SOURCE_ROOT) / "backend" / "generators" / "document" /
                             "packet_css" / file);
 }
 

@@ -25,9 +25,9 @@
 #include <thread>
 #include <vector>
 
-#include "generators/packet_document.h"
-#include "generators/packet_styles.h"
-#include "generators/pdf_renderer.h"
+#include "generators/document/packet_document.h"
+#include "generators/document/packet_styles.h"
+#include "generators/engine/pdf_renderer.h"
 #include "packet_edge_project.h"
 #include "packet_stress_project.h"
 #include "packet_sweep_project.h"

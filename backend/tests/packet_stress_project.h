@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "common/file_writes.h"
-#include "generators/base64.h"
+#include "generators/document/base64.h"
 #include "services/template_preview_sample.h"
 
 namespace vellora::test_samples {

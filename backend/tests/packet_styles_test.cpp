@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "generators/packet_icons.h"
-#include "generators/packet_styles.h"
-#include "generators/pdf_renderer.h"
+#include "generators/document/packet_icons.h"
+#include "generators/document/packet_styles.h"
+#include "generators/engine/pdf_renderer.h"
 #include "pdf_tools.h"
 
 namespace vellora::generators {

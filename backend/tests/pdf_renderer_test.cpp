@@ -23,11 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "generators/base64.h"
-#include "generators/browser_process.h"
-#include "generators/headless_browser.h"
-#include "generators/pdf_renderer.h"
-#include "generators/pdf_renderer_testing.h"
+#include "generators/document/base64.h"
+#include "generators/engine/browser_process.h"
+#include "generators/engine/headless_browser.h"
+#include "generators/engine/pdf_renderer.h"
+#include "generators/engine/pdf_renderer_testing.h"
 #include "native_runtime.h"
 #include "pdf_tools.h"
 #include "support/patience.h"

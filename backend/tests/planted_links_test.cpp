@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ using nlohmann::json;
 constexpr const char* kPrefix = "/api/v1/projects";
 constexpr const char* kOutsideSecret = R"({"brand_kits": [{"id": "outside", "name": "Secret"}]})";
 
+constexpr const char* kRendererPrefix = "vellora-renderer-";
+
 // Every file below `folder` with its content.
 std::vector<std::pair<std::string, std::string>> contents_of(const fs::path& folder) {
   std::vector<std::pair<std::string, std::string>> found;
@@ -34,6 +37,29 @@ std::vector<std::pair<std::string, std::string>> contents_of(const fs::path& fol
       found.emplace_back(entry.path().lexically_relative(folder).string(), read_file(entry.path()));
   std::ranges::sort(found);
   return found;
+}
+
+// Every entry below `folder`: a file with its content, a folder with its modification time, which
+// a file made and removed again in it changes too.
+std::vector<std::pair<std::string, std::string>> state_of(const fs::path& folder) {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    found.emplace_back(name,
+                       entry.is_directory()
+                           ? std::to_string(fs::last_write_time(entry).time_since_epoch().count())
+                           : read_file(entry.path()));
+  }
+  found.emplace_back(".", std::to_string(fs::last_write_time(folder).time_since_epoch().count()));
+  std::ranges::sort(found);
+  return found;
+}
+
+// The folder of the running browser below the temporary folder.
+fs::path renderer_folder(const fs::path& temp) {
+  for (const auto& entry : fs::directory_iterator(temp))
+    if (entry.path().filename().string().starts_with(kRendererPrefix)) return entry.path();
+  return {};
 }
 
 class PlantedLinksTest : public ::testing::Test {
@@ -125,6 +151,56 @@ TEST_F(PlantedLinksTest, WritesAndLibraryReadsRefuseALinkAtEachLevel) {
   EXPECT_EQ(download.status, 404);
   EXPECT_EQ(download.body.find("Secret"), std::string::npos);
   EXPECT_EQ(http_get(backend.port(), "/api/v1/health").status, 200);
+}
+
+// A link planted on the renderer's way while its browser runs: at the temporary folder, at the
+// browser's own folder or at its page folder, each leading to a decoy laid out like the real
+// folder. The export works inside the data folder, and the decoy is neither written nor removed,
+// by the export or by the browser's end.
+TEST(PlantedRendererLinks, NeitherWriteNorRemoveOutside) {
+  enum class Planted { kTemp, kRendererFolder, kPages };
+  for (const Planted planted : {Planted::kTemp, Planted::kRendererFolder, Planted::kPages}) {
+    SCOPED_TRACE(static_cast<int>(planted));
+    BackendProcess backend;
+    TempDir outside;
+    const RouteCall call = [&](const std::string& method, const std::string& path,
+                               const std::optional<json>& body) {
+      return http_call(backend.port(), method, kPrefix + path, body);
+    };
+    const std::string project = make_complete_project(call);
+    ASSERT_EQ(call("POST", "/" + project + "/exports/pdf", std::nullopt).status, 201);
+
+    const fs::path temp = backend.app_data_dir() / "temp";
+    const fs::path renderer = renderer_folder(temp);
+    ASSERT_FALSE(renderer.empty());
+    const fs::path link = planted == Planted::kTemp             ? temp
+                          : planted == Planted::kRendererFolder ? renderer
+                                                                : renderer / "pages";
+    // The decoy holds what the real folder holds below the link, each level with a file.
+    const fs::path decoy = outside / "decoy";
+    fs::path level = decoy;
+    for (const fs::path& part : (renderer / "pages").lexically_relative(link)) {
+      if (part != ".") level /= part;
+      fs::create_directories(level);
+      write_file(level / "keep.txt", "not the program's");
+    }
+    const auto decoy_before = state_of(outside.path());
+    fs::rename(link, link.string() + ".aside");
+    fs::create_directory_symlink(decoy, link);
+
+    // The browser reads the page through the renderer's own descriptor, so the link is no
+    // obstacle: the export is made as before, inside the data folder.
+    const HttpAnswer answer = call("POST", "/" + project + "/exports/pdf", std::nullopt);
+    EXPECT_EQ(answer.status, 201) << answer.body;
+    EXPECT_EQ(state_of(outside.path()), decoy_before);
+    EXPECT_EQ(backend.stop_with(SIGTERM), 0);
+    EXPECT_EQ(state_of(outside.path()), decoy_before);
+    // What the renderer wrote has gone all the same, from wherever its folder now stands.
+    const fs::path real_temp =
+        planted == Planted::kTemp ? fs::path(temp.string() + ".aside") : temp;
+    for (const auto& entry : fs::recursive_directory_iterator(real_temp))
+      EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+  }
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "generators/file_url.h"
-#include "generators/resource_policy.h"
+#include "generators/engine/file_url.h"
+#include "generators/engine/resource_policy.h"
 #include "support/temp_dir.h"
 
 namespace vellora::generators {

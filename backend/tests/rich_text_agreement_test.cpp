@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "generators/rich_text.h"
+#include "generators/document/rich_text.h"
 #include "support/temp_dir.h"
 
 namespace vellora::generators {

@@ -1,4 +1,4 @@
-#include "generators/rich_text.h"
+#include "generators/document/rich_text.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "generators/pdf_renderer.h"
+#include "generators/engine/pdf_renderer.h"
 #include "pdf_tools.h"
 #include "self_test.h"
 

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "common/file_writes.h"
-#include "generators/packet_document.h"
-#include "generators/pdf_renderer.h"
-#include "generators/private_temp_dir.h"
+#include "generators/document/packet_document.h"
+#include "generators/engine/pdf_renderer.h"
+#include "generators/engine/private_temp_dir.h"
 #include "packet_cover_project.h"
 #include "packet_edge_project.h"
 #include "packet_stress_project.h"
