@@ -423,14 +423,15 @@ describe("the screens at every window size", () => {
           const place = await shown.evaluate(async (name) => {
             await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
             const found = [...document.querySelectorAll("h2")].find(
-              (element) => element.textContent?.trim() === name,
+              (element) => element.textContent.trim() === name,
             );
             let box = found?.parentElement ?? null;
             while (box && getComputedStyle(box).position !== "sticky") box = box.parentElement;
             const strip = document.querySelector("[data-testid=step-status-strip]");
             const barBottom = document.querySelector("main")?.offsetTop ?? 0;
             return {
-              panelTop: box?.getBoundingClientRect().top ?? null,
+              // No sticky box: a panel far below the strip, so that the check fails.
+              panelTop: box?.getBoundingClientRect().top ?? Infinity,
               aboveBottom: Math.max(strip?.getBoundingClientRect().bottom ?? 0, barBottom),
               scrolled: window.scrollY,
               scale: window.devicePixelRatio,
@@ -438,10 +439,9 @@ describe("the screens at every window size", () => {
           }, headingName);
           expect(place.scale, tag).toBe(zoom);
           expect(place.scrolled, tag).toBeGreaterThan(0);
-          expect(place.panelTop, tag).not.toBeNull();
           // Below, and held there rather than scrolled away.
-          expect(place.panelTop!, tag).toBeGreaterThanOrEqual(place.aboveBottom - 0.5);
-          expect(place.panelTop!, tag).toBeLessThanOrEqual(place.aboveBottom + 24);
+          expect(place.panelTop, tag).toBeGreaterThanOrEqual(place.aboveBottom - 0.5);
+          expect(place.panelTop, tag).toBeLessThanOrEqual(place.aboveBottom + 24);
           await shot(shown, `screenFit/sticky-${step.replace(/\W+/g, "-")}-${width}-${zoom}.png`);
         }
       } finally {
