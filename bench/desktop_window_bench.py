@@ -33,14 +33,20 @@ HEALTH_TIMEOUT_SECONDS = 120
 MIB = 1024
 
 
-def probe_pixel(display):
-    """The colour at PROBE_POINT of the whole screen, read through xwd (fast enough to poll)."""
+def screen_dump(display):
+    """The whole screen through xwd (fast enough to poll): the dump, where its pixels start and
+    the bytes of one row (four bytes a pixel, blue first)."""
     dump = subprocess.run(["xwd", "-display", display.name, "-root", "-silent"],
                           capture_output=True, check=True).stdout
     fields = struct.unpack(">13I", dump[:52])
     header_size, bytes_per_line = fields[0], fields[12]
     colour_count = struct.unpack(">I", dump[76:80])[0]
-    pixels = header_size + colour_count * 12
+    return dump, header_size + colour_count * 12, bytes_per_line
+
+
+def probe_pixel(display):
+    """The colour at PROBE_POINT of the whole screen."""
+    dump, pixels, bytes_per_line = screen_dump(display)
     x, y = PROBE_POINT
     blue, green, red = dump[pixels + y * bytes_per_line + x * 4:][:3]
     return red, green, blue

@@ -51,6 +51,13 @@ unshare -n python3 bench/desktop_window_bench.py --program build/desktop/vellora
   --backend build/backend/vellora-backend --assets "$PWD/assets" \
   --bare-window build/bench/bare_web_window --work "$work/desktop"
 
+# Typing in each screen of the real window (xdotool keys at 15 a second) beside a bare WebKitGTK
+# window's text area: the page process's CPU ticks per key and the time the field takes to settle.
+echo "== typing in the desktop program under Xvfb beside a bare WebKitGTK text area"
+unshare -n python3 bench/typing_window_bench.py --program build/desktop/vellora \
+  --backend build/backend/vellora-backend --assets "$PWD/assets" \
+  --bare-window build/bench/bare_web_window --work "$work/typing"
+
 # The whole teacher's journey in the real window (the window test itself, with its built page):
 # its wall time split into the program's own deliberate waits and the rest, and the resident
 # memory of the program's process tree (web view processes, backend, its browser) at the end.

@@ -122,13 +122,16 @@ export interface Studio {
 
 // A browser on the dashboard with the terminology already chosen (no first-run dialog) and the fake
 // desktop bridge installed.
-export async function openStudio(viewport = { width: 1565, height: 1000 }): Promise<Studio> {
+export async function openStudio(
+  viewport = { width: 1565, height: 1000 },
+  deviceScaleFactor = 1,
+): Promise<Studio> {
   await waitForBackend();
   const settings = await api<Record<string, unknown>>("GET", "/projects/app-settings");
   if (!settings.terminology_preference) {
     await api("PUT", "/projects/app-settings", { ...settings, terminology_preference: "sped" });
   }
-  const browser = await launchBrowser(viewport);
+  const browser = await launchBrowser(viewport, deviceScaleFactor);
   await browser.context.addInitScript(installFakeDesktopBridge);
   const page = browser.context.pages()[0] ?? (await browser.context.newPage());
   page.setDefaultTimeout(STEP_BOUND_MS);

@@ -27,14 +27,19 @@ export interface Browser {
   close: () => Promise<void>;
 }
 
-// Debian's Chromium with a fresh profile; nothing is downloaded.
-export async function launchBrowser(viewport: { width: number; height: number }): Promise<Browser> {
+// Debian's Chromium with a fresh profile; nothing is downloaded. A scale above 1 is a zoomed page:
+// the viewport is then its size in the page's own pixels.
+export async function launchBrowser(
+  viewport: { width: number; height: number },
+  deviceScaleFactor = 1,
+): Promise<Browser> {
   const profile = mkdtempSync(join(tmpdir(), "vellora-browser-profile-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(),
     headless: true,
     args: CHROMIUM_FLAGS,
     viewport,
+    deviceScaleFactor,
   });
   return {
     context,

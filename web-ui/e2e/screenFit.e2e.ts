@@ -6,6 +6,7 @@ import {
   WORD_LIST_PLAIN_TEXT,
 } from "../src/test/wordListClipboard";
 import { STUDENT_FIELDS } from "../src/api/apiClient";
+import { DEFAULT_AT_A_GLANCE_SECTIONS } from "../src/steps/atAGlance/atAGlanceDraft";
 import {
   api,
   bridgeCalls,
@@ -379,6 +380,75 @@ describe("the screens at every window size", () => {
     await studentSetup(project.id, STUDENT_NAME, "AL");
     await page.reload();
     await page.getByRole("button", { name: "New project" }).waitFor();
+  });
+
+  it("stops each sticky panel below what sticks above it at every width and zoom", async () => {
+    // Every section filled, so that the screen is long enough to scroll under its strip.
+    await api("PUT", `/projects/${project.id}/at-a-glance`, {
+      sections: DEFAULT_AT_A_GLANCE_SECTIONS.map(({ id, title }, position) => ({
+        id,
+        title,
+        content: `${title}: notes for the staff.`,
+        enabled: true,
+        position,
+      })),
+    });
+    // A zoom lays the page out as a narrower one and draws it larger.
+    const cases = [
+      { width: 1280, height: 800, zoom: 1, sticky: ["At-a-Glance", "Review & Export"] },
+      { width: 1024, height: 700, zoom: 1, sticky: ["At-a-Glance"] },
+      { width: 1280, height: 800, zoom: 1.25, sticky: ["At-a-Glance"] },
+      { width: 1600, height: 1000, zoom: 1, sticky: ["At-a-Glance", "Review & Export"] },
+    ];
+    const panelHeadings = { "At-a-Glance": "Live preview", "Review & Export": "Generate PDF" };
+    for (const { width, height, zoom, sticky } of cases) {
+      const viewport = { width: Math.round(width / zoom), height: Math.round(height / zoom) };
+      const zoomed = zoom === 1 ? null : await openStudio(viewport, zoom);
+      const shown = zoomed?.page ?? page;
+      await shown.setViewportSize(viewport);
+      try {
+        await openProject(shown, PROJECT_NAME);
+        for (const step of sticky) {
+          const tag = `${step} at ${width}x${height}, zoom ${zoom}`;
+          await navButton(shown, step).click();
+          await heading(shown, new RegExp(`^${step}`));
+          const headingName = panelHeadings[step as keyof typeof panelHeadings];
+          await shown.getByRole("heading", { name: headingName }).waitFor();
+          await shown.evaluate(() => {
+            window.scrollTo(0, 400);
+          });
+          // Top of the panel (the heading's nearest sticky box) and the bottom of what sticks
+          // above it: the status strip, if the screen has one, else the page's bar across the top
+          // (none in the wide layout, which has it at the side). Read once the scroll is drawn.
+          const place = await shown.evaluate(async (name) => {
+            await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+            const found = [...document.querySelectorAll("h2")].find(
+              (element) => element.textContent.trim() === name,
+            );
+            let box = found?.parentElement ?? null;
+            while (box && getComputedStyle(box).position !== "sticky") box = box.parentElement;
+            const strip = document.querySelector("[data-testid=step-status-strip]");
+            const barBottom = document.querySelector("main")?.offsetTop ?? 0;
+            return {
+              // No sticky box: a panel far below the strip, so that the check fails.
+              panelTop: box?.getBoundingClientRect().top ?? Infinity,
+              aboveBottom: Math.max(strip?.getBoundingClientRect().bottom ?? 0, barBottom),
+              scrolled: window.scrollY,
+              scale: window.devicePixelRatio,
+            };
+          }, headingName);
+          expect(place.scale, tag).toBe(zoom);
+          expect(place.scrolled, tag).toBeGreaterThan(0);
+          // Below, and held there rather than scrolled away.
+          expect(place.panelTop, tag).toBeGreaterThanOrEqual(place.aboveBottom - 0.5);
+          expect(place.panelTop, tag).toBeLessThanOrEqual(place.aboveBottom + 24);
+          await shot(shown, `screenFit/sticky-${step.replace(/\W+/g, "-")}-${width}-${zoom}.png`);
+        }
+      } finally {
+        await zoomed?.browser.close();
+      }
+    }
+    await page.setViewportSize(WIDE_WINDOW);
   });
 
   it("shows every screen at 960 x 640, 1280 x 820 and 1600 x 1000", async () => {

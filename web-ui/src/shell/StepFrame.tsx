@@ -1,5 +1,6 @@
 import {
   useEffect,
+  useLayoutEffect,
   useMemo,
   useRef,
   useState,
@@ -61,6 +62,29 @@ function useTopBarBottom(content: RefObject<HTMLDivElement | null>): number {
   return bottom;
 }
 
+// Where the status strip ends while it sticks (below the page's top bar), kept in a CSS variable on
+// the content for the screens' own sticky panels to stop below it. Measured after each render of
+// the frame (the strip's words set its height) and on each resize (a new width or zoom).
+const STRIP_BOTTOM_VARIABLE = "--step-strip-bottom";
+
+function useStripBottomVariable(
+  content: RefObject<HTMLDivElement | null>,
+  strip: RefObject<HTMLDivElement | null>,
+  barBottom: number,
+) {
+  useLayoutEffect(() => {
+    const measure = () => {
+      const height = strip.current?.getBoundingClientRect().height ?? 0;
+      content.current?.style.setProperty(STRIP_BOTTOM_VARIABLE, `${barBottom + height}px`);
+    };
+    measure();
+    window.addEventListener("resize", measure);
+    return () => {
+      window.removeEventListener("resize", measure);
+    };
+  });
+}
+
 /**
  * The frame around an open project's step screen: it names the step for the screen's saves and
  * shows the save status in a strip that stays at the top while the page scrolls, with the save
@@ -75,6 +99,7 @@ export function StepFrame({ saveKey, children }: { saveKey: string; children: Re
   const strip = useRef<HTMLDivElement>(null);
   const scrolledAway = useHeaderScrolledAway(content, strip);
   const barBottom = useTopBarBottom(content);
+  useStripBottomVariable(content, strip, barBottom);
 
   const errorText = report?.errorText ?? "";
   const stripText = scrolledAway ? errorText || (stopped ? BACKEND_STOPPED : "") : "";

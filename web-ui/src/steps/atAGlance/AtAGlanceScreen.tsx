@@ -50,8 +50,10 @@ export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }
         status={status}
       />
       <NoticeBox tone="error" text={errorText} />
-      <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[minmax(0,1fr)_24rem]">
-        <div className="flex min-w-0 flex-col gap-4">
+      {/* A flex row, not a grid: WebKit lays a grid's items out afresh on each key typed inside
+          them, and the window then repaints every card whole, shadows and all. */}
+      <div className="flex flex-col gap-6 lg:flex-row lg:items-start">
+        <div className="flex min-w-0 flex-1 flex-col gap-4">
           {sections.map((section, index) => (
             <AtAGlanceSectionCard
               key={section.id}
@@ -68,7 +70,7 @@ export function AtAGlanceScreen({ project, onProjectUpdate, onBack, onComplete }
           ))}
         </div>
         <AtAGlancePreview
-          className="lg:sticky lg:top-36 min-[1565px]:top-6"
+          className="lg:sticky lg:top-[calc(var(--step-strip-bottom,0px)+1rem)] lg:w-96 lg:shrink-0"
           studentName={project.student?.name ?? ""}
           schoolYear={project.school_year}
           sections={previewSections(sections)}

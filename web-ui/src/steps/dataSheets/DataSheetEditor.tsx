@@ -36,7 +36,9 @@ export function DataSheetEditor({ sheet, goals, templates, onChange }: DataSheet
   );
 
   return (
-    <div className="grid items-start gap-5 2xl:grid-cols-[minmax(0,1fr)_22rem]">
+    // A flex row, not a grid: WebKit lays a grid's items out afresh on each key typed inside them,
+    // and the window then repaints every card whole, shadows and all.
+    <div className="flex flex-col gap-5 2xl:flex-row 2xl:items-start 2xl:*:min-w-0 2xl:*:flex-1 2xl:*:last:w-[22rem] 2xl:*:last:flex-none">
       <div className="flex min-w-0 flex-col gap-5">
         <div className="grid gap-4 sm:grid-cols-2">
           <FormField

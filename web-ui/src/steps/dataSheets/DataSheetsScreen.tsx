@@ -90,7 +90,9 @@ export function DataSheetsScreen({
         }
       />
       <NoticeBox tone="error" text={errorText} />
-      <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[22rem_minmax(0,1fr)]">
+      {/* A flex row, not a grid: WebKit lays a grid's items out afresh on each key typed inside
+          them, and the window then repaints every card whole, shadows and all. */}
+      <div className="flex flex-col gap-6 lg:flex-row lg:items-start lg:*:min-w-0 lg:*:flex-1 lg:*:first:w-[22rem] lg:*:first:flex-none">
         <DataSheetList
           sheets={sheets}
           goals={project.goals}

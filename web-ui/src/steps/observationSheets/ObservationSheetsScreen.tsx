@@ -98,7 +98,7 @@ export function ObservationSheetsScreen({
   }
 
   return (
-    <div className="grid gap-6">
+    <div className="flex flex-col gap-6">
       <ScreenHeader
         eyebrow="Step 5 of 7"
         title={`Staff Notes and Custom Pages${studentName ? ` - ${studentName}` : ""}`}
@@ -106,8 +106,10 @@ export function ObservationSheetsScreen({
         status={autosave.status}
       />
       <NoticeBox tone="error" text={autosave.errorText} />
-      <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[21rem_minmax(0,1fr)]">
-        <div className="grid gap-6">
+      {/* Flex boxes, not grids: WebKit lays a grid's items out afresh on each key typed inside
+          them, and the window then repaints every card whole, shadows and all. */}
+      <div className="flex flex-col gap-6 lg:flex-row lg:items-start lg:*:min-w-0 lg:*:flex-1 lg:*:first:w-[21rem] lg:*:first:flex-none">
+        <div className="flex flex-col gap-6">
           <SectionCard
             title="Observation form"
             description="One notes page is included by default and can be toggled in Packet Designer."
@@ -129,7 +131,7 @@ export function ObservationSheetsScreen({
             onSelect={selectPage}
           />
         </div>
-        <div className="grid min-w-0 gap-6">
+        <div className="flex flex-col gap-6">
           <ObservationFormEditor
             form={draft.form}
             onChange={(form) => {

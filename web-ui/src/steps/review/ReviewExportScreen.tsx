@@ -337,7 +337,7 @@ export function ReviewExportScreen({
             </SectionCard>
           )}
         </div>
-        <div className="flex min-w-0 flex-col gap-6 xl:sticky xl:top-36 min-[1565px]:top-6">
+        <div className="flex min-w-0 flex-col gap-6 xl:sticky xl:top-[calc(var(--step-strip-bottom,0px)+1rem)]">
           <ExportOptionsCard
             exportMode={settings.export_mode}
             onExportModeChange={(mode) => {
