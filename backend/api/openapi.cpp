@@ -156,6 +156,20 @@ nlohmann::json too_large_response(const Route& route) {
   return sentence_response("The request body is over this route's limit of " + limit + ".");
 }
 
+// Any change can meet it, so every operation that changes data lists it, beside its own 503.
+void add_data_folder_moved(const Route& route, nlohmann::json& responses) {
+  if (!changes_data(route)) return;
+  constexpr const char* kMoved =
+      "The data folder was moved or replaced while the service ran: the change is not made, the "
+      "service takes no more changes and ends.";
+  nlohmann::json& answer = responses[std::to_string(kServiceUnavailable)];
+  if (answer.is_null()) {
+    answer = sentence_response(kMoved);
+  } else {
+    answer["description"] = answer["description"].get<std::string>() + " " + kMoved;
+  }
+}
+
 nlohmann::json responses_of(const Route& route, bool has_parameters) {
   const RouteDoc& doc = route.doc;
   nlohmann::json success = {{"description", "Successful Response"}};
@@ -178,6 +192,7 @@ nlohmann::json responses_of(const Route& route, bool has_parameters) {
     responses[std::to_string(kServiceUnavailable)] = sentence_response(
         "The PDF renderer is unavailable, or the disk is full; the sentence says which.");
   }
+  add_data_folder_moved(route, responses);
   responses[std::to_string(kPayloadTooLarge)] = too_large_response(route);
   responses["403"] = {{"$ref", std::string("#/components/responses/") + kForbiddenResponse}};
   responses[std::to_string(kInternalError)] = {
