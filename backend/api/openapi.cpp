@@ -156,12 +156,13 @@ nlohmann::json too_large_response(const Route& route) {
   return sentence_response("The request body is over this route's limit of " + limit + ".");
 }
 
-// Any change can meet it, so every operation that changes data lists it, beside its own 503.
+// Every change meets it, and so does a read that needs a new database connection, so each such
+// operation lists it beside its own 503.
 void add_data_folder_moved(const Route& route, nlohmann::json& responses) {
-  if (!changes_data(route)) return;
+  if (!changes_data(route) && !route.uses_database) return;
   constexpr const char* kMoved =
-      "The data folder was moved or replaced while the service ran: the change is not made, the "
-      "service takes no more changes and ends.";
+      "The data folder was moved or replaced while the service ran: the request is not carried "
+      "out, and the service takes no more changes and ends.";
   nlohmann::json& answer = responses[std::to_string(kServiceUnavailable)];
   if (answer.is_null()) {
     answer = sentence_response(kMoved);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -123,22 +124,33 @@ enum class AtThePath { nothing, a_copy, a_second_backend };
 
 struct MoveCase {
   std::string name;
+  // The database folder lies beside the data root (VELLORA_DATA_DIR), and it is the one moved.
+  bool database_folder_moved;
   AtThePath after_the_move;
 };
 
 TEST(MovedDataFolder, EveryAcknowledgedWriteStaysInTheFolderTheBackendStartedOn) {
   const std::vector<MoveCase> cases = {
-      {"renamed away", AtThePath::nothing},
-      {"renamed away, an earlier copy put in its place", AtThePath::a_copy},
-      {"renamed away, a second backend started on the path", AtThePath::a_second_backend},
+      {"renamed away", false, AtThePath::nothing},
+      {"renamed away, an earlier copy put in its place", false, AtThePath::a_copy},
+      {"renamed away, a second backend started on the path", false, AtThePath::a_second_backend},
+      {"its database folder kept apart and renamed away", true, AtThePath::nothing},
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir place;
-    const fs::path path = place / "data";
-    const fs::path moved = place / "data-moved";
-    const fs::path copy = place / "data-copy";
-    BackendProcess first({.env = {{"VELLORA_APP_DATA_DIR", path.string()}}});
+    const fs::path root = place / "data";
+    const fs::path path = c.database_folder_moved ? place / "database" : root;
+    const fs::path moved = place / "moved";
+    const fs::path copy = place / "copy";
+    // The backend's folders with the moving one at `at`.
+    const auto folders_with = [&](const fs::path& at) {
+      std::map<std::string, std::optional<std::string>> env;
+      env["VELLORA_APP_DATA_DIR"] = (c.database_folder_moved ? root : at).string();
+      if (c.database_folder_moved) env["VELLORA_DATA_DIR"] = at.string();
+      return env;
+    };
+    BackendProcess first({.env = folders_with(path)});
     if (c.after_the_move == AtThePath::a_copy) fs::copy(path, copy, fs::copy_options::recursive);
 
     Ledger ledger;
@@ -155,7 +167,7 @@ TEST(MovedDataFolder, EveryAcknowledgedWriteStaysInTheFolderTheBackendStartedOn)
         copy_as_put = tree_of(path);
       }
       if (c.after_the_move == AtThePath::a_second_backend) {
-        second.emplace(BackendOptions{.env = {{"VELLORA_APP_DATA_DIR", path.string()}}});
+        second.emplace(BackendOptions{.env = folders_with(path)});
         for (int n = 0; n < kWritesOfTheSecondBackend; ++n)
           EXPECT_TRUE(
               write_one(second->port(), n % 2 == 1, "second-" + std::to_string(n), second_ledger));
@@ -167,7 +179,7 @@ TEST(MovedDataFolder, EveryAcknowledgedWriteStaysInTheFolderTheBackendStartedOn)
     EXPECT_EQ(ledger.refusals, std::set<std::string>{moved_sentence(path)});
     EXPECT_EQ(ledger.unexpected, std::vector<std::string>{});
 
-    BackendProcess on_moved({.env = {{"VELLORA_APP_DATA_DIR", moved.string()}}});
+    BackendProcess on_moved({.env = folders_with(moved)});
     EXPECT_TRUE(holds_all(ids_at(on_moved.port(), kProjects), ledger.projects));
     EXPECT_TRUE(holds_all(ids_at(on_moved.port(), kBrandKits), ledger.kits));
 
