@@ -14,6 +14,7 @@
 #include "api/application.h"
 #include "api/http_server.h"
 #include "common/logging.h"
+#include "data_folder_watch.h"
 #include "data_root_lock.h"
 #include "database/engine.h"
 #include "database/migrations/runner.h"
@@ -37,6 +38,10 @@ constexpr const char* kDevelopmentEnvironment = "development";
 constexpr auto kRequestGrace = std::chrono::seconds(10);
 constexpr auto kRendererEndGrace = std::chrono::seconds(5);
 constexpr int kAbandonedStopStatus = 1;
+// The desktop program does not start again a backend that ends with the start-failure status: a
+// backend started again now would take whatever stands at the path (a new empty folder, an older
+// copy) for the user's data, so the user is shown the sentence and puts the folder back first.
+constexpr int kDataFolderMovedStatus = kStartFailureStatus;
 // Blocks from this size on are mapped on their own and go back to the system when freed. Left to
 // itself the allocator raises this bound to the largest block freed so far, and the copies of a
 // large request's texts then stay resident long after it.
@@ -89,6 +94,17 @@ std::size_t io_thread_count() {
   return std::max<std::size_t>(kMinimumIoThreads, std::thread::hardware_concurrency());
 }
 
+// Ends without closing the database: SQLite's last connection would fold the write-ahead log back
+// and then remove the log's files by their path, which now names another folder's. The log stays
+// in the moved folder and is folded back whenever that folder is opened again. The sentence is
+// the last line, which the desktop program shows.
+[[noreturn]] void end_on_moved_folder(const DataFolderWatch& watch) {
+  spdlog::shutdown();
+  std::fprintf(stderr, "%s\n", watch.moved_sentence().c_str());
+  std::fflush(stderr);
+  std::_Exit(kDataFolderMovedStatus);
+}
+
 }  // namespace
 
 int run_server(const Settings& settings, char** argv) {
@@ -116,8 +132,16 @@ int run_server(const Settings& settings, char** argv) {
   ::mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
   generators::configure_renderer({.fonts_dir = settings.paths.builtin_assets_dir() / "fonts",
                                   .temp_root = settings.paths.temp_dir});
-  database::Engine engine(settings.paths.database_path(), services::refresh_list_entries);
-  const api::Application application(settings, engine);
+  auto server_log = log_channel("vellora.server");
+  StopSignals stop_signals;
+  DataFolderWatch data_folder_watch(*data_root_lock, settings.app_name, [&] {
+    server_log->error("{}", data_folder_watch.moved_sentence());
+    stop_signals.request_stop();
+  });
+  const auto refuse_if_moved = [&data_folder_watch] { data_folder_watch.refuse_if_moved(); };
+  database::Engine engine(settings.paths.database_path(), services::refresh_list_entries,
+                          refuse_if_moved);
+  const api::Application application(settings, engine, refuse_if_moved);
 
   api::HttpServerOptions options;
   options.host = settings.api_host;
@@ -145,7 +169,6 @@ int run_server(const Settings& settings, char** argv) {
   }
 
   api::HttpServer server(std::move(options));
-  auto server_log = log_channel("vellora.server");
   try {
     server.bind();
   } catch (const std::exception& error) {
@@ -153,7 +176,6 @@ int run_server(const Settings& settings, char** argv) {
                       error.what());
     return kBindFailureStatus;
   }
-  StopSignals stop_signals;
   std::thread stopper([&] { stop_when_signalled(stop_signals, server, server_log); });
   server_log->info("Serving HTTP on http://{}:{}", settings.api_host, server.bound_port());
   if (development) restart_when_program_changes(argv);
@@ -163,6 +185,7 @@ int run_server(const Settings& settings, char** argv) {
   // Ends the browser and removes its folder; the engine, closed after the server's workers
   // have ended, folds the write-ahead log back into the database file.
   generators::shutdown_renderer();
+  if (data_folder_watch.check()) end_on_moved_folder(data_folder_watch);
   server_log->info("Stopped");
   return 0;
 }

@@ -68,4 +68,8 @@ void StopSignals::cancel() {
   [[maybe_unused]] const ssize_t ignored = ::write(wake_write_fd, &kCancelled, 1);
 }
 
+void StopSignals::request_stop() {
+  [[maybe_unused]] const ssize_t ignored = ::write(wake_write_fd, &kSignalled, 1);
+}
+
 }  // namespace vellora

@@ -16,6 +16,8 @@ class StopSignals {
   bool wait();
   // Ends a wait() in progress or to come; callable from any thread.
   void cancel();
+  // Asks for the stop a signal asks for: wait() answers true. Callable from any thread.
+  void request_stop();
 };
 
 }  // namespace vellora

@@ -21,9 +21,15 @@ namespace fs = std::filesystem;
 constexpr mode_t kFolderMode = 0755;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+struct HeldRoot {
+  fs::path path;
+  UniqueFd folder;
+};
+
 struct Roots {
   std::mutex mutex;
   std::vector<fs::path> folders;
+  std::vector<HeldRoot> held;
 };
 
 Roots& roots() {
@@ -50,6 +56,23 @@ std::optional<std::pair<fs::path, fs::path>> below_root(const fs::path& path) {
 
 [[noreturn]] void fail_open(const fs::path& path, int error) {
   throw fs::filesystem_error("cannot open", path, std::error_code(error, std::generic_category()));
+}
+
+// The link-free root where a walk starts: its held folder opened anew, else the path.
+UniqueFd open_root(const fs::path& root, MissingFolders missing) {
+  {
+    std::lock_guard lock(roots().mutex);
+    const auto held = std::ranges::find(roots().held, root, &HeldRoot::path);
+    if (held != roots().held.end()) {
+      UniqueFd opened(::openat(held->folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (!opened) fail_open(root, errno);
+      return opened;
+    }
+  }
+  if (missing == MissingFolders::kCreate) fs::create_directories(root);
+  UniqueFd opened(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened) fail_open(root, errno);
+  return opened;
 }
 
 EntryKind kind_of(const struct stat& status) {
@@ -82,6 +105,13 @@ void set_link_free_roots(std::vector<fs::path> folders) {
   roots().folders = std::move(folders);
 }
 
+void hold_link_free_root(const fs::path& root, UniqueFd folder) {
+  const fs::path normal = root.lexically_normal();
+  std::lock_guard lock(roots().mutex);
+  std::erase_if(roots().held, [&normal](const HeldRoot& held) { return held.path == normal; });
+  roots().held.push_back({normal, std::move(folder)});
+}
+
 int open_below(int base, const fs::path& relative, int last_flags) {
   const std::vector<fs::path> parts(relative.begin(), relative.end());
   if (parts.empty() || std::ranges::any_of(parts, is_step)) return -EINVAL;
@@ -107,9 +137,7 @@ UniqueFd open_folder(const fs::path& folder, MissingFolders missing) {
     return opened;
   }
   const auto& [root, below] = *walk;
-  if (missing == MissingFolders::kCreate) fs::create_directories(root);
-  UniqueFd current(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!current) fail_open(root, errno);
+  UniqueFd current = open_root(root, missing);
   fs::path reached = root;
   for (const fs::path& part : below) {
     if (part.empty() || part == ".") continue;

@@ -21,6 +21,11 @@ class LinkRefused : public std::runtime_error {
 // Sets the folders below which no link is followed; once at start, before anything is written.
 void set_link_free_roots(std::vector<std::filesystem::path> roots);
 
+// From here on a walk below `root` starts at this open folder instead of at its path: whatever
+// comes to stand at the path later (the folder renamed away, a copy put in its place), the
+// process goes on reading and writing the folder it opened. Replaces an earlier one of `root`.
+void hold_link_free_root(const std::filesystem::path& root, UniqueFd folder);
+
 enum class MissingFolders { kFail, kCreate };
 
 // The folder, open for the *at calls: reached from the link-free root that holds it one name at

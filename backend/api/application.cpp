@@ -50,9 +50,11 @@ std::string join(const std::vector<std::string>& items, std::string_view separat
 
 }  // namespace
 
-Application::Application(const Settings& settings, database::Engine& engine)
+Application::Application(const Settings& settings, database::Engine& engine,
+                         std::function<void()> before_write)
     : settings_(settings),
       engine_(engine),
+      before_write_(std::move(before_write)),
       library_(settings.paths.settings_dir, settings.paths.templates_dir),
       docs_assets_dir_(settings.paths.builtin_assets_dir() / "api-docs") {
   router_ = build_api_router(RouteServices{settings_, library_});
@@ -126,6 +128,7 @@ HttpResponse Application::dispatch(HttpRequest& request) const {
     return response;
   }
   const Route& route = *std::get<RouteMatch>(matched).route;
+  if (before_write_ && changes_data(route)) before_write_();
   std::optional<database::Session> session;
   if (route.uses_database) session.emplace(engine_.session());
   RequestContext context(request, session ? &*session : nullptr);

@@ -3,6 +3,7 @@
 // rules by which every failure becomes an answer.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,8 +26,10 @@ class Router;
 
 class Application {
  public:
-  // `engine` gives the sessions of the routes that use the database.
-  Application(const Settings& settings, database::Engine& engine);
+  // `engine` gives the sessions of the routes that use the database. `before_write`, when given,
+  // runs before every route that changes data and may refuse it with a services::ApiError.
+  Application(const Settings& settings, database::Engine& engine,
+              std::function<void()> before_write = {});
   ~Application();
 
   // Never throws: every failure becomes its answer.
@@ -44,6 +47,7 @@ class Application {
 
   const Settings& settings_;
   database::Engine& engine_;
+  std::function<void()> before_write_;
   services::LibraryFiles library_;
   std::filesystem::path docs_assets_dir_;
   // Held by pointer so that the users of the application need neither the route table's nor the

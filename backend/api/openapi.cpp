@@ -169,6 +169,21 @@ nlohmann::json unavailable_response(const Route& route) {
                            disk_full);
 }
 
+// Every change meets it, and so does a read that needs a new database connection, so each such
+// operation lists it beside its own 503.
+void add_data_folder_moved(const Route& route, nlohmann::json& responses) {
+  if (!changes_data(route) && !route.uses_database) return;
+  constexpr const char* kMoved =
+      "The data folder was moved or replaced while the service ran: the request is not carried "
+      "out, and the service takes no more changes and ends.";
+  nlohmann::json& answer = responses[std::to_string(kServiceUnavailable)];
+  if (answer.is_null()) {
+    answer = sentence_response(kMoved);
+  } else {
+    answer["description"] = answer["description"].get<std::string>() + " " + kMoved;
+  }
+}
+
 nlohmann::json responses_of(const Route& route, bool has_parameters) {
   const RouteDoc& doc = route.doc;
   nlohmann::json success = {{"description", "Successful Response"}};
@@ -189,6 +204,7 @@ nlohmann::json responses_of(const Route& route, bool has_parameters) {
     responses[std::to_string(kUnprocessable)] = validation_response(route);
   if (lists_status(route, kServiceUnavailable) || !route.write_action.empty())
     responses[std::to_string(kServiceUnavailable)] = unavailable_response(route);
+  add_data_folder_moved(route, responses);
   responses[std::to_string(kPayloadTooLarge)] = too_large_response(route);
   responses["403"] = {{"$ref", std::string("#/components/responses/") + kForbiddenResponse}};
   responses[std::to_string(kInternalError)] = {

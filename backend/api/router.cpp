@@ -27,6 +27,10 @@ bool is_parameter(const std::string& segment) {
 
 constexpr const char* kProjectsTag = "projects";
 
+bool changes_data(const Route& route) {
+  return route.method != "GET";
+}
+
 Route documented_route(std::string method, std::string path, bool uses_database,
                        std::string summary, int success_status, nlohmann::json success_schema,
                        nlohmann::json body_schema,

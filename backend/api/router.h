@@ -63,6 +63,9 @@ struct Route {
   RouteDoc doc;
 };
 
+// Whether the route may change stored data: every method but GET.
+bool changes_data(const Route& route);
+
 // A route of the projects router (documentation tag "projects") with its OpenAPI description;
 // `body_schema` null for a route without a body.
 Route documented_route(std::string method, std::string path, bool uses_database,

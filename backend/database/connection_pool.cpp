@@ -40,8 +40,10 @@ SQLite::Database open_plain_connection(const std::filesystem::path& database_pat
   return connection;
 }
 
-ConnectionPool::ConnectionPool(std::filesystem::path database_path, BeforeCommit before_commit)
+ConnectionPool::ConnectionPool(std::filesystem::path database_path, BeforeCommit before_commit,
+                               FolderCheck folder_check)
     : database_path_(std::move(database_path)),
+      folder_check_(std::move(folder_check)),
       before_commit_(std::move(before_commit)),
       commit_queue_(before_commit_) {
   leave_out_memory_count();
@@ -79,9 +81,16 @@ void ConnectionPool::release(std::unique_ptr<Connection> connection) noexcept {
 
 std::unique_ptr<Connection> ConnectionPool::open_connection() const {
   // One thread at a time uses a connection, so SQLite's per-connection mutex is not needed.
-  auto connection = std::make_unique<Connection>(
-      database_path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
-      kBusyTimeoutMilliseconds);
+  int flags = SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX;
+  if (folder_check_) {
+    folder_check_();
+  } else {
+    flags |= SQLite::OPEN_CREATE;
+  }
+  auto connection = std::make_unique<Connection>(database_path_, flags, kBusyTimeoutMilliseconds);
+  // SQLite opens the file by its path: checked again before anything is read or written, in case
+  // the folder was replaced in between.
+  if (folder_check_) folder_check_();
   // Has no effect inside a transaction; a new connection has none open.
   connection->exec("PRAGMA foreign_keys=ON");
   // Write-ahead logging lets readers go on while a writer works. The mode is stored in the file,

@@ -33,7 +33,10 @@ bool is_writing(const SQLite::Database& connection);
 
 class ConnectionPool {
  public:
-  ConnectionPool(std::filesystem::path database_path, BeforeCommit before_commit);
+  // With a `folder_check`, a new connection is opened between two checks, on an existing file
+  // only.
+  ConnectionPool(std::filesystem::path database_path, BeforeCommit before_commit,
+                 FolderCheck folder_check = {});
 
   const std::filesystem::path& database_path() const { return database_path_; }
 
@@ -59,6 +62,7 @@ class ConnectionPool {
   std::filesystem::path database_path_;
   std::mutex mutex_;
   std::mutex writer_mutex_;
+  FolderCheck folder_check_;
   // Before the queue, which refers to it.
   BeforeCommit before_commit_;
   CommitQueue commit_queue_;

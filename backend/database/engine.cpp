@@ -6,9 +6,10 @@
 
 namespace vellora::database {
 
-Engine::Engine(std::filesystem::path database_path, BeforeCommit before_commit)
-    : pool_(std::make_shared<detail::ConnectionPool>(std::move(database_path),
-                                                     std::move(before_commit))) {}
+Engine::Engine(std::filesystem::path database_path, BeforeCommit before_commit,
+               FolderCheck folder_check)
+    : pool_(std::make_shared<detail::ConnectionPool>(
+          std::move(database_path), std::move(before_commit), std::move(folder_check))) {}
 
 Engine::~Engine() = default;
 

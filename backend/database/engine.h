@@ -14,7 +14,11 @@ class Engine {
  public:
   // Opens nothing: the file is opened, and created when missing, by the first session that uses
   // its connection. `before_commit` runs in each of its write transactions before the commit.
-  explicit Engine(std::filesystem::path database_path, BeforeCommit before_commit = {});
+  // With a `folder_check`, the engine of a running backend: every new connection is opened
+  // between two checks and never creates the file, since after start a missing database means
+  // the folder at the path is not the one the backend started on.
+  explicit Engine(std::filesystem::path database_path, BeforeCommit before_commit = {},
+                  FolderCheck folder_check = {});
   Engine(Engine&&) noexcept = default;
   Engine& operator=(Engine&&) noexcept = default;
   Engine(const Engine&) = delete;

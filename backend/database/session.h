@@ -16,6 +16,10 @@ namespace vellora::database {
 // throws, nothing of the transaction is stored.
 using BeforeCommit = std::function<void(Connection&)>;
 
+// Asked before and after the engine opens a new connection: it throws when the database folder
+// is no longer the one the process started on, and the connection is then not used.
+using FolderCheck = std::function<void()>;
+
 namespace detail {
 class ConnectionPool;
 

@@ -151,17 +151,6 @@ TEST(BackendProcess, StartFailuresEndWithStatus3AndNeverBindThePort) {
             "this is not a database, just text that is long enough");
 }
 
-// Every file and folder below `root` with its size and modification time.
-std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> tree_of(
-    const std::filesystem::path& root) {
-  std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> tree;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    const std::uintmax_t size = entry.is_regular_file() ? entry.file_size() : 0;
-    tree[entry.path().lexically_relative(root).string()] = {size, entry.last_write_time()};
-  }
-  return tree;
-}
-
 // The one sentence of a start refused because another backend holds the folder.
 std::string held_folder_sentence(const std::filesystem::path& folder) {
   return "Another vellora-backend is already running on the data folder " + folder.string() +

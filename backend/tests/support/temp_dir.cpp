@@ -33,4 +33,13 @@ std::string read_file(const std::filesystem::path& file) {
   return content.str();
 }
 
+FolderTree tree_of(const std::filesystem::path& root) {
+  FolderTree tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::uintmax_t size = entry.is_regular_file() ? entry.file_size() : 0;
+    tree[entry.path().lexically_relative(root).string()] = {size, entry.last_write_time()};
+  }
+  return tree;
+}
+
 }  // namespace vellora::testing
