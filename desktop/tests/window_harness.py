@@ -198,6 +198,15 @@ class Layout:
             return file.read()
 
 
+class BuildTreeLayout(Layout):
+    """A program run where the build made it, beside what the build put there; home and data
+    folder as in Layout."""
+
+    def __init__(self, root, program):
+        self._prepare(root, os.path.dirname(program))
+        self.program = program
+
+
 class InstalledLayout(Layout):
     """The program as `cmake --install` lays it out, in a temporary folder outside the source and
     build trees, where the programs run in their packaged form; home and data folder as in Layout.
