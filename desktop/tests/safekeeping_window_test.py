@@ -33,7 +33,7 @@ RESTARTED_WITHIN_SECONDS = 20
 DRAG_STEPS = 20
 # Typed at xdotool's pace into a page that takes this long over each key, so that WebKit still
 # holds most of the keys when the close comes; the page's flush waits for them.
-TYPED_STRENGTHS = "Reads aloud well; kind to peers. Seeks praise."
+TYPED = "Reads aloud well; kind to peers. Seeks praise."
 TYPING_DELAY_MS = 12
 SLOW_KEY_MS = 15
 SLOW_PAGE_SCRIPT = """
@@ -43,7 +43,8 @@ window.addEventListener('keydown', () => {
   while (performance.now() < end);
 }, true);
 """
-# The project the test types into, its student setup complete so that At-a-Glance opens.
+# The project the tests type into: its student setup complete, so that every step opens, and
+# one accommodation row.
 SETUP = {
     "project_name": f"{STUDENT} 2026-2027", "school_year": "2026-2027",
     "student": {"name": STUDENT, "initials": "MO", "grade": "3", "school": "Kettlebrook",
@@ -53,7 +54,9 @@ SETUP = {
                 "iep_end_date": "2027-04-30"},
     "service_areas": [{"id": None, "name": "Reading", "setting": "Special Education",
                        "minutes_per_week": 120, "notes": "", "position": 0}],
-    "audiences": ["case_manager", "substitute"], "accommodations": [],
+    "audiences": ["case_manager", "substitute"],
+    "accommodations": [{"id": None, "content_area": "Math", "custom_content_area": "",
+                        "text": "Extended time", "text_html": "", "position": 0}],
     "accommodations_parent_strengths_enabled": False, "accommodations_parent_strengths": "",
     "behavior_plan": "", "behavior_plan_sections": [], "related_service_providers": [],
 }
@@ -155,7 +158,10 @@ class Safekeeping(unittest.TestCase):
         self.assertEqual(len(stored), 1, stored)
         self.assertIn(STUDENT, json.dumps(stored[0], ensure_ascii=False))
 
-    def test_every_key_typed_before_the_close_button_is_stored_while_the_page_lags(self):
+    def typed_fast_before_the_close(self, screen, field, opener=None):
+        """Opens the project set up here at `screen` (and the button `opener` there), types
+        TYPED into `field` (a script's answer) in a page made slow on purpose, closes the window
+        with its close button at once and answers the stored project."""
         self.choose_terminology()
         project = call("POST", "/projects", {"name": None})
         call("PUT", f"/projects/{project['id']}/student-setup", SETUP)
@@ -164,22 +170,39 @@ class Safekeeping(unittest.TestCase):
         self.element("heading", f"Goal Builder - {STUDENT}")
         self.driver.execute(
             "[...document.querySelectorAll('nav[aria-label=\"Primary navigation\"] button')]"
-            ".find((button) => button.innerText.startsWith('At-a-Glance')).click()")
-        field = self.element("label", "Student Strengths")
-        self.driver.command("POST", f"/element/{next(iter(field.values()))}/click", {})
+            ".find((button) => button.innerText.startsWith(arguments[0])).click()", screen)
+        if opener:
+            self.click("button", opener)
+        element = wait_until(lambda: self.driver.execute(field), f"the field on {screen}")
+        self.driver.command("POST", f"/element/{next(iter(element.values()))}/click", {})
         self.driver.execute(SLOW_PAGE_SCRIPT, SLOW_KEY_MS)
         window = xdotool(self.display, "search", "--onlyvisible", "--name", "Vellora$",
                          capture=True).split()[0]
 
         def type_and_close():
             xdotool(self.display, "key", "ctrl+a", "BackSpace")
-            xdotool(self.display, "type", "--delay", str(TYPING_DELAY_MS), TYPED_STRENGTHS)
+            xdotool(self.display, "type", "--delay", str(TYPING_DELAY_MS), TYPED)
             ask_window_to_close(self.display, window)
 
         stored = self.close_and_read_stored(type_and_close)
+        self.assertEqual(len(stored), 1)
+        return stored[0]
+
+    def test_every_key_typed_before_the_close_button_is_stored_while_the_page_lags(self):
+        stored = self.typed_fast_before_the_close(
+            "At-a-Glance",
+            "return document.querySelector('textarea[aria-label=\"Student Strengths\"]')")
         sections = {section["id"]: section["content"] for section in
-                    stored[0]["at_a_glance"]["sections"]}
-        self.assertEqual(sections["strengths"], TYPED_STRENGTHS)
+                    stored["at_a_glance"]["sections"]}
+        self.assertEqual(sections["strengths"], TYPED)
+
+    def test_every_key_typed_into_rich_text_before_the_close_button_is_stored(self):
+        stored = self.typed_fast_before_the_close(
+            "Student Setup", "return document.getElementById('accommodation-text-0')",
+            opener="Edit Accommodations")
+        accommodation = stored["accommodations"][0]
+        self.assertEqual(accommodation["text"], TYPED)
+        self.assertIn(TYPED, accommodation["text_html"])
 
     def test_a_killed_backend_is_started_again_until_the_bound(self):
         first = self.backend_pid()
