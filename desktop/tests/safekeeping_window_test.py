@@ -1,5 +1,6 @@
 """The real desktop window keeps the teacher's work: an edit typed just before the window closes
-is stored and the backend stops cleanly; a backend killed while the window is open is started
+is stored and the backend stops cleanly, every key of it even while the page lags behind the
+keyboard; a backend killed while the window is open is started
 again, and the page is told when it cannot be; a dropped file or a link elsewhere never takes
 the page away. Run inside a private network namespace (unshare -n), where the fixed ports are
 always free."""
@@ -16,8 +17,8 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from journey_window_test import API, FIND_SCRIPT, STUDENT, call
-from window_harness import (Display, Layout, RecordingServer, WebDriver, children_of,
-                            port_free, process_running, wait_until)
+from window_harness import (Display, Layout, RecordingServer, WebDriver, ask_window_to_close,
+                            children_of, port_free, process_running, wait_until, xdotool)
 from window_harness import run_window_tests
 
 OPTIONS = None
@@ -30,6 +31,35 @@ RESTARTS_PER_MINUTE = 5
 # The issue's bound for a killed backend to answer again; generous for a busy machine.
 RESTARTED_WITHIN_SECONDS = 20
 DRAG_STEPS = 20
+# Typed at xdotool's pace into a page that takes this long over each key, so that WebKit still
+# holds most of the keys when the close comes; the page's flush waits for them.
+TYPED = "Reads aloud well; kind to peers. Seeks praise."
+TYPING_DELAY_MS = 12
+SLOW_KEY_MS = 15
+SLOW_PAGE_SCRIPT = """
+const slowness = arguments[0];
+window.addEventListener('keydown', () => {
+  const end = performance.now() + slowness;
+  while (performance.now() < end);
+}, true);
+"""
+# The project the tests type into: its student setup complete, so that every step opens, and
+# one accommodation row.
+SETUP = {
+    "project_name": f"{STUDENT} 2026-2027", "school_year": "2026-2027",
+    "student": {"name": STUDENT, "initials": "MO", "grade": "3", "school": "Kettlebrook",
+                "case_manager": "Owen Brennick", "case_manager_first_name": "Owen",
+                "case_manager_last_name": "Brennick", "case_manager_phone": "",
+                "case_manager_email": "", "case_manager_notes": "",
+                "iep_end_date": "2027-04-30"},
+    "service_areas": [{"id": None, "name": "Reading", "setting": "Special Education",
+                       "minutes_per_week": 120, "notes": "", "position": 0}],
+    "audiences": ["case_manager", "substitute"],
+    "accommodations": [{"id": None, "content_area": "Math", "custom_content_area": "",
+                        "text": "Extended time", "text_html": "", "position": 0}],
+    "accommodations_parent_strengths_enabled": False, "accommodations_parent_strengths": "",
+    "behavior_plan": "", "behavior_plan_sections": [], "related_service_providers": [],
+}
 DRAG_STEP_SECONDS = 0.05
 
 
@@ -85,27 +115,23 @@ class Safekeeping(unittest.TestCase):
     def sidecar_stderr(self):
         return self.layout.log("backend-sidecar.stderr.log") or b""
 
-    def test_an_edit_typed_just_before_the_close_is_stored(self):
+    def choose_terminology(self):
         self.click("label", "ESS - Exceptional Student Services", in_dialog=True)
         self.click("button", "Continue", in_dialog=True)
         self.element("heading", "Your studio is ready")
         # The dialog keeps the dashboard inert until its choice is saved and it has closed.
         wait_until(lambda: not self.driver.execute("return document.querySelector('[role=dialog]') !== null"),
                    "the first-run dialog to close")
-        self.click("button", "New project")
-        self.element("heading", "Student Setup")
-        backend_pid = self.backend_pid()
 
-        # Real keystrokes, then the close well within the autosave delay.
-        field = self.element("label", "Student name")
-        self.driver.command("POST", f"/element/{next(iter(field.values()))}/value",
-                            {"text": STUDENT})
-        self.driver.close_window()
+    def close_and_read_stored(self, close):
+        """Closes the window with `close`, checks the backend's clean stop and answers the
+        projects as the backend alone then reads them from the same data folder."""
+        backend_pid = self.backend_pid()
+        close()
         wait_until(lambda: not process_running(self.driver.program_pid), "the program to end")
         self.assertFalse(process_running(backend_pid))
         self.assertTrue(self.sidecar_stderr().endswith(CLEAN_STOP), self.sidecar_stderr()[-300:])
 
-        # The backend alone on the same data folder holds the edit.
         env = {key: value for key, value in os.environ.items()
                if not key.startswith("VELLORA_")}
         env.update(VELLORA_APP_DATA_DIR=self.layout.app_data,
@@ -114,13 +140,69 @@ class Safekeeping(unittest.TestCase):
             backend = subprocess.Popen([OPTIONS.backend], env=env, stdout=log, stderr=log)
         try:
             wait_until(health_answers, "the backend started alone")
-            projects = call("GET", "/projects")
-            self.assertEqual(len(projects), 1, projects)
-            stored = call("GET", f"/projects/{projects[0]['id']}")
-            self.assertIn(STUDENT, json.dumps(stored, ensure_ascii=False))
+            return [call("GET", f"/projects/{project['id']}") for project in call("GET", "/projects")]
         finally:
             backend.send_signal(signal.SIGTERM)
             backend.wait(timeout=60)
+
+    def test_an_edit_typed_just_before_the_close_is_stored(self):
+        self.choose_terminology()
+        self.click("button", "New project")
+        self.element("heading", "Student Setup")
+
+        # Real keystrokes, then the close well within the autosave delay.
+        field = self.element("label", "Student name")
+        self.driver.command("POST", f"/element/{next(iter(field.values()))}/value",
+                            {"text": STUDENT})
+        stored = self.close_and_read_stored(self.driver.close_window)
+        self.assertEqual(len(stored), 1, stored)
+        self.assertIn(STUDENT, json.dumps(stored[0], ensure_ascii=False))
+
+    def typed_fast_before_the_close(self, screen, field, opener=None):
+        """Opens the project set up here at `screen` (and the button `opener` there), types
+        TYPED into `field` (a script's answer) in a page made slow on purpose, closes the window
+        with its close button at once and answers the stored project."""
+        self.choose_terminology()
+        project = call("POST", "/projects", {"name": None})
+        call("PUT", f"/projects/{project['id']}/student-setup", SETUP)
+        self.driver.execute("location.reload()")
+        self.click("button", f"Continue {SETUP['project_name']}")
+        self.element("heading", f"Goal Builder - {STUDENT}")
+        self.driver.execute(
+            "[...document.querySelectorAll('nav[aria-label=\"Primary navigation\"] button')]"
+            ".find((button) => button.innerText.startsWith(arguments[0])).click()", screen)
+        if opener:
+            self.click("button", opener)
+        element = wait_until(lambda: self.driver.execute(field), f"the field on {screen}")
+        self.driver.command("POST", f"/element/{next(iter(element.values()))}/click", {})
+        self.driver.execute(SLOW_PAGE_SCRIPT, SLOW_KEY_MS)
+        window = xdotool(self.display, "search", "--onlyvisible", "--name", "Vellora$",
+                         capture=True).split()[0]
+
+        def type_and_close():
+            xdotool(self.display, "key", "ctrl+a", "BackSpace")
+            xdotool(self.display, "type", "--delay", str(TYPING_DELAY_MS), TYPED)
+            ask_window_to_close(self.display, window)
+
+        stored = self.close_and_read_stored(type_and_close)
+        self.assertEqual(len(stored), 1)
+        return stored[0]
+
+    def test_every_key_typed_before_the_close_button_is_stored_while_the_page_lags(self):
+        stored = self.typed_fast_before_the_close(
+            "At-a-Glance",
+            "return document.querySelector('textarea[aria-label=\"Student Strengths\"]')")
+        sections = {section["id"]: section["content"] for section in
+                    stored["at_a_glance"]["sections"]}
+        self.assertEqual(sections["strengths"], TYPED)
+
+    def test_every_key_typed_into_rich_text_before_the_close_button_is_stored(self):
+        stored = self.typed_fast_before_the_close(
+            "Student Setup", "return document.getElementById('accommodation-text-0')",
+            opener="Edit Accommodations")
+        accommodation = stored["accommodations"][0]
+        self.assertEqual(accommodation["text"], TYPED)
+        self.assertIn(TYPED, accommodation["text_html"])
 
     def test_a_killed_backend_is_started_again_until_the_bound(self):
         first = self.backend_pid()

@@ -2,6 +2,8 @@
 program's folder laid out as installed, temporary data folders, sidecar logs, screenshots."""
 
 import argparse
+import ctypes
+import ctypes.util
 import http.server
 import json
 import os
@@ -194,6 +196,15 @@ class Layout:
             return None
         with open(path, "rb") as file:
             return file.read()
+
+
+class BuildTreeLayout(Layout):
+    """A program run where the build made it, beside what the build put there; home and data
+    folder as in Layout."""
+
+    def __init__(self, root, program):
+        self._prepare(root, os.path.dirname(program))
+        self.program = program
 
 
 class InstalledLayout(Layout):
@@ -441,6 +452,48 @@ def xdotool(display, *args, capture=False):
     result = subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": display.name},
                             capture_output=capture, text=True, check=not capture)
     return result.stdout if capture else None
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+X_CLIENT_MESSAGE = 33
+
+
+def ask_window_to_close(display, window_id):
+    """What a window manager sends when the window's close button is clicked (WM_DELETE_WINDOW),
+    after every key the X server already took from xdotool."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(_XEvent)]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.name.encode())
+    if not connection:
+        raise AssertionError(f"cannot open the display {display.name}")
+    try:
+        event = _XEvent()
+        event.xclient.type = X_CLIENT_MESSAGE
+        event.xclient.window = int(window_id)
+        event.xclient.message_type = xlib.XInternAtom(connection, b"WM_PROTOCOLS", False)
+        event.xclient.format = 32
+        event.xclient.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", False)
+        xlib.XSendEvent(connection, int(window_id), False, 0, ctypes.byref(event))
+        xlib.XSync(connection, False)
+    finally:
+        xlib.XCloseDisplay(connection)
 
 
 def window_named(display, titles):

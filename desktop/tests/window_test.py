@@ -11,8 +11,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_harness import (LAUNCH_LINE, START_FAILED, STARTUP_ERROR, WAIT_SECONDS,
-                            WINDOW_PART_SUFFIX, Display, FolderServer, Layout, RecordingServer,
-                            WebDriver, children_of, close_directly, environment_of,
+                            WINDOW_PART_SUFFIX, BuildTreeLayout, Display, FolderServer, Layout,
+                            RecordingServer, WebDriver, children_of, close_directly, environment_of,
                             held_folder_line, hold_data_folder, port_free, process_running,
                             processes_running, read_text, start_directly, wait_for_error_line,
                             wait_until, window_named, xdotool)
@@ -478,13 +478,15 @@ class Commands(DesktopCase):
         self.display.screenshot(screenshot_path("commands.png"))
 
 class DevelopmentForm(DesktopCase):
-    backend = False
-
     def setUp(self):
-        DevelopmentForm.program = OPTIONS.development_program
-        super().setUp()
+        # Started where the build made it, as the README says, not from a folder laid out here.
+        wait_until(port_free, "the backend port to be free")
+        self.display = Display()
+        self.addCleanup(self.display.close)
+        self.layout = BuildTreeLayout(os.path.join(OPTIONS.work, self.id().split(".")[-1]),
+                                      OPTIONS.development_program)
 
-    def test_development_form_loads_the_development_server(self):
+    def test_development_form_loads_the_development_server_and_its_builds_backend(self):
         server = FolderServer(OPTIONS.web_ui, 1420)
         self.addCleanup(server.close)
         driver = self.drive()
@@ -492,6 +494,15 @@ class DevelopmentForm(DesktopCase):
         self.assertEqual(driver.command("GET", "/url"), "http://127.0.0.1:1420/")
         # Its own origin is the development server's, so the channel answers it.
         self.assertEqual(driver.bridge("set_window_title", {"title": "Dev"}), ["ok", None])
+        # The backend this build made answers, so the splash gives way to the first question.
+        wait_until(lambda: driver.execute("return document.body.innerText.includes("
+                                          "'Which abbreviation does the district use?')"),
+                   "the page past the splash")
+        backend = os.path.realpath(OPTIONS.backend)
+        self.assertTrue(any(os.path.realpath(f"/proc/{child}/exe") == backend
+                            for child in children_of(driver.program_pid)))
+        settle(driver)
+        self.display.screenshot(screenshot_path("development-form.png"))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "config/app_config.h"
 #include "launcher/platform/close_signals.h"
@@ -19,11 +20,27 @@ namespace {
 
 // The page's promise to finish its pending saves; the window asks for it before it closes and
 // waits no longer than the bound. A page without it, or one whose flush fails, closes at once.
+// WebKit hands the page one key at a time and keeps the rest, while this call reaches the page at
+// once: the page flushes only once the marker key, sent behind them, has come through.
 constexpr const char* kPageFlushScript = R"js(
 if (typeof window.velloraFlushPendingSaves !== "function") return false;
-await window.velloraFlushPendingSaves();
+await window.velloraFlushPendingSaves({ afterKey });
 return true;)js";
+constexpr const char* kPageFlushMarkerArgument = "afterKey";
+// A key no common keyboard has, and its name as the page reads it.
+constexpr guint kInputMarkerKeyval = GDK_KEY_F20;
+constexpr const char* kInputMarkerKeyName = "F20";
 constexpr std::chrono::milliseconds kPageFlushBound{3000};
+
+struct GdkEventFree {
+  void operator()(GdkEvent* event) const { gdk_event_free(event); }
+};
+using GdkEventPtr = std::unique_ptr<GdkEvent, GdkEventFree>;
+
+struct GVariantUnref {
+  void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 
 }  // namespace
 
@@ -83,8 +100,12 @@ struct WebViewApp::State : PageWindow {
           return G_SOURCE_REMOVE;
         },
         this);
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, kPageFlushMarkerArgument, "s", kInputMarkerKeyName);
+    const GVariantPtr flush_arguments(g_variant_ref_sink(g_variant_dict_end(&arguments)));
     webkit_web_view_call_async_javascript_function(
-        WEBKIT_WEB_VIEW(web_view), kPageFlushScript, -1, nullptr, nullptr, nullptr,
+        WEBKIT_WEB_VIEW(web_view), kPageFlushScript, -1, flush_arguments.get(), nullptr, nullptr,
         flush_cancellable.get(),
         +[](GObject* view, GAsyncResult* result, gpointer data) {
           GError* raw_error = nullptr;
@@ -96,6 +117,27 @@ struct WebViewApp::State : PageWindow {
           static_cast<State*>(data)->finish_close();
         },
         this);
+    // After the call: it is sent to the page at once, so the page listens before the marker comes.
+    send_input_marker();
+  }
+
+  // The marker goes the way of typed keys, so WebKit hands it to the page after every key the
+  // window received before it.
+  void send_input_marker() {
+    GdkWindow* target = gtk_widget_get_window(web_view);
+    if (target == nullptr) return;
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(web_view));
+    GdkDevice* keyboard = seat != nullptr ? gdk_seat_get_keyboard(seat) : nullptr;
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+      GdkEventPtr event(gdk_event_new(type));
+      GdkEventKey& key = event->key;
+      key.window = GDK_WINDOW(g_object_ref(target));
+      key.send_event = TRUE;
+      key.time = GDK_CURRENT_TIME;
+      key.keyval = kInputMarkerKeyval;
+      if (keyboard != nullptr) gdk_event_set_device(event.get(), keyboard);
+      gtk_widget_event(web_view, event.get());
+    }
   }
 
   void finish_close() {

@@ -1,4 +1,5 @@
 import { setPageLeaving, watchBackendStopped } from "../api";
+import { takeInputBeforeClose } from "./inputBeforeClose";
 import { pendingSaves, type SaveQueue } from "./saveQueue";
 
 declare global {
@@ -7,8 +8,16 @@ declare global {
      * Starts every pending save at once and ends when they have ended, stored or not; it never
      * fails. The desktop program calls it before it closes the window and stops the backend.
      */
-    velloraFlushPendingSaves?: () => Promise<void>;
+    velloraFlushPendingSaves?: (options?: FlushOptions) => Promise<void>;
   }
+}
+
+export interface FlushOptions {
+  /**
+   * The key that the desktop program sends behind the keys the window received before its
+   * close: the saves start once it has come, so that those keys count (see takeInputBeforeClose).
+   */
+  afterKey?: string;
 }
 
 /**
@@ -35,7 +44,10 @@ export function installPageSaveHandlers(queue: SaveQueue = pendingSaves): () => 
     setPageLeaving(false);
   };
 
-  window.velloraFlushPendingSaves = flush;
+  window.velloraFlushPendingSaves = async ({ afterKey }: FlushOptions = {}) => {
+    if (afterKey !== undefined) await takeInputBeforeClose(afterKey);
+    await flush();
+  };
   window.addEventListener("pagehide", leave);
   window.addEventListener("pageshow", onPageShow);
   document.addEventListener("visibilitychange", onVisibilityChange);
