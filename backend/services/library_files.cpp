@@ -13,9 +13,9 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
-#include <shared_mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <shared_mutex>
 #include <stdexcept>
 #include <utility>
 

@@ -6,8 +6,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -72,7 +72,8 @@ class LibraryReadsTest : public ::testing::Test {
   }
   bool has_palette(const std::string& name) {
     const json palettes = call("GET", "/themes").json();
-    return std::ranges::any_of(palettes, [&](const json& palette) { return palette["name"] == name; });
+    return std::ranges::any_of(palettes,
+                               [&](const json& palette) { return palette["name"] == name; });
   }
 
   BackendProcess backend;
@@ -92,17 +93,17 @@ TEST_F(LibraryReadsTest, RequestsThatChangeNoLibraryFileOpenNone) {
                        {"description", ""},
                        {"category", "Custom"},
                        {"is_builtin", false}};
-  write_file(settings / "themes.json",
-             json{{"deleted_builtin_theme_ids", json::array()},
-                  {"overrides", json::object()},
-                  {"items", {custom}}}
-                 .dump());
+  write_file(settings / "themes.json", json{{"deleted_builtin_theme_ids", json::array()},
+                                            {"overrides", json::object()},
+                                            {"items", {custom}}}
+                                           .dump());
   watch.opens();
   EXPECT_TRUE(has_palette("By hand"));
   EXPECT_GT(watch.opens(), 0) << "the watch sees the program's reads";
 
   const json glance = {
-      {"sections", json::array({{{"id", "strengths"}, {"title", "Strengths"}, {"content", "Kind"}}})}};
+      {"sections",
+       json::array({{{"id", "strengths"}, {"title", "Strengths"}, {"content", "Kind"}}})}};
   for (int round = 0; round < 3; ++round) {
     EXPECT_EQ(call("GET", "").status, 200);
     EXPECT_EQ(call("GET", "/" + project).status, 200);
