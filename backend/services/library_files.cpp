@@ -236,15 +236,17 @@ std::shared_ptr<const nlohmann::json> LibraryFiles::read_document(const std::str
 void LibraryFiles::keep_written(const std::string& name, const std::string& text) const {
   const fs::path file = folder_of(name) / name;
   // The writers of this file wait on its lock and no other program writes the library folder,
-  // so the file at the path is the one just written, unless it was edited by hand this moment;
-  // its stamp then is not the one kept, and the next read sees the edit.
+  // so the file at the path is the one just written. A hand edit in the same moment may stay
+  // unseen until the file next changes, as one a moment earlier is replaced by the write.
   const std::optional<FileStamp> stamp = stamp_at_path(name);
-  std::unique_lock guard(*cache_mutex_);
   if (!stamp || !stamp->exists) {
+    std::unique_lock guard(*cache_mutex_);
     cache_.erase(name);
     return;
   }
-  cache_[name] = {*stamp, std::make_shared<const nlohmann::json>(document_of_text(text, file))};
+  auto value = std::make_shared<const nlohmann::json>(document_of_text(text, file));
+  std::unique_lock guard(*cache_mutex_);
+  cache_[name] = {*stamp, std::move(value)};
 }
 
 const fs::path& LibraryFiles::folder_of(const std::string& name) const {
