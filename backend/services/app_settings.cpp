@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
@@ -160,22 +161,23 @@ AppSettings get_app_settings(const LibraryFiles& files) {
 
 std::shared_ptr<const AppSettings> _shared_app_settings(const LibraryFiles& files) {
   // The repair reads the palette and template files too; the last answer is kept beside the
-  // three documents that it came from and reused while none of the files changed.
+  // three documents that it came from and reused while none of the files changed. A list asks
+  // for it once a listed project, so the request threads share the check.
   using Sources =
       std::tuple<std::shared_ptr<const nlohmann::json>, std::shared_ptr<const nlohmann::json>,
                  std::shared_ptr<const nlohmann::json>>;
-  static std::mutex mutex;
+  static std::shared_mutex mutex;
   static Sources kept_sources;
   static std::shared_ptr<const AppSettings> kept;
   Sources sources{files.document(kAppSettingsFile), files.document(kThemesFile),
                   files.document(kTemplatesFile)};
   {
-    std::lock_guard guard(mutex);
+    std::shared_lock guard(mutex);
     if (kept && sources == kept_sources) return kept;
   }
   auto built =
       std::make_shared<const AppSettings>(repaired_app_settings(files, *std::get<0>(sources)));
-  std::lock_guard guard(mutex);
+  std::unique_lock guard(mutex);
   kept_sources = std::move(sources);
   kept = built;
   return built;

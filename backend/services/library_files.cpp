@@ -15,6 +15,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <shared_mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -102,6 +103,17 @@ std::optional<UniqueFd> open_library_file(const fs::path& file) {
   }
 }
 
+// The document that a library file holding `text` reads as.
+nlohmann::json document_of_text(const std::string& text, const fs::path& file) {
+  if (!text::count_code_points(text))
+    throw std::runtime_error("Library file is not valid UTF-8: " + file.string());
+  if (text.starts_with(kByteOrderMark)) return nlohmann::json::object();
+  auto read = json::read_json_text(text);
+  auto* value = std::get_if<nlohmann::json>(&read);
+  if (value == nullptr || !value->is_object()) return nlohmann::json::object();
+  return std::move(*value);
+}
+
 // The document in the open file whose status is `status`.
 nlohmann::json read_open_file(int fd, const struct stat& status, const fs::path& file) {
   // A folder or a device in the file's place is a file that cannot be read, not a damaged one.
@@ -118,13 +130,11 @@ nlohmann::json read_open_file(int fd, const struct stat& status, const fs::path&
     if (got <= 0) throw std::runtime_error("Cannot read library file " + file.string());
     done += static_cast<std::size_t>(got);
   }
-  if (!text::count_code_points(text))
-    throw std::runtime_error("Library file is not valid UTF-8: " + file.string());
-  if (text.starts_with(kByteOrderMark)) return nlohmann::json::object();
-  auto read = json::read_json_text(text);
-  auto* value = std::get_if<nlohmann::json>(&read);
-  if (value == nullptr || !value->is_object()) return nlohmann::json::object();
-  return std::move(*value);
+  return document_of_text(text, file);
+}
+
+std::int64_t nanoseconds_of(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * kNanosPerSecond + time.tv_nsec;
 }
 
 struct stat status_of(int fd, const fs::path& file) {
@@ -154,8 +164,52 @@ std::shared_ptr<const nlohmann::json> LibraryFiles::document(const std::string& 
   return value;
 }
 
+LibraryFiles::FileStamp LibraryFiles::stamp_of(const struct stat& status) {
+  return {.exists = true,
+          .size = static_cast<std::uintmax_t>(status.st_size),
+          .modified_ns = nanoseconds_of(status.st_mtim),
+          .changed_ns = nanoseconds_of(status.st_ctim),
+          .inode = static_cast<std::uintmax_t>(status.st_ino),
+          .device = static_cast<std::uintmax_t>(status.st_dev)};
+}
+
+std::optional<LibraryFiles::FileStamp> LibraryFiles::stamp_at_path(const std::string& name) const {
+  // A link in the folder's place is left to the read, which refuses it.
+  const fs::path& folder = folder_of(name);
+  struct stat status {};
+  if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+  if (::lstat((folder / name).c_str(), &status) != 0) {
+    if (errno == ENOENT) return FileStamp{};
+    return std::nullopt;
+  }
+  if (!S_ISREG(status.st_mode)) return std::nullopt;
+  return stamp_of(status);
+}
+
 std::shared_ptr<const nlohmann::json> LibraryFiles::checked_document(
     const std::string& name) const {
+  if (auto kept = unchanged_document(name)) return kept;
+  return read_document(name);
+}
+
+std::shared_ptr<const nlohmann::json> LibraryFiles::unchanged_document(
+    const std::string& name) const {
+  CachedDocument kept;
+  {
+    std::shared_lock guard(*cache_mutex_);
+    const auto found = cache_.find(name);
+    if (found == cache_.end()) return nullptr;
+    kept = found->second;
+  }
+  // The path is looked at without the link-free walk, so it may pass a link; but a file with the
+  // same device, inode, size and times is the very file that the walk opened, unchanged, so what
+  // comes back is what was read from the library folder. Anything else goes to the walk.
+  const std::optional<FileStamp> now = stamp_at_path(name);
+  if (!now || *now != kept.stamp) return nullptr;
+  return kept.value;
+}
+
+std::shared_ptr<const nlohmann::json> LibraryFiles::read_document(const std::string& name) const {
   const fs::path file = folder_of(name) / name;
   const std::optional<UniqueFd> opened = open_library_file(file);
   FileStamp stamp;
@@ -165,23 +219,34 @@ std::shared_ptr<const nlohmann::json> LibraryFiles::checked_document(
     library_file(name);
   } else {
     status = status_of(opened->get(), file);
-    stamp = {.exists = true,
-             .size = static_cast<std::uintmax_t>(status.st_size),
-             .modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanosPerSecond +
-                            status.st_mtim.tv_nsec,
-             .inode = static_cast<std::uintmax_t>(status.st_ino),
-             .device = static_cast<std::uintmax_t>(status.st_dev)};
+    stamp = stamp_of(status);
   }
   {
-    std::lock_guard guard(*cache_mutex_);
+    std::shared_lock guard(*cache_mutex_);
     const auto found = cache_.find(name);
     if (found != cache_.end() && found->second.stamp == stamp) return found->second.value;
   }
   auto value = std::make_shared<const nlohmann::json>(
       opened ? read_open_file(opened->get(), status, file) : nlohmann::json::object());
-  std::lock_guard guard(*cache_mutex_);
+  std::unique_lock guard(*cache_mutex_);
   cache_[name] = {stamp, value};
   return value;
+}
+
+void LibraryFiles::keep_written(const std::string& name, const std::string& text) const {
+  const fs::path file = folder_of(name) / name;
+  // The writers of this file wait on its lock and no other program writes the library folder,
+  // so the file at the path is the one just written. A hand edit in the same moment may stay
+  // unseen until the file next changes, as one a moment earlier is replaced by the write.
+  const std::optional<FileStamp> stamp = stamp_at_path(name);
+  if (!stamp || !stamp->exists) {
+    std::unique_lock guard(*cache_mutex_);
+    cache_.erase(name);
+    return;
+  }
+  auto value = std::make_shared<const nlohmann::json>(document_of_text(text, file));
+  std::unique_lock guard(*cache_mutex_);
+  cache_[name] = {*stamp, std::move(value)};
 }
 
 const fs::path& LibraryFiles::folder_of(const std::string& name) const {
@@ -210,7 +275,9 @@ std::string checked_library_text(const nlohmann::json& value, const fs::path& fi
 void LibraryFiles::write_library(const std::string& name, const nlohmann::json& value) const {
   const fs::path file = library_file(name);
   std::lock_guard guard(writer_lock(file));
-  write_file_atomically(file, checked_library_text(value, file));
+  const std::string text = checked_library_text(value, file);
+  write_file_atomically(file, text);
+  keep_written(name, text);
   forget_scoped(this, name);
 }
 
@@ -223,7 +290,9 @@ void LibraryFiles::modify_library(const std::string& name,
   // A fresh read of its own, not a copy of the shared one.
   nlohmann::json document = read_file(file);
   change(document);
-  write_file_atomically(file, checked_library_text(document, file));
+  const std::string text = checked_library_text(document, file);
+  write_file_atomically(file, text);
+  keep_written(name, text);
   forget_scoped(this, name);
 }
 

@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
 #include <nlohmann/json_fwd.hpp>
+
+struct stat;
 
 namespace vellora::services {
 
@@ -38,10 +41,11 @@ class LibraryFiles {
   // outside text included) or a top-level value that is not an object. Throws std::runtime_error
   // when the file cannot be read (a folder in its place included) or its bytes are not valid UTF-8.
   //
-  // Shared, never copied: read from the file only when the file changed since the last read
-  // (its size, modification time or inode differ, checked at every call), since people may edit
-  // these files by hand. The same pointer comes back while the file is unchanged, so views derived
-  // from a document may be kept beside it.
+  // Shared, never copied: the library is read once and kept, and read again only when the file
+  // changed since (its size, modification or change time, or inode differ), since people may edit
+  // these files by hand. The check is a look at the path, which opens nothing; what this process
+  // writes is kept as written. The same pointer comes back while the file is unchanged, so views
+  // derived from a document may be kept beside it.
   std::shared_ptr<const nlohmann::json> document(const std::string& name) const;
 
   // Replaces the whole file: written to a temporary file in the same folder, then renamed over
@@ -96,6 +100,8 @@ class LibraryFiles {
     bool exists = false;
     std::uintmax_t size = 0;
     std::int64_t modified_ns = 0;
+    // Changed by a change of permissions too, which may make the file unreadable.
+    std::int64_t changed_ns = 0;
     std::uintmax_t inode = 0;
     std::uintmax_t device = 0;
     bool operator==(const FileStamp&) const = default;
@@ -105,15 +111,25 @@ class LibraryFiles {
     std::shared_ptr<const nlohmann::json> value;
   };
 
-  // `document` without the read scope: the file's stamp checked against the cache.
+  // `document` without the read scope: the kept document while its file is unchanged, else the
+  // file read.
   std::shared_ptr<const nlohmann::json> checked_document(const std::string& name) const;
+  static FileStamp stamp_of(const struct stat& status);
+  // The stamp of the file at its path (one that is missing from a present folder included), or
+  // nothing when anything but a folder and a regular file stands there; opens nothing.
+  std::optional<FileStamp> stamp_at_path(const std::string& name) const;
+  // The kept document, if the file at its path is still the one it came from; opens nothing.
+  std::shared_ptr<const nlohmann::json> unchanged_document(const std::string& name) const;
+  std::shared_ptr<const nlohmann::json> read_document(const std::string& name) const;
+  // Keeps what this process has just written whole to the file as that file's document.
+  void keep_written(const std::string& name, const std::string& text) const;
   const std::filesystem::path& folder_of(const std::string& name) const;
   nlohmann::json read_file(const std::filesystem::path& file) const;
 
   std::filesystem::path settings_dir_;
   std::filesystem::path templates_dir_;
   // Shared by every request; a unique_ptr keeps the object movable.
-  std::unique_ptr<std::mutex> cache_mutex_ = std::make_unique<std::mutex>();
+  std::unique_ptr<std::shared_mutex> cache_mutex_ = std::make_unique<std::shared_mutex>();
   mutable std::unordered_map<std::string, CachedDocument> cache_;
 };
 

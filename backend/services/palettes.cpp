@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -193,19 +194,20 @@ std::vector<ThemeOption> listed_themes(const ThemeLibrary& library) {
 
 // A view built from the palette file, kept beside the document that it was built from and reused
 // while the file is unchanged: building it costs far more than checking the file, and a detail or
-// the project list asks for it many times.
+// the project list asks for it many times (once a listed project), so the check is shared by the
+// request threads, which wait on one another only while a view is replaced.
 template <class View, class Build>
 std::shared_ptr<const View> kept_view(const LibraryFiles& files, Build&& build) {
-  static std::mutex mutex;
+  static std::shared_mutex mutex;
   static std::shared_ptr<const nlohmann::json> source;
   static std::shared_ptr<const View> kept;
   const std::shared_ptr<const nlohmann::json> document = files.document(kThemesFile);
   {
-    std::lock_guard guard(mutex);
+    std::shared_lock guard(mutex);
     if (document == source) return kept;
   }
   auto built = std::make_shared<const View>(build(*document));
-  std::lock_guard guard(mutex);
+  std::unique_lock guard(mutex);
   source = document;
   kept = built;
   return built;

@@ -122,6 +122,21 @@ TEST_F(LibraryFilesTest, WritesTheExactDocumentFormat) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "settings"), {}), 1);
 }
 
+TEST_F(LibraryFilesTest, AWrittenDocumentIsKeptAsItReadsBack) {
+  const std::filesystem::path file = root / "settings" / kThemesFile;
+  const auto read_afresh = [&] {
+    return *LibraryFiles(root / "settings", root / "templates").document(kThemesFile);
+  };
+  // Kept as a read of the written text would make it: a value that is no object reads as empty.
+  for (const auto& written : {nlohmann::json::array({1}), nlohmann::json{{"n", -1}, {"u", 5}}}) {
+    files.write_library(kThemesFile, written);
+    EXPECT_EQ(*files.document(kThemesFile), read_afresh()) << written;
+  }
+  // A write of this process is checked against the file like a read: an edit after it is seen.
+  write_file(file, R"({"a": 1})");
+  EXPECT_EQ(*files.document(kThemesFile), (nlohmann::json{{"a", 1}}));
+}
+
 TEST_F(LibraryFilesTest, ConcurrentChangesOfOneFileAllSurvive) {
   constexpr int kWriters = 8;
   constexpr int kChangesEach = 25;
