@@ -38,7 +38,7 @@ async function completeProject(): Promise<ProjectDetail> {
       {
         id: null,
         name: "Math",
-        setting: "Resource room",
+        setting: "Special Education",
         minutes_per_week: 90,
         notes: "",
         position: 0,
@@ -384,5 +384,22 @@ describe("staff notes, custom pages and the packet designer", () => {
       "9. Observations & Notes",
     ]);
     expect(await pageRow(page, "Goal Summary").getByRole("checkbox").isChecked()).toBe(false);
+  });
+
+  it("shows a service area's setting in the district's terminology, as the packet prints it", async () => {
+    const { page } = studio;
+    const settings = await api<Record<string, unknown>>("GET", "/projects/app-settings");
+    await api("PUT", "/projects/app-settings", { ...settings, terminology_preference: "ese" });
+    try {
+      await openProjectAt(/Packet Designer/);
+      await page.getByLabel("Packet version").selectOption({ label: "Substitute" });
+      const card = page
+        .getByRole("region", { name: "Packet preview" })
+        .getByRole("article", { name: "Service Areas" });
+      await card.getByText("Exceptional Student Education", { exact: true }).waitFor();
+      expect(await card.getByText("Special Education", { exact: true }).count()).toBe(0);
+    } finally {
+      await api("PUT", "/projects/app-settings", settings);
+    }
   });
 });
