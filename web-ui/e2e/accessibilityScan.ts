@@ -35,6 +35,16 @@ async function givenPaletteColours(page: Page): Promise<string[]> {
  * against WCAG 2.1 A and AA and expects no finding but the given palette's contrast.
  */
 export async function expectNoAccessibilityFindings(page: Page, what: string) {
+  // A control's colour transition (a step's navigation button just pressed turns from hovered to
+  // current) read halfway gives colours the page never rests at: scan once it has ended.
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity)
+        .map((animation) => animation.finished.catch(() => undefined)),
+    ),
+  );
   const palette = await givenPaletteColours(page);
   const results = await new AxeBuilder({ page }).withTags(WCAG_21_A_AND_AA).analyze();
   const findings = results.violations.flatMap((violation) =>
