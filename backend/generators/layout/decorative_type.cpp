@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "generators/layout/script_template.h"
+
 namespace vellora::generators {
 namespace {
 
@@ -170,15 +172,10 @@ std::string script_with_selectors() {
     selectors.append("\"").append(selector).append("\"");
   }
   selectors += "]";
-  std::string script(kScriptTemplate);
-  const auto fill = [&](std::string_view mark, const std::string& value) {
-    for (std::size_t at = script.find(mark); at != std::string::npos; at = script.find(mark))
-      script.replace(at, mark.size(), value);
-  };
-  fill("@DOTS@", std::to_string(kPictureDotsPerInch));
-  fill("@CSS_DPI@", std::to_string(kCssPixelsPerInch));
-  fill("@SELECTORS@", selectors);
-  return script;
+  const std::string dots = std::to_string(kPictureDotsPerInch);
+  const std::string css_dpi = std::to_string(kCssPixelsPerInch);
+  return filled_script_template(
+      kScriptTemplate, {{"@DOTS@", dots}, {"@CSS_DPI@", css_dpi}, {"@SELECTORS@", selectors}});
 }
 
 }  // namespace

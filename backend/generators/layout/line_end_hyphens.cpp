@@ -3,6 +3,7 @@
 #include <string>
 
 #include "generators/document/hyphenation.h"
+#include "generators/layout/script_template.h"
 
 namespace vellora::generators {
 namespace {
@@ -127,15 +128,9 @@ constexpr std::string_view kLineEndHyphensScriptTemplate = R"js(
 })())js";
 
 std::string line_end_hyphens() {
-  std::string script(kLineEndHyphensScriptTemplate);
-  const auto fill = [&](std::string_view mark, std::string_view value) {
-    for (std::size_t at = script.find(mark); at != std::string::npos; at = script.find(mark))
-      script.replace(at, mark.size(), value);
-  };
-  fill("@WIDTH@", "--printed-line-width");
-  fill("@CLASS@", kLongWordClass);
-  fill("@HYPHEN@", kLineEndHyphenClass);
-  return script;
+  return filled_script_template(kLineEndHyphensScriptTemplate, {{"@WIDTH@", "--printed-line-width"},
+                                                                {"@CLASS@", kLongWordClass},
+                                                                {"@HYPHEN@", kLineEndHyphenClass}});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "generators/document/hyphenation.h"
+#include "generators/layout/script_template.h"
 
 namespace vellora::generators {
 namespace {
@@ -51,15 +52,9 @@ constexpr std::string_view kScriptTemplate = R"js(
 })())js";
 
 std::string filled_script() {
-  std::string script(kScriptTemplate);
-  const auto fill = [&](std::string_view mark, std::string_view value) {
-    for (std::size_t at = script.find(mark); at != std::string::npos; at = script.find(mark))
-      script.replace(at, mark.size(), value);
-  };
-  fill("@TABLE@", kWholeWordsTableClass);
-  fill("@WORD@", kLongWordClass);
-  fill("@BREAKABLE@", kBreakableWordClass);
-  return script;
+  return filled_script_template(kScriptTemplate, {{"@TABLE@", kWholeWordsTableClass},
+                                                  {"@WORD@", kLongWordClass},
+                                                  {"@BREAKABLE@", kBreakableWordClass}});
 }
 
 }  // namespace
